@@ -1,0 +1,29 @@
+# lantern_library(NAME DIR DEPS ...): a static library of every .cpp below DIR,
+# leaving out tests (*_test.cpp), fuzz targets (*_fuzz.cpp) and main files
+# (*_main.cpp).
+function(lantern_library name dir)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  list(FILTER srcs EXCLUDE REGEX "(_test|_fuzz|_main)\\.cpp$")
+  if(NOT srcs)
+    set(stub ${CMAKE_BINARY_DIR}/stub_${name}.cpp)
+    file(WRITE ${stub} "// ${dir} has no sources yet.\n")
+    set(srcs ${stub})
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# lantern_unit_tests(NAME DIR LIB): one GoogleTest program of every *_test.cpp
+# below DIR, registered with CTest test by test.
+function(lantern_unit_tests name dir lib)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*_test.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${lib} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LANTERN_SOURCE_DIR=${CMAKE_SOURCE_DIR};LANTERN_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+endfunction()
