@@ -246,7 +246,8 @@ void AppendNumber(std::string& out, F v) {
 
 std::string Context::Path() const {
   std::string p;
-  for (const Segment& s : path_) {
+  for (size_t i = 0; i < depth_ && i < kMaxDepth; ++i) {
+    const Segment& s = path_[i];
     if (s.index) {
       p += '[';
       p += std::to_string(s.index - 1);
@@ -260,20 +261,25 @@ std::string Context::Path() const {
 }
 
 void Context::Warn(std::string_view what) {
-  if (warnings.size() >= kMaxWarnings) {
-    ++dropped_;
-    warnings.back() = "... and " + std::to_string(dropped_) + " more warnings";
+  // At most kMaxWarnings lines: the last one counts what did not fit.
+  if (warnings.size() + 1 < kMaxWarnings) {
+    warnings.push_back(Path() + ": " + std::string(what));
     return;
   }
-  warnings.push_back(Path() + ": " + std::string(what));
-  if (warnings.size() == kMaxWarnings) warnings.back() = "... and 1 more warnings";
+  ++dropped_;
+  std::string line = "... and " + std::to_string(dropped_) + " more warnings";
+  if (dropped_ == 1) {
+    warnings.push_back(std::move(line));
+  } else {
+    warnings.back() = std::move(line);
+  }
 }
 
 void Context::Fail(std::string_view what) {
   if (failed_) return;
   failed_ = true;
   error = std::string(what);
-  if (!path_.empty()) error += " at " + Path();
+  if (depth_) error += " at " + Path();
 }
 
 void DecodeObject(Cursor& c, Context& ctx, void* record, const FieldEntry* fields, size_t count) {

@@ -57,9 +57,9 @@ struct Cursor;
 // fatal error.
 class Context {
  public:
-  void PushKey(std::string_view name) { path_.push_back({name, 0}); }
-  void PushIndex(size_t index) { path_.push_back({{}, index + 1}); }
-  void Pop() { path_.pop_back(); }
+  void PushKey(std::string_view name) { Push({name, 0}); }
+  void PushIndex(size_t index) { Push({{}, index + 1}); }
+  void Pop() { --depth_; }
   void Warn(std::string_view what);
   void Fail(std::string_view what);
   bool failed() const { return failed_; }
@@ -72,8 +72,16 @@ class Context {
     std::string_view name;  // static field name (from the field table)
     size_t index;           // array index + 1; 0 for a named segment
   };
+  // The path is kept in a fixed array (records nest only as deep as their
+  // types do); segments past its end are left out of messages.
+  static constexpr size_t kMaxDepth = 32;
+  void Push(Segment s) {
+    if (depth_ < kMaxDepth) path_[depth_] = s;
+    ++depth_;
+  }
   std::string Path() const;
-  std::vector<Segment> path_;
+  Segment path_[kMaxDepth];
+  size_t depth_ = 0;
   bool failed_ = false;
   size_t dropped_ = 0;
 };

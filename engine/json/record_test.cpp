@@ -171,8 +171,9 @@ TEST(JsonRecord, ManyWrongValuesGiveABoundedWarningList) {
   auto r = Decode<Reply>(text);
   ASSERT_TRUE(r.ok);
   EXPECT_EQ(r.value.ids.size(), 1000u);
-  EXPECT_LE(r.warnings.size(), 64u);
-  EXPECT_NE(r.warnings.back().find("more warnings"), std::string::npos);
+  ASSERT_EQ(r.warnings.size(), 64u);
+  EXPECT_EQ(r.warnings[62], "ids[62]: expected an integer, got a text");
+  EXPECT_EQ(r.warnings.back(), "... and 937 more warnings");
 }
 
 TEST(JsonRecord, TextsThatAreNotAnObjectFail) {

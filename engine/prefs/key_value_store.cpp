@@ -33,7 +33,7 @@ fs::path AsideName(const fs::path& file) {
   std::error_code ec;
   for (int n = 1; fs::exists(candidate, ec); ++n) {
     candidate = base;
-    candidate += "-" + std::to_string(n);
+    candidate += std::string(1, '-').append(std::to_string(n));
   }
   return candidate;
 }
