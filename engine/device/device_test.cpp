@@ -22,8 +22,8 @@ namespace fs = std::filesystem;
 class TempDir {
  public:
   TempDir() {
-    path_ = fs::temp_directory_path() / ("lantern_dev_" + std::to_string(::getpid()) + "_" +
-                                         std::to_string(n_++));
+    path_ = fs::temp_directory_path() /
+            ("lantern_dev_" + std::to_string(::getpid()) + "_" + std::to_string(n_++));
     fs::remove_all(path_);
     fs::create_directories(path_);
   }
@@ -137,8 +137,8 @@ TEST(UrlOpener, OnlyWebUrlsReachTheOpenerUnchanged) {
   });
   EXPECT_TRUE(OpenUrl("https://store.example.test/app?id=1&x=a b;$(id)"));
   EXPECT_TRUE(OpenUrl("HTTP://127.0.0.1:3200/"));
-  for (const char* bad : {"file:///etc/passwd", "-h", "--help https://x", "javascript:alert(1)",
-                          "https://", "https://a\nb", ""}) {
+  for (const char* bad : {"file:///etc/passwd", "-h", "--help https://x", "javascript:alert(1)", "https://",
+                          "https://a\nb", ""}) {
     EXPECT_FALSE(OpenUrl(bad)) << bad;
   }
   SetUrlOpener({});

@@ -35,7 +35,9 @@ bool IsWebUrl(const std::string& url) {
 
 }  // namespace
 
-void SetUrlOpener(UrlOpener opener) { Current() = std::move(opener); }
+void SetUrlOpener(UrlOpener opener) {
+  Current() = std::move(opener);
+}
 
 bool OpenUrl(const std::string& url) {
   if (!IsWebUrl(url)) {

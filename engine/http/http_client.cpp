@@ -16,11 +16,16 @@ namespace lantern::http {
 
 std::string_view ResultName(Result r) {
   switch (r) {
-    case Result::InProgress: return "InProgress";
-    case Result::Success: return "Success";
-    case Result::ProtocolError: return "ProtocolError";
-    case Result::ConnectionError: return "ConnectionError";
-    case Result::DataProcessingError: return "DataProcessingError";
+    case Result::InProgress:
+      return "InProgress";
+    case Result::Success:
+      return "Success";
+    case Result::ProtocolError:
+      return "ProtocolError";
+    case Result::ConnectionError:
+      return "ConnectionError";
+    case Result::DataProcessingError:
+      return "DataProcessingError";
   }
   return "InProgress";
 }
@@ -68,8 +73,10 @@ bool IsDataProcessing(CURLcode code) {
     case CURLE_BAD_CONTENT_ENCODING:
     case CURLE_OUT_OF_MEMORY:
     case CURLE_FILESIZE_EXCEEDED:
-    case CURLE_READ_ERROR: return true;
-    default: return false;
+    case CURLE_READ_ERROR:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -185,9 +192,7 @@ struct HttpClient::Impl {
   // that callbacks always run from Pump.
   std::vector<std::unique_ptr<Transfer>> failed_early;
 
-  void Remove(Transfer& t) {
-    curl_multi_remove_handle(multi, t.easy);
-  }
+  void Remove(Transfer& t) { curl_multi_remove_handle(multi, t.easy); }
 };
 
 HttpClient::HttpClient(Options defaults) : impl_(std::make_unique<Impl>()) {
@@ -350,8 +355,7 @@ void HttpClient::Pump() {
     Transfer* tp = nullptr;
     curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &tp);
     CURLcode code = msg->data.result;
-    auto it = std::find_if(m.transfers.begin(), m.transfers.end(),
-                           [&](auto& t) { return t.get() == tp; });
+    auto it = std::find_if(m.transfers.begin(), m.transfers.end(), [&](auto& t) { return t.get() == tp; });
     if (it == m.transfers.end()) continue;
     m.Remove(**it);
     if (!(*it)->ex->done_) (*it)->Complete(code);

@@ -26,9 +26,9 @@ class LocalServer {
     svr_.set_tcp_nodelay(true);
     svr_.new_task_queue = [] { return new httplib::ThreadPool(64); };
     svr_.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
-      res.set_content(req.get_header_value("Content-Type") + "|" + req.get_header_value("X-Test") +
-                          "|" + req.body,
-                      "text/plain");
+      res.set_content(
+          req.get_header_value("Content-Type") + "|" + req.get_header_value("X-Test") + "|" + req.body,
+          "text/plain");
     });
     svr_.Get(R"(/n/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
       res.set_content("item " + std::string(req.matches[1]), "text/plain");
@@ -197,7 +197,8 @@ TEST_F(HttpClientTest, AbortAndGoneOwnerDropTheTransferWithoutCallback) {
   int calls = 0;
   auto aborted = client_.Get(server_.Url("/hold"), [&](HttpExchange&) { ++calls; });
   auto owner = std::make_shared<int>(1);
-  auto owned = client_.Get(server_.Url("/hold"), [&](HttpExchange&) { ++calls; }, owner);
+  auto owned = client_.Get(
+      server_.Url("/hold"), [&](HttpExchange&) { ++calls; }, owner);
   auto kept = client_.Get(server_.Url("/hold"), [&](HttpExchange&) { ++calls; });
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (server_.Held() < 3 && std::chrono::steady_clock::now() < until) client_.Wait(10);
@@ -227,8 +228,8 @@ TEST_F(HttpClientTest, GetBytesKeepsEveryByte) {
   ASSERT_EQ(ex->result(), Result::Success);
   std::string expect = LocalServer::Bytes();
   ASSERT_EQ(ex->bytes().size(), expect.size());
-  EXPECT_TRUE(std::equal(ex->bytes().begin(), ex->bytes().end(),
-                         reinterpret_cast<const uint8_t*>(expect.data())));
+  EXPECT_TRUE(
+      std::equal(ex->bytes().begin(), ex->bytes().end(), reinterpret_cast<const uint8_t*>(expect.data())));
   EXPECT_EQ(ex->progress(), 1.0);
 }
 

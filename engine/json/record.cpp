@@ -24,12 +24,18 @@ constexpr size_t kMaxWarnings = 64;
 
 const char* KindName(od::json_type t) {
   switch (t) {
-    case od::json_type::array: return "an array";
-    case od::json_type::object: return "an object";
-    case od::json_type::number: return "a number";
-    case od::json_type::string: return "a text";
-    case od::json_type::boolean: return "a boolean";
-    case od::json_type::null: return "null";
+    case od::json_type::array:
+      return "an array";
+    case od::json_type::object:
+      return "an object";
+    case od::json_type::number:
+      return "a number";
+    case od::json_type::string:
+      return "a text";
+    case od::json_type::boolean:
+      return "a boolean";
+    case od::json_type::null:
+      return "null";
   }
   return "a value";
 }
@@ -61,8 +67,7 @@ void WrongKind(Context& ctx, const char* expected, od::json_type got) {
 
 // Reads an integer member; false when the value was null or not usable (the
 // member then keeps its value).
-[[gnu::noinline]] bool ReadIntegerSlow(Cursor& c, Context& ctx, int64_t& out,
-                                        const char* expected) {
+[[gnu::noinline]] bool ReadIntegerSlow(Cursor& c, Context& ctx, int64_t& out, const char* expected) {
   od::json_type t;
   if (!KindOf(c, ctx, t) || t == od::json_type::null) return false;
   if (t != od::json_type::number) {
@@ -75,7 +80,9 @@ void WrongKind(Context& ctx, const char* expected, od::json_type got) {
     return false;
   }
   switch (n.get_number_type()) {
-    case od::number_type::signed_integer: out = n.get_int64(); return true;
+    case od::number_type::signed_integer:
+      out = n.get_int64();
+      return true;
     case od::number_type::unsigned_integer:
       ctx.Warn(std::string("expected ") + expected + ", got a number out of range");
       return false;
@@ -111,15 +118,24 @@ std::string_view TrimRight(std::string_view s) {
 // tried first (keys usually come in declaration order), and the raw key text
 // is compared in place; only a key written with escapes is unescaped.
 // Returns `count` for an undeclared key, or count + 1 on a fatal error.
+// True when the raw key text is exactly `name` (followed by its closing
+// quote). Keys are short: a plain loop beats a call to memcmp.
+inline bool RawKeyIs(const char* raw, std::string_view name) {
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (raw[i] != name[i]) return false;
+  }
+  return raw[name.size()] == '"';
+}
+
 size_t FindField(od::field& f, Context& ctx, const FieldEntry* fields, size_t count, size_t hint) {
-  od::raw_json_string raw = f.key();
-  if (hint < count && raw.unsafe_is_equal(fields[hint].name)) return hint;
+  const char* raw = f.key().raw();
+  if (hint < count && RawKeyIs(raw, fields[hint].name)) return hint;
   for (size_t i = 0; i < count; ++i) {
-    if (raw.unsafe_is_equal(fields[i].name)) return i;
+    if (RawKeyIs(raw, fields[i].name)) return i;
   }
   // The key text ends at the first quote that no backslash escapes; without
   // any backslash it is plain text and matched nothing above.
-  const char* p = raw.raw();
+  const char* p = raw;
   while (*p != '"' && *p != '\\') ++p;
   if (*p == '"') return count;
   std::string_view key;
@@ -142,8 +158,7 @@ bool KeyOf(od::field& f, Context& ctx, std::string_view& key) {
   return true;
 }
 
-void DecodeFields(od::object& obj, Context& ctx, void* record, const FieldEntry* fields,
-                  size_t count) {
+void DecodeFields(od::object& obj, Context& ctx, void* record, const FieldEntry* fields, size_t count) {
   size_t hint = 0;
   for (auto item : obj) {
     od::field f;
@@ -168,7 +183,8 @@ Value ToValue(od::value& v, Context& ctx) {
   Cursor c{v};
   if (!KindOf(c, ctx, t)) return {};
   switch (t) {
-    case od::json_type::null: return {};
+    case od::json_type::null:
+      return {};
     case od::json_type::boolean: {
       bool b = false;
       if (auto err = v.get_bool().get(b)) FailOn(ctx, err);
@@ -324,8 +340,7 @@ void DecodeArray(Cursor& c, Context& ctx, void* target, void (*reset)(void*),
   }
 }
 
-bool DecodeRoot(std::string_view text, Context& ctx, void* record, const FieldEntry* fields,
-                size_t count) {
+bool DecodeRoot(std::string_view text, Context& ctx, void* record, const FieldEntry* fields, size_t count) {
   // One parser and one padded copy of the text per thread, reused, so that a
   // decode allocates only what the record itself holds.
   thread_local od::parser parser;
@@ -458,11 +473,21 @@ void EncodeValue(std::string& out, int64_t v) {
   auto r = std::to_chars(buf, buf + sizeof buf, v);
   out.append(buf, r.ptr);
 }
-void EncodeValue(std::string& out, float v) { AppendNumber(out, v); }
-void EncodeValue(std::string& out, double v) { AppendNumber(out, v); }
-void EncodeValue(std::string& out, bool v) { out += v ? "true" : "false"; }
-void EncodeValue(std::string& out, const std::string& v) { out += Quote(v); }
-void EncodeValue(std::string& out, const Value& v) { out += Write(v); }
+void EncodeValue(std::string& out, float v) {
+  AppendNumber(out, v);
+}
+void EncodeValue(std::string& out, double v) {
+  AppendNumber(out, v);
+}
+void EncodeValue(std::string& out, bool v) {
+  out += v ? "true" : "false";
+}
+void EncodeValue(std::string& out, const std::string& v) {
+  out += Quote(v);
+}
+void EncodeValue(std::string& out, const Value& v) {
+  out += Write(v);
+}
 
 void EncodeKey(std::string& out, std::string_view name, bool first) {
   if (!first) out.push_back(',');

@@ -109,8 +109,7 @@ void LanternJsonFields() = delete;
 template <class T, class = void>
 struct IsRecord : std::false_type {};
 template <class T>
-struct IsRecord<T, std::void_t<decltype(LanternJsonFields(std::type_identity<T>{}))>>
-    : std::true_type {};
+struct IsRecord<T, std::void_t<decltype(LanternJsonFields(std::type_identity<T>{}))>> : std::true_type {};
 
 // Reads the members of one JSON object into `record` through its field table;
 // null keeps everything, another kind adds a warning.
@@ -119,8 +118,7 @@ void DecodeObject(Cursor& c, Context& ctx, void* record, const FieldEntry* field
 // array; null leaves the target alone; another kind adds a warning.
 void DecodeArray(Cursor& c, Context& ctx, void* target, void (*reset)(void*),
                  void (*element)(void*, Cursor&, Context&));
-bool DecodeRoot(std::string_view text, Context& ctx, void* record, const FieldEntry* fields,
-                size_t count);
+bool DecodeRoot(std::string_view text, Context& ctx, void* record, const FieldEntry* fields, size_t count);
 
 void DecodeValue(int32_t& out, Cursor& c, Context& ctx);
 void DecodeValue(int64_t& out, Cursor& c, Context& ctx);
@@ -148,27 +146,24 @@ struct MapPair {
 };
 template <class K, class V>
 constexpr auto LanternJsonFields(std::type_identity<MapPair<K, V>>) {
-  return std::make_tuple(MakeField("Key", &MapPair<K, V>::Key),
-                         MakeField("Value", &MapPair<K, V>::Value));
+  return std::make_tuple(MakeField("Key", &MapPair<K, V>::Key), MakeField("Value", &MapPair<K, V>::Value));
 }
 
 // Every template overload is declared before any is defined, so that each can
 // reach the others (a vector of maps of records, and so on).
 template <class T>
-  requires IsRecord<T>::value
-void DecodeValue(T& record, Cursor& c, Context& ctx);
+requires IsRecord<T>::value void DecodeValue(T& record, Cursor& c, Context& ctx);
 template <class E>
-  requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 void DecodeValue(E& out, Cursor& c, Context& ctx);
 template <class T>
 void DecodeValue(std::vector<T>& out, Cursor& c, Context& ctx);
 template <class K, class V>
 void DecodeValue(std::map<K, V>& out, Cursor& c, Context& ctx);
 template <class T>
-  requires IsRecord<T>::value
-void EncodeValue(std::string& out, const T& record);
+requires IsRecord<T>::value void EncodeValue(std::string& out, const T& record);
 template <class E>
-  requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 void EncodeValue(std::string& out, E v);
 template <class T>
 void EncodeValue(std::string& out, const std::vector<T>& v);
@@ -193,13 +188,12 @@ struct RecordTable {
 };
 
 template <class T>
-  requires IsRecord<T>::value
-void DecodeValue(T& record, Cursor& c, Context& ctx) {
+requires IsRecord<T>::value void DecodeValue(T& record, Cursor& c, Context& ctx) {
   DecodeObject(c, ctx, &record, RecordTable<T>::kEntries.data(), RecordTable<T>::kCount);
 }
 
 template <class E>
-  requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 void DecodeValue(E& out, Cursor& c, Context& ctx) {
   using U = std::conditional_t<(sizeof(E) > 4), int64_t, int32_t>;
   U raw = static_cast<U>(out);
@@ -235,8 +229,7 @@ void DecodeValue(std::map<K, V>& out, Cursor& c, Context& ctx) {
 }
 
 template <class T>
-  requires IsRecord<T>::value
-void EncodeValue(std::string& out, const T& record) {
+requires IsRecord<T>::value void EncodeValue(std::string& out, const T& record) {
   out.push_back('{');
   for (size_t i = 0; i < RecordTable<T>::kCount; ++i) {
     const FieldEntry& f = RecordTable<T>::kEntries[i];
@@ -247,7 +240,7 @@ void EncodeValue(std::string& out, const T& record) {
 }
 
 template <class E>
-  requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 void EncodeValue(std::string& out, E v) {
   using U = std::conditional_t<(sizeof(E) > 4), int64_t, int32_t>;
   EncodeValue(out, static_cast<U>(v));
@@ -314,19 +307,17 @@ void RecordTable<T>::EncodeField(const void* record, std::string& out) {
 }  // namespace detail
 
 // Declares the JSON fields of `Type`, in the order they are written.
-#define LANTERN_JSON_FIELDS(Type, ...)                                                   \
-  inline constexpr auto LanternJsonFields(std::type_identity<Type>) {                    \
-    return std::tuple_cat(LANTERN_JSON_FOR_EACH(LANTERN_JSON_FIELD_, Type, __VA_ARGS__) \
-                              std::tuple<>{});                                            \
+#define LANTERN_JSON_FIELDS(Type, ...)                                                                   \
+  inline constexpr auto LanternJsonFields(std::type_identity<Type>) {                                    \
+    return std::tuple_cat(LANTERN_JSON_FOR_EACH(LANTERN_JSON_FIELD_, Type, __VA_ARGS__) std::tuple<>{}); \
   }
 
 // Declares the fields of `Type` as those of its base record `Base` followed by
 // its own.
-#define LANTERN_JSON_FIELDS_WITH_BASE(Type, Base, ...)                                    \
-  inline constexpr auto LanternJsonFields(std::type_identity<Type>) {                     \
-    return std::tuple_cat(LanternJsonFields(std::type_identity<Base>{}),                  \
-                          LANTERN_JSON_FOR_EACH(LANTERN_JSON_FIELD_, Type, __VA_ARGS__)  \
-                              std::tuple<>{});                                             \
+#define LANTERN_JSON_FIELDS_WITH_BASE(Type, Base, ...)                                                   \
+  inline constexpr auto LanternJsonFields(std::type_identity<Type>) {                                    \
+    return std::tuple_cat(LanternJsonFields(std::type_identity<Base>{}),                                 \
+                          LANTERN_JSON_FOR_EACH(LANTERN_JSON_FIELD_, Type, __VA_ARGS__) std::tuple<>{}); \
   }
 
 template <class T>
@@ -335,8 +326,7 @@ inline constexpr bool kIsRecord = detail::IsRecord<T>::value;
 // Decodes one JSON object into a record. Never throws; on failure `value` is
 // the default record.
 template <class T>
-  requires kIsRecord<T>
-DecodeResult<T> Decode(std::string_view text) {
+requires kIsRecord<T> DecodeResult<T> Decode(std::string_view text) {
   DecodeResult<T> r;
   detail::Context ctx;
   r.ok = detail::DecodeRoot(text, ctx, &r.value, detail::RecordTable<T>::kEntries.data(),
@@ -351,11 +341,22 @@ DecodeResult<T> Decode(std::string_view text) {
 
 // Writes a record as compact JSON, every declared field in declaration order.
 template <class T>
-  requires kIsRecord<T>
-std::string Encode(const T& record) {
+requires kIsRecord<T> std::string Encode(const T& record) {
   std::string out;
   detail::EncodeValue(out, record);
   return out;
+}
+
+// The same rules for a record held in a parsed document (a template field,
+// a line already parsed): decodes `v`, which must be an object.
+template <class T>
+requires kIsRecord<T> DecodeResult<T> DecodeFrom(const Value& v) {
+  if (!v.IsObject()) {
+    DecodeResult<T> r;
+    r.error = "not a JSON object";
+    return r;
+  }
+  return Decode<T>(Write(v));
 }
 
 }  // namespace lantern::json

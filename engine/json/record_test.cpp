@@ -83,10 +83,9 @@ TEST(JsonRecord, ReadsEveryKindOfMemberInAnyKeyOrder) {
 }
 
 TEST(JsonRecord, MissingAndNullKeysKeepDefaults) {
-  for (const char* text :
-       {R"({})", R"({"text": null, "shop_coin": null, "action_result": null, "items": null,
+  for (const char* text : {R"({})", R"({"text": null, "shop_coin": null, "action_result": null, "items": null,
                      "rnd_code": null, "extra": null, "names": null})",
-        R"({"action_result": {"shop_coin": null}})"}) {
+                           R"({"action_result": {"shop_coin": null}})"}) {
     auto r = Decode<Reply>(text);
     ASSERT_TRUE(r.ok) << text << ": " << r.error;
     EXPECT_TRUE(r.warnings.empty()) << text;
@@ -233,6 +232,16 @@ TEST(JsonRecord, BaseRecordAloneReadsTheHeadOfAnyReply) {
   ASSERT_TRUE(r.ok);
   EXPECT_EQ(r.value.error_code, "Please update APP");
   EXPECT_EQ(r.value.rnd_code, 77);
+}
+
+TEST(JsonRecord, DecodesFromAParsedDocument) {
+  auto doc = Parse(R"({"rnd_code": 5, "items": [{"item_id": 2}]})");
+  ASSERT_TRUE(doc.ok());
+  auto r = DecodeFrom<Reply>(*doc.value);
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.value.rnd_code, 5);
+  ASSERT_EQ(r.value.items.size(), 1u);
+  EXPECT_FALSE(DecodeFrom<Reply>(Value(Array{})).ok);
 }
 
 }  // namespace

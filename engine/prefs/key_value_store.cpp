@@ -104,8 +104,8 @@ struct KeyValueStore::Impl {
       side_aside += suffix;
       fs::rename(side, side_aside, ec);
     }
-    Log::Warning("Key-value store " + path.string() + " is unreadable; set aside as " +
-                 aside.string() + ", starting a fresh one");
+    Log::Warning("Key-value store " + path.string() + " is unreadable; set aside as " + aside.string() +
+                 ", starting a fresh one");
   }
 
   void Open() {
@@ -165,7 +165,9 @@ KeyValueStore::KeyValueStore(const fs::path& folder, std::string_view file_name)
 
 KeyValueStore::~KeyValueStore() = default;
 
-const fs::path& KeyValueStore::path() const { return impl_->path; }
+const fs::path& KeyValueStore::path() const {
+  return impl_->path;
+}
 
 bool KeyValueStore::HasKey(std::string_view key) const {
   bool found = false;
@@ -178,8 +180,7 @@ bool KeyValueStore::HasKey(std::string_view key) const {
 std::string KeyValueStore::GetString(std::string_view key, std::string_view def) const {
   std::string out(def);
   impl_->Run(
-      "SELECT svalue FROM prefs WHERE key=?1 AND kind=2",
-      [&](sqlite3_stmt* st) { Impl::BindKey(st, key); },
+      "SELECT svalue FROM prefs WHERE key=?1 AND kind=2", [&](sqlite3_stmt* st) { Impl::BindKey(st, key); },
       [&](sqlite3_stmt* st) {
         const void* p = sqlite3_column_blob(st, 0);
         int n = sqlite3_column_bytes(st, 0);
@@ -191,8 +192,7 @@ std::string KeyValueStore::GetString(std::string_view key, std::string_view def)
 int64_t KeyValueStore::GetInt(std::string_view key, int64_t def) const {
   int64_t out = def;
   impl_->Run(
-      "SELECT ivalue FROM prefs WHERE key=?1 AND kind=1",
-      [&](sqlite3_stmt* st) { Impl::BindKey(st, key); },
+      "SELECT ivalue FROM prefs WHERE key=?1 AND kind=1", [&](sqlite3_stmt* st) { Impl::BindKey(st, key); },
       [&](sqlite3_stmt* st) { out = sqlite3_column_int64(st, 0); });
   return out;
 }
@@ -225,7 +225,8 @@ bool KeyValueStore::DeleteKey(std::string_view key) {
 }
 
 bool KeyValueStore::DeleteAll() {
-  return impl_->Run("DELETE FROM prefs", [](sqlite3_stmt*) {}, [](sqlite3_stmt*) {});
+  return impl_->Run(
+      "DELETE FROM prefs", [](sqlite3_stmt*) {}, [](sqlite3_stmt*) {});
 }
 
 }  // namespace lantern::prefs

@@ -17,8 +17,7 @@ class KeyValueStore {
  public:
   // Opens or creates `folder`/`file_name`. When the folder cannot hold a
   // store at all the values live in memory only (and an error line says so).
-  explicit KeyValueStore(const std::filesystem::path& folder,
-                         std::string_view file_name = "prefs.sqlite");
+  explicit KeyValueStore(const std::filesystem::path& folder, std::string_view file_name = "prefs.sqlite");
   ~KeyValueStore();
   KeyValueStore(const KeyValueStore&) = delete;
   KeyValueStore& operator=(const KeyValueStore&) = delete;

@@ -37,7 +37,7 @@ bool ReadKey(const fs::path& file, Key& key, bool& present) {
   int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   present = fd >= 0 || errno != ENOENT;
   if (fd < 0) return false;
-  struct stat st{};
+  struct stat st {};
   bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == off_t(key.size()) &&
             ::read(fd, key.data(), key.size()) == ssize_t(key.size());
   if (ok && (st.st_mode & 077)) ::fchmod(fd, 0600);  // others must not read it
@@ -90,12 +90,11 @@ struct ProtectedStore::Impl {
     std::string plain(n, '\0');
     if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()),
                                    nonce + crypto_secretbox_NONCEBYTES,
-                                   sealed.size() - crypto_secretbox_NONCEBYTES, nonce,
-                                   key.data()) != 0) {
+                                   sealed.size() - crypto_secretbox_NONCEBYTES, nonce, key.data()) != 0) {
       return false;
     }
-    bool ok = plain.size() > name.size() && plain.compare(0, name.size(), name) == 0 &&
-              plain[name.size()] == '\0';
+    bool ok =
+        plain.size() > name.size() && plain.compare(0, name.size(), name) == 0 && plain[name.size()] == '\0';
     if (ok) value.assign(plain, name.size() + 1);
     sodium_memzero(plain.data(), plain.size());
     return ok;
@@ -115,13 +114,13 @@ ProtectedStore::ProtectedStore(const fs::path& folder) : impl_(std::make_unique<
     aside += ".corrupt-" + std::to_string(std::time(nullptr));
     std::error_code ec;
     fs::rename(file, aside, ec);
-    Log::Warning("Protected store key " + file.string() + " is unreadable; set aside as " +
-                 aside.string() + ", stored secrets are lost");
+    Log::Warning("Protected store key " + file.string() + " is unreadable; set aside as " + aside.string() +
+                 ", stored secrets are lost");
   }
   if (!impl_->have_key) impl_->have_key = CreateKey(file, impl_->key);
   if (!impl_->have_key) {
-    Log::Error("Protected store key " + file.string() + " cannot be created: " +
-               std::strerror(errno) + "; secrets are not kept");
+    Log::Error("Protected store key " + file.string() + " cannot be created: " + std::strerror(errno) +
+               "; secrets are not kept");
   }
 }
 
@@ -145,8 +144,12 @@ bool ProtectedStore::SetString(std::string_view key, std::string_view value) {
   return impl_->store.SetString(key, impl_->Seal(key, value));
 }
 
-bool ProtectedStore::DeleteKey(std::string_view key) { return impl_->store.DeleteKey(key); }
+bool ProtectedStore::DeleteKey(std::string_view key) {
+  return impl_->store.DeleteKey(key);
+}
 
-bool ProtectedStore::DeleteAll() { return impl_->store.DeleteAll(); }
+bool ProtectedStore::DeleteAll() {
+  return impl_->store.DeleteAll();
+}
 
 }  // namespace lantern::prefs

@@ -29,7 +29,7 @@ TEST(ProtectedStore, SecretsNeverReachDiskOrLogInTheClear) {
   EXPECT_TRUE(ps.HasKey("Password"));
   EXPECT_EQ(ps.GetString("Password"), secret);
 
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat((dir.path() / "protected.key").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   for (auto& [name, bytes] : dir.Contents()) {

@@ -11,8 +11,7 @@ namespace {
 using namespace std::chrono;
 
 bool ValidParts(int y, int mo, int d, int h, int mi, int s) {
-  if (y < 1 || y > 9999 || mo < 1 || mo > 12 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 ||
-      s > 59)
+  if (y < 1 || y > 9999 || mo < 1 || mo > 12 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59)
     return false;
   return d >= 1 && year_month_day(year(y), month(unsigned(mo)), day(unsigned(d))).ok();
 }
@@ -83,9 +82,13 @@ std::optional<DateTime> DateTime::FromLocal(int y, int mo, int d, int h, int mi,
   return FromUnixSeconds(int64_t(t));
 }
 
-int64_t DateTime::ToUnixSeconds() const { return FloorSeconds(tp_); }
+int64_t DateTime::ToUnixSeconds() const {
+  return FloorSeconds(tp_);
+}
 
-DateTime DateTime::AddSeconds(double s) const { return *this + TimeSpan::FromSeconds(s); }
+DateTime DateTime::AddSeconds(double s) const {
+  return *this + TimeSpan::FromSeconds(s);
+}
 
 TimeSpan DateTime::operator-(DateTime earlier) const {
   return TimeSpan(duration_cast<TimeSpan::Duration>(tp_ - earlier.tp_));

@@ -47,10 +47,10 @@ class DateTime {
   // that tests can move time); this is what that service reads.
   static DateTime SystemNow() { return DateTime(Clock::now()); }
   // Nothing when a part is out of range (month 13, 31 April, hour 24, ...).
-  static std::optional<DateTime> FromLocal(int year, int month, int day, int hour = 0,
-                                           int minute = 0, int second = 0);
-  static std::optional<DateTime> FromUtc(int year, int month, int day, int hour = 0,
-                                         int minute = 0, int second = 0);
+  static std::optional<DateTime> FromLocal(int year, int month, int day, int hour = 0, int minute = 0,
+                                           int second = 0);
+  static std::optional<DateTime> FromUtc(int year, int month, int day, int hour = 0, int minute = 0,
+                                         int second = 0);
   static DateTime FromUnixSeconds(int64_t s) { return DateTime(Clock::time_point(std::chrono::seconds(s))); }
 
   Clock::time_point time_point() const { return tp_; }
@@ -59,7 +59,9 @@ class DateTime {
   DateTime AddSeconds(double s) const;
   DateTime AddMinutes(double m) const { return AddSeconds(m * 60); }
   DateTime AddHours(double h) const { return AddSeconds(h * 3600); }
-  DateTime operator+(TimeSpan s) const { return DateTime(tp_ + std::chrono::duration_cast<Clock::duration>(s.duration())); }
+  DateTime operator+(TimeSpan s) const {
+    return DateTime(tp_ + std::chrono::duration_cast<Clock::duration>(s.duration()));
+  }
   TimeSpan operator-(DateTime earlier) const;
   auto operator<=>(const DateTime&) const = default;
 
