@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -57,7 +58,8 @@ bool IsLoopbackHost(const std::string& url) {
   char* host = nullptr;
   if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
       curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK && host) {
-    std::string_view h(host);
+    std::string h(host);
+    for (char& c : h) c = char(std::tolower(static_cast<unsigned char>(c)));
     loopback = h == "localhost" || h.rfind("127.", 0) == 0 || h == "[::1]" || h == "::1";
   }
   curl_free(host);
