@@ -200,11 +200,13 @@ TEST_F(HttpClientTest, AbortAndGoneOwnerDropTheTransferWithoutCallback) {
   auto owned = client_.Get(
       server_.Url("/hold"), [&](HttpExchange&) { ++calls; }, owner);
   auto kept = client_.Get(server_.Url("/hold"), [&](HttpExchange&) { ++calls; });
+  auto download = client_.Download(server_.Url("/hold"), (dir_ / "late.bin").string());
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (server_.Held() < 3 && std::chrono::steady_clock::now() < until) client_.Wait(10);
-  ASSERT_EQ(server_.Held(), 3);
+  while (server_.Held() < 4 && std::chrono::steady_clock::now() < until) client_.Wait(10);
+  ASSERT_EQ(server_.Held(), 4);
   client_.Pump();
 
+  download->Abort();
   aborted->Abort();
   EXPECT_TRUE(aborted->done());
   EXPECT_TRUE(aborted->aborted());
@@ -213,7 +215,8 @@ TEST_F(HttpClientTest, AbortAndGoneOwnerDropTheTransferWithoutCallback) {
   client_.Pump();
   EXPECT_TRUE(owned->done());
   EXPECT_TRUE(owned->aborted());
-  EXPECT_EQ(client_.InFlight(), 1u) << "both handles released at the next Pump";
+  EXPECT_EQ(client_.InFlight(), 1u) << "the handles are released at the next Pump";
+  EXPECT_TRUE(Files().empty()) << "an aborted download leaves no file";
 
   server_.Release();
   ASSERT_TRUE(PumpUntil(client_, [&] { return kept->done(); }));
