@@ -20,8 +20,13 @@
 // std::vector of any of these, and std::map<K, V>, stored as an array of
 // {"Key": k, "Value": v} objects (a key given twice fails the decode).
 //
-// The macros go at namespace scope, in the namespace of the record (or any
-// namespace that encloses it), after the record's definition.
+// Numbers: an integer member also takes a whole number written as 3.0 or 1e3
+// (a fraction or a number out of range is a wrong kind); a bool member takes
+// true/false and also 0/1.
+//
+// The macros go at namespace scope, in the namespace that holds the record
+// (for a class nested in a class, the namespace of the outer class), after the
+// record's definition: the field list is found by argument-dependent lookup.
 #pragma once
 
 #include <array>
