@@ -104,7 +104,7 @@ struct Transfer {
   FILE* file = nullptr;
   std::string temp_path;
   std::string final_path;
-  bool write_failed = false;
+  int write_errno = 0;  // set when writing the file failed
 
   ~Transfer() {
     if (easy) curl_easy_cleanup(easy);
@@ -128,7 +128,7 @@ struct Transfer {
     if (t->ex->done_) return CURL_WRITEFUNC_ERROR;  // aborted meanwhile
     if (t->file) {
       if (std::fwrite(data, 1, len, t->file) != len) {
-        t->write_failed = true;
+        t->write_errno = errno ? errno : EIO;
         return CURL_WRITEFUNC_ERROR;
       }
     } else {
@@ -157,7 +157,7 @@ struct Transfer {
     e.status_ = status;
     if (code != CURLE_OK) {
       std::string msg = error_buf[0] ? TrimLine(error_buf) : curl_easy_strerror(code);
-      if (write_failed) msg = "Cannot write " + final_path + ": " + std::strerror(errno);
+      if (write_errno) msg = "Cannot write " + final_path + ": " + std::strerror(write_errno);
       DropFile();
       e.Finish(IsDataProcessing(code) ? Result::DataProcessingError : Result::ConnectionError, msg);
       return;
