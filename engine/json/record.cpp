@@ -340,11 +340,10 @@ void DecodeArray(Cursor& c, Context& ctx, void* target, void (*reset)(void*),
   }
 }
 
-bool DecodeRoot(std::string_view text, Context& ctx, void* record, const FieldEntry* fields, size_t count) {
-  // One parser and one padded copy of the text per thread, reused, so that a
-  // decode allocates only what the record itself holds.
-  thread_local od::parser parser;
-  thread_local std::string buffer;
+namespace {
+
+bool DecodeText(od::parser& parser, std::string& buffer, std::string_view text, Context& ctx,
+                void* record, const FieldEntry* fields, size_t count) {
   if (buffer.size() < text.size() + simdjson::SIMDJSON_PADDING) {
     buffer.resize(text.size() + simdjson::SIMDJSON_PADDING);
   }
@@ -379,6 +378,24 @@ bool DecodeRoot(std::string_view text, Context& ctx, void* record, const FieldEn
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool DecodeRoot(std::string_view text, Context& ctx, void* record, const FieldEntry* fields,
+                size_t count) {
+  // One parser and one padded copy of the text per thread, reused, so that a
+  // decode allocates only what the record itself holds; a rare big text does
+  // not keep its memory for the rest of the run.
+  constexpr size_t kKeepBytes = size_t(8) << 20;
+  thread_local od::parser parser;
+  thread_local std::string buffer;
+  bool ok = DecodeText(parser, buffer, text, ctx, record, fields, count);
+  if (buffer.size() > kKeepBytes) {
+    buffer = std::string();
+    parser = od::parser();
+  }
+  return ok;
 }
 
 void DecodeValue(int64_t& out, Cursor& c, Context& ctx) {

@@ -234,6 +234,16 @@ TEST(JsonRecord, BaseRecordAloneReadsTheHeadOfAnyReply) {
   EXPECT_EQ(r.value.rnd_code, 77);
 }
 
+TEST(JsonRecord, DecodesAgainAfterABigText) {
+  std::string big = R"({"text": ")" + std::string(9 << 20, 'x') + R"(", "rnd_code": 1})";
+  auto r = Decode<Reply>(big);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.value.text.size(), size_t(9) << 20);
+  auto small = Decode<Reply>(R"({"rnd_code": 2})");
+  ASSERT_TRUE(small.ok) << small.error;
+  EXPECT_EQ(small.value.rnd_code, 2);
+}
+
 TEST(JsonRecord, DecodesFromAParsedDocument) {
   auto doc = Parse(R"({"rnd_code": 5, "items": [{"item_id": 2}]})");
   ASSERT_TRUE(doc.ok());
