@@ -161,11 +161,11 @@ bool KeyOf(od::field& f, Context& ctx, std::string_view& key) {
 void DecodeFields(od::object& obj, Context& ctx, void* record, const FieldEntry* fields, size_t count) {
   size_t hint = 0;
   for (auto item : obj) {
-    od::field f;
-    if (auto err = std::move(item).get(f)) {
+    if (auto err = item.error()) {
       FailOn(ctx, err);
       return;
     }
+    od::field& f = item.value_unsafe();  // in place: copying it costs more than the rest
     size_t idx = FindField(f, ctx, fields, count, hint);
     if (idx > count) return;
     if (idx == count) continue;  // undeclared: the iterator skips the value
@@ -212,11 +212,11 @@ Value ToValue(od::value& v, Context& ctx) {
       }
       Array out;
       for (auto item : a) {
-        od::value e;
-        if (auto err = std::move(item).get(e)) {
+        if (auto err = item.error()) {
           FailOn(ctx, err);
           return {};
         }
+        od::value& e = item.value_unsafe();
         out.push_back(ToValue(e, ctx));
         if (ctx.failed()) return {};
       }
@@ -230,11 +230,11 @@ Value ToValue(od::value& v, Context& ctx) {
       }
       Object out;
       for (auto item : o) {
-        od::field f;
-        if (auto err = std::move(item).get(f)) {
+        if (auto err = item.error()) {
           FailOn(ctx, err);
           return {};
         }
+        od::field& f = item.value_unsafe();
         std::string_view key;
         if (!KeyOf(f, ctx, key)) return {};
         std::string k(key);
@@ -327,11 +327,11 @@ void DecodeArray(Cursor& c, Context& ctx, void* target, void (*reset)(void*),
   reset(target);
   size_t index = 0;
   for (auto item : arr) {
-    od::value v;
-    if (auto err = std::move(item).get(v)) {
+    if (auto err = item.error()) {
       FailOn(ctx, err);
       return;
     }
+    od::value& v = item.value_unsafe();
     ctx.PushIndex(index++);
     Cursor ec{v};
     element(target, ec, ctx);
@@ -342,8 +342,8 @@ void DecodeArray(Cursor& c, Context& ctx, void* target, void (*reset)(void*),
 
 namespace {
 
-bool DecodeText(od::parser& parser, std::string& buffer, std::string_view text, Context& ctx,
-                void* record, const FieldEntry* fields, size_t count) {
+bool DecodeText(od::parser& parser, std::string& buffer, std::string_view text, Context& ctx, void* record,
+                const FieldEntry* fields, size_t count) {
   if (buffer.size() < text.size() + simdjson::SIMDJSON_PADDING) {
     buffer.resize(text.size() + simdjson::SIMDJSON_PADDING);
   }
@@ -382,8 +382,7 @@ bool DecodeText(od::parser& parser, std::string& buffer, std::string_view text, 
 
 }  // namespace
 
-bool DecodeRoot(std::string_view text, Context& ctx, void* record, const FieldEntry* fields,
-                size_t count) {
+bool DecodeRoot(std::string_view text, Context& ctx, void* record, const FieldEntry* fields, size_t count) {
   // One parser and one padded copy of the text per thread, reused, so that a
   // decode allocates only what the record itself holds; a rare big text does
   // not keep its memory for the rest of the run.
