@@ -47,7 +47,9 @@ TEST(EnvelopeTest, BadEnvelopesGetTheirOwnCodes) {
     auto reply = json::Parse(r.body);
     ASSERT_TRUE(reply.ok() && reply.value->IsObject()) << c.what << ": " << r.body;
     EXPECT_EQ((*reply.value)["error_code"].AsString(), c.code) << c.what;
-    if (c.code != "200") EXPECT_FALSE((*reply.value)["error_msg"].AsString().empty()) << c.what;
+    if (c.code != "200") {
+      EXPECT_FALSE((*reply.value)["error_msg"].AsString().empty()) << c.what;
+    }
     EXPECT_TRUE((*reply.value)["rnd_code"].IsInt()) << c.what;
   }
 }
