@@ -82,6 +82,7 @@ GameServer::GameServer(GameServerOptions options, Sheets sheets, std::unique_ptr
 
 HttpReply GameServer::Handle(std::string_view gateway, std::string_view body) {
   if (gateway == kBulletinGateway) {
+    Log::Info("request getbulletin code=200");
     return {200, R"({"bulletins":[],"error_Code":200,"error_Msg":""})"};
   }
   std::string ctrl_for_log = "-", udid_for_log = "-";

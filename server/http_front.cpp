@@ -1,6 +1,7 @@
 #include "server/http_front.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <chrono>
@@ -11,22 +12,36 @@
 
 namespace lantern::server {
 
+// httplib listens with a backlog of 5, so a burst of new connections (a test
+// starting several clients at once) sees SYNs dropped and a one-second retry.
+// Calling listen() again on the bound socket raises the backlog.
+class Listener : public httplib::Server {
+ public:
+  void WidenBacklog() { ::listen(svr_sock_, SOMAXCONN); }
+};
+
 namespace {
 
 constexpr char kJson[] = "application/json";
 
+// A kept-alive connection holds a worker for as long as it stays open, so the
+// pool is sized for many idle clients rather than for the cores.
+constexpr size_t kWorkers = 64;
+
 void Configure(httplib::Server& s) {
+  s.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
   s.set_tcp_nodelay(true);
   s.set_keep_alive_max_count(1000);
-  s.set_keep_alive_timeout(30);
+  s.set_keep_alive_timeout(5);
   s.set_payload_max_length(kHttpBodyLimit);
   s.set_read_timeout(10);
   s.set_write_timeout(10);
 }
 
-int Bind(httplib::Server& s, const std::string& host, int port) {
-  if (port == 0) return s.bind_to_any_port(host);
-  return s.bind_to_port(host, port) ? port : -1;
+int Bind(Listener& s, const std::string& host, int port) {
+  int bound = port == 0 ? s.bind_to_any_port(host) : (s.bind_to_port(host, port) ? port : -1);
+  if (bound > 0) s.WidenBacklog();
+  return bound;
 }
 
 // Waits (bounded) until a server thread is accepting, so that Stop cannot run
@@ -42,8 +57,8 @@ HttpFront::HttpFront(GameServer& game, const PatchFiles& patch) : game_(game), p
 HttpFront::~HttpFront() { Stop(); }
 
 bool HttpFront::Start(const std::string& host, int port, int patch_port, std::string* error) {
-  http_ = std::make_unique<httplib::Server>();
-  patch_http_ = std::make_unique<httplib::Server>();
+  http_ = std::make_unique<Listener>();
+  patch_http_ = std::make_unique<Listener>();
   Configure(*http_);
   Configure(*patch_http_);
 

@@ -7,14 +7,11 @@
 #include <string>
 #include <thread>
 
-namespace httplib {
-class Server;
-}
-
 namespace lantern::server {
 
 class GameServer;
 class PatchFiles;
+class Listener;
 
 class HttpFront {
  public:
@@ -34,7 +31,7 @@ class HttpFront {
  private:
   GameServer& game_;
   const PatchFiles& patch_;
-  std::unique_ptr<httplib::Server> http_, patch_http_;
+  std::unique_ptr<Listener> http_, patch_http_;
   std::thread http_thread_, patch_thread_;
   int port_ = 0, patch_port_ = 0;
 };

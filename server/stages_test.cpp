@@ -127,5 +127,28 @@ TEST(StagesTest, ManyClientsAtOnceKeepTheirOwnData) {
   for (int i = 0; i < kClients; ++i) EXPECT_EQ(names[i], "P" + std::to_string(i) + ":4700");
 }
 
+TEST(StagesTest, ManyKeptAliveConnectionsAreAllServed) {
+  TestServer server;
+  // More open connections than a machine has cores; each one holds on to the
+  // worker that serves it.
+  constexpr int kClients = 24;
+  std::vector<std::unique_ptr<httplib::Client>> clients;
+  const std::string body = EncodeForm({{"ctrl", "init_login"}, {"cert_code", std::string(kDefaultCertCode)},
+                                       {"svn", "1.5"}, {"udid", "keep"}});
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < kClients; ++i) {
+      if (round == 0) {
+        clients.push_back(std::make_unique<httplib::Client>("127.0.0.1", server.port()));
+        clients.back()->set_keep_alive(true);
+        clients.back()->set_tcp_nodelay(true);
+        clients.back()->set_read_timeout(2);
+      }
+      auto res = clients[i]->Post("/login", body, "application/x-www-form-urlencoded");
+      ASSERT_TRUE(res) << "client " << i << " round " << round;
+      EXPECT_EQ(res->status, 200);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lantern::server
