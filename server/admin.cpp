@@ -1,6 +1,7 @@
 #include "server/admin.h"
 
 #include <charconv>
+#include <filesystem>
 #include <cstdint>
 #include <optional>
 
@@ -24,7 +25,13 @@ std::optional<int64_t> ParseInt(const std::string& s) {
 
 int RunAdmin(const std::string& db_path, const std::vector<std::string>& command, std::ostream& out,
              std::ostream& err) {
-  const std::string& word = command.empty() ? std::string() : command[0];
+  const std::string word = command.empty() ? std::string() : command[0];
+  std::error_code ec;
+  // A mistyped path must not quietly create an empty database.
+  if (!std::filesystem::is_regular_file(db_path, ec)) {
+    err << "admin: no database at " << db_path << '\n';
+    return 1;
+  }
   try {
     Database db(db_path);
     MigrateSchema(db);

@@ -80,6 +80,8 @@ TEST(StoreTest, AdminListsPlayersAndSetsStagesAndItemsWhileTheServerRuns) {
       {{"set-item", "dev-9"}, 2},
       {{"drop-tables"}, 2},
   };
+  EXPECT_EQ(RunAdmin(db + ".typo", {"players"}, out, err), 1);
+  EXPECT_FALSE(std::filesystem::exists(db + ".typo"));
   for (const Case& c : bad) EXPECT_EQ(RunAdmin(db, c.args, out, err), c.code) << c.args[0];
 }
 
