@@ -7,7 +7,9 @@
 namespace lantern::server {
 namespace {
 
-std::string Code(const json::Value& reply) { return reply["error_code"].AsString(); }
+std::string Code(const json::Value& reply) {
+  return reply["error_code"].AsString();
+}
 
 TEST(AccountTest, NewDeviceCreatesAProfileAndLogsInWithIt) {
   TestServer server;
@@ -16,7 +18,8 @@ TEST(AccountTest, NewDeviceCreatesAProfileAndLogsInWithIt) {
   EXPECT_EQ(first["available"].AsInt(-5), 0);
   EXPECT_EQ(first["link_code"].AsInt(), -1);
 
-  EXPECT_EQ(Code(server.Post("createprofile", "init_profile", "phone-a", {{"playername", "Ann"}, {"manname", "Hold"}})),
+  EXPECT_EQ(Code(server.Post("createprofile", "init_profile", "phone-a",
+                             {{"playername", "Ann"}, {"manname", "Hold"}})),
             "200");
   json::Value login = server.Login("phone-a");
   ASSERT_EQ(Code(login), "200");
@@ -40,7 +43,8 @@ TEST(AccountTest, NewDeviceCreatesAProfileAndLogsInWithIt) {
   EXPECT_EQ(login["daily_bonus"].AsInt(), 0);
 
   // A second profile for the same device is refused; the first stays.
-  EXPECT_EQ(Code(server.Post("createprofile", "init_profile", "phone-a", {{"playername", "Bob"}, {"manname", "Hold"}})),
+  EXPECT_EQ(Code(server.Post("createprofile", "init_profile", "phone-a",
+                             {{"playername", "Bob"}, {"manname", "Hold"}})),
             "409");
   json::Value again = server.Login("phone-a");
   EXPECT_EQ(again["user_profile"]["playername"].AsString(), "Ann");
@@ -52,7 +56,8 @@ TEST(AccountTest, NamesAreChecked) {
   TestServer server;
   const char* bad[] = {"", " ", "<color=red>x", "a\tb", "12345678901234567"};
   for (const char* name : bad) {
-    EXPECT_EQ(Code(server.Post("createprofile", "init_profile", "phone-n", {{"playername", name}, {"manname", "Hold"}})),
+    EXPECT_EQ(Code(server.Post("createprofile", "init_profile", "phone-n",
+                               {{"playername", name}, {"manname", "Hold"}})),
               "400")
         << name;
   }
@@ -104,12 +109,18 @@ TEST(AccountTest, TransferMovesTheProfileWithTheRightCodeAndPasswordOnly) {
   std::string code = std::to_string(link);
   auto transfer = [&](const std::string& udid, const std::string& link_code, const std::string& password) {
     return Code(server.Post("transacc", "transacc", udid,
-                            {{"link_code", link_code}, {"password", password}, {"country", "TW"}, {"platform", "A"},
-                             {"device", "d"}, {"device_model", "m"}, {"os_version", "o"}}));
+                            {{"link_code", link_code},
+                             {"password", password},
+                             {"country", "TW"},
+                             {"platform", "A"},
+                             {"device", "d"},
+                             {"device_model", "m"},
+                             {"os_version", "o"}}));
   };
   // No password set yet: nothing can move it.
   EXPECT_EQ(transfer("new-phone", code, ""), "403");
-  ASSERT_EQ(Code(server.Post("setpassword", "setpassword", "old-phone", {{"password", "s3cret pass"}})), "200");
+  ASSERT_EQ(Code(server.Post("setpassword", "setpassword", "old-phone", {{"password", "s3cret pass"}})),
+            "200");
   EXPECT_EQ(transfer("new-phone", code, "wrong"), "403");
   EXPECT_EQ(transfer("new-phone", "1", "s3cret pass"), "404");
   EXPECT_EQ(transfer("new-phone", "12ab", "s3cret pass"), "400");
@@ -129,7 +140,8 @@ TEST(AccountTest, RepeatedTransferFailuresAreRefusedForAWhile) {
   int64_t link = server.CreatePlayer("victim")["link_code"].AsInt();
   server.Post("setpassword", "setpassword", "victim", {{"password", "right"}});
   auto transfer = [&](const std::string& udid, const std::string& password) {
-    return Code(server.Post("transacc", "transacc", udid, {{"link_code", std::to_string(link)}, {"password", password}}));
+    return Code(server.Post("transacc", "transacc", udid,
+                            {{"link_code", std::to_string(link)}, {"password", password}}));
   };
   for (int i = 0; i < 5; ++i) EXPECT_EQ(transfer("attacker", "guess" + std::to_string(i)), "403");
   // Even the right password is refused now, from this device ...
@@ -146,7 +158,8 @@ TEST(AccountTest, PasswordsAreStoredOnlyAsHashes) {
   TestServer server;
   server.CreatePlayer("phone-p");
   server.Post("setpassword", "setpassword", "phone-p", {{"password", "plain-text-pw"}});
-  EXPECT_EQ(Code(server.Post("setpassword", "setpassword", "phone-p", {{"password", std::string(33, 'x')}})), "400");
+  EXPECT_EQ(Code(server.Post("setpassword", "setpassword", "phone-p", {{"password", std::string(33, 'x')}})),
+            "400");
   server.Restart();  // closes the store so everything is in the files
   for (const auto& entry : std::filesystem::directory_iterator(server.root())) {
     if (!entry.is_regular_file()) continue;

@@ -1,8 +1,8 @@
 #include "server/admin.h"
 
 #include <charconv>
-#include <filesystem>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 
 #include "server/database.h"

@@ -69,7 +69,9 @@ constexpr std::array<CatalogueEntry, 53> kEntries{{
 
 }  // namespace
 
-std::span<const CatalogueEntry> Catalogue() { return kEntries; }
+std::span<const CatalogueEntry> Catalogue() {
+  return kEntries;
+}
 
 const CatalogueEntry* FindCtrl(std::string_view ctrl) {
   for (const auto& e : kEntries) {

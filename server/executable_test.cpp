@@ -47,14 +47,20 @@ TEST(ExecutableTest, PrintsItsPortsServesAndStopsOnSigterm) {
   char line[256] = {};
   bool got = fgets(line, sizeof line, f) != nullptr;
   std::cmatch m;
-  bool ok = got && std::regex_search(line, m, std::regex(R"(^lantern-server listening on 127\.0\.0\.1:(\d+) \(patch 127\.0\.0\.1:(\d+)\))"));
+  bool ok =
+      got &&
+      std::regex_search(
+          line, m,
+          std::regex(R"(^lantern-server listening on 127\.0\.0\.1:(\d+) \(patch 127\.0\.0\.1:(\d+)\))"));
   EXPECT_TRUE(ok) << line;
   if (ok) {
     httplib::Client cli("127.0.0.1", std::stoi(m[1].str()));
     cli.set_read_timeout(10);
     auto res = cli.Post("/login",
-                        EncodeForm({{"ctrl", "init_login"}, {"cert_code", std::string(kDefaultCertCode)},
-                                    {"svn", "1.5"}, {"udid", "exe"}}),
+                        EncodeForm({{"ctrl", "init_login"},
+                                    {"cert_code", std::string(kDefaultCertCode)},
+                                    {"svn", "1.5"},
+                                    {"udid", "exe"}}),
                         "application/x-www-form-urlencoded");
     ASSERT_TRUE(res);
     auto reply = json::Parse(res->body);

@@ -82,8 +82,8 @@ std::string EncodeForm(const FormFields& fields) {
   std::string out;
   auto put = [&out](std::string_view s) {
     for (unsigned char c : s) {
-      bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                   c == '*' || c == '-' || c == '.' || c == '_';
+      bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '*' ||
+                   c == '-' || c == '.' || c == '_';
       if (plain) {
         out.push_back(static_cast<char>(c));
       } else if (c == ' ') {

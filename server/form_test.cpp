@@ -23,16 +23,16 @@ TEST(FormTest, RefusesBrokenForms) {
     FormError error;
   };
   const Case cases[] = {
-      {"a=%4", FormError::Malformed},            // escape cut short
-      {"a=%zz", FormError::Malformed},           // not hex
-      {"a=1&a=2", FormError::Malformed},         // repeated name
-      {"=1", FormError::Malformed},              // no name
-      {"a=%00", FormError::Malformed},           // NUL
-      {"a=%FF", FormError::NotUtf8},             // stray byte
-      {"a=%C0%AF", FormError::NotUtf8},          // overlong "/"
-      {"a=%ED%A0%80", FormError::NotUtf8},       // surrogate
-      {"a=%F4%90%80%80", FormError::NotUtf8},    // above U+10FFFF
-      {"%E8%89=1", FormError::NotUtf8},          // name cut short
+      {"a=%4", FormError::Malformed},          // escape cut short
+      {"a=%zz", FormError::Malformed},         // not hex
+      {"a=1&a=2", FormError::Malformed},       // repeated name
+      {"=1", FormError::Malformed},            // no name
+      {"a=%00", FormError::Malformed},         // NUL
+      {"a=%FF", FormError::NotUtf8},           // stray byte
+      {"a=%C0%AF", FormError::NotUtf8},        // overlong "/"
+      {"a=%ED%A0%80", FormError::NotUtf8},     // surrogate
+      {"a=%F4%90%80%80", FormError::NotUtf8},  // above U+10FFFF
+      {"%E8%89=1", FormError::NotUtf8},        // name cut short
   };
   for (const Case& c : cases) {
     ParsedForm f = ParseForm(c.body);

@@ -67,7 +67,8 @@ std::unique_ptr<GameServer> GameServer::Create(GameServerOptions options, std::s
   try {
     auto db = std::make_unique<Database>(options.db_path);
     MigrateSchema(*db);
-    return std::unique_ptr<GameServer>(new GameServer(std::move(options), std::move(*load.sheets), std::move(db)));
+    return std::unique_ptr<GameServer>(
+        new GameServer(std::move(options), std::move(*load.sheets), std::move(db)));
   } catch (const DbError& e) {
     *error = std::string("store: ") + e.what();
     return nullptr;
@@ -108,7 +109,8 @@ HttpReply GameServer::Handle(std::string_view gateway, std::string_view body) {
     }
     auto cert = form.Get("cert_code");
     if (!cert || !SameSecret(*cert, options_.cert_code)) return Fail(code::kBadCert, "wrong cert_code");
-    if (!udid || !ValidUdid(*udid)) return Fail(code::kBadUdid, "udid missing or not 1 to 128 printable characters");
+    if (!udid || !ValidUdid(*udid))
+      return Fail(code::kBadUdid, "udid missing or not 1 to 128 printable characters");
     const Rule* rule = rules_.Find(*ctrl);
     if (!rule) return Fail(code::kNotImplemented, "not implemented here yet");
     return Dispatch(form, *ctrl, *udid, *rule);

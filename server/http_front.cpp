@@ -54,7 +54,9 @@ void WaitRunning(const httplib::Server& s) {
 
 HttpFront::HttpFront(GameServer& game, const PatchFiles& patch) : game_(game), patch_(patch) {}
 
-HttpFront::~HttpFront() { Stop(); }
+HttpFront::~HttpFront() {
+  Stop();
+}
 
 bool HttpFront::Start(const std::string& host, int port, int patch_port, std::string* error) {
   http_ = std::make_unique<Listener>();

@@ -17,6 +17,8 @@ inline constexpr int32_t kFirstOutfit = 2020010;
 inline constexpr int32_t kTutorialRecipe = 2010010;
 
 // True for the counts kept in the player row rather than the items table.
-inline constexpr bool IsCurrency(int64_t id) { return id == kEnergy || id == kCoin || id == kCash; }
+inline constexpr bool IsCurrency(int64_t id) {
+  return id == kEnergy || id == kCoin || id == kCash;
+}
 
 }  // namespace lantern::server::item

@@ -15,8 +15,9 @@ TEST(OptionsTest, DefaultsAndFlags) {
   EXPECT_EQ(d.serve->patch_port, 3201);
   EXPECT_EQ(d.serve->cert_code, kDefaultCertCode);
 
-  CommandLine c = ParseCommandLine({"--port", "0", "--patch-port", "0", "--db", "x.db", "--content", "sheets",
-                                    "--cert-code", "1234", "--patch-dir", "p", "--host", "::1", "--fast-hash"});
+  CommandLine c =
+      ParseCommandLine({"--port", "0", "--patch-port", "0", "--db", "x.db", "--content", "sheets",
+                        "--cert-code", "1234", "--patch-dir", "p", "--host", "::1", "--fast-hash"});
   ASSERT_TRUE(c.serve) << c.error;
   EXPECT_EQ(c.serve->port, 0);
   EXPECT_EQ(c.serve->db_path, "x.db");
@@ -34,8 +35,15 @@ TEST(OptionsTest, DefaultsAndFlags) {
 
 TEST(OptionsTest, UnusableLinesAreRefused) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--port"}, {"--port", "70000"}, {"--port", "-1"}, {"--port", "80x"}, {"--bogus"},
-      {"--cert-code", ""}, {"admin", "players"}, {"admin", "--db", "x.db"}, {"admin", "--db", "x", "--port", "1"},
+      {"--port"},
+      {"--port", "70000"},
+      {"--port", "-1"},
+      {"--port", "80x"},
+      {"--bogus"},
+      {"--cert-code", ""},
+      {"admin", "players"},
+      {"admin", "--db", "x.db"},
+      {"admin", "--db", "x", "--port", "1"},
   };
   for (const auto& args : bad) {
     CommandLine cl = ParseCommandLine(args);

@@ -14,8 +14,8 @@ constexpr size_t kMaxNameLength = 128;
 bool IsSafeFileName(std::string_view name) {
   if (name.empty() || name.size() > kMaxNameLength || name.front() == '.') return false;
   for (char c : name) {
-    bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-              c == '.';
+    bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+              c == '-' || c == '.';
     if (!ok) return false;
   }
   return true;

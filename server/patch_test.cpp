@@ -21,7 +21,8 @@ TEST(PatchTest, ServesTheVersionFileAndBundles) {
 }
 
 TEST(PatchTest, RefusesEveryWayOut) {
-  TestServer server({{"patch/AssetVerData.json", "{}"}, {"secret.txt", "outside"}, {"patch/android/.hidden", "x"}});
+  TestServer server(
+      {{"patch/AssetVerData.json", "{}"}, {"secret.txt", "outside"}, {"patch/android/.hidden", "x"}});
   const char* paths[] = {
       "/android/../../secret.txt",
       "/android/..%2f..%2fsecret.txt",

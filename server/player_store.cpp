@@ -22,24 +22,42 @@ struct TextColumn {
 // One list of columns serves reading, inserting and updating, so a new field
 // is added in one place (and in a schema migration).
 constexpr std::array kIntColumns{
-    IntColumn{"link_code", &Player::link_code},     IntColumn{"level", &Player::level},
-    IntColumn{"exp", &Player::exp},                 IntColumn{"login_days", &Player::login_days},
-    IntColumn{"daily_streak", &Player::daily_streak}, IntColumn{"last_login_day", &Player::last_login_day},
-    IntColumn{"energy", &Player::energy},           IntColumn{"energy_cap", &Player::energy_cap},
-    IntColumn{"energy_anchor", &Player::energy_anchor}, IntColumn{"game_coin", &Player::game_coin},
-    IntColumn{"shop_coin", &Player::shop_coin},     IntColumn{"campindex", &Player::campindex},
-    IntColumn{"status", &Player::status},           IntColumn{"house_lv", &Player::house_lv},
-    IntColumn{"trash_num", &Player::trash_num},     IntColumn{"cat_level", &Player::cat_level},
-    IntColumn{"man_status", &Player::man_status},   IntColumn{"man_check_at", &Player::man_check_at},
-    IntColumn{"good_pt", &Player::good_pt},         IntColumn{"hungry_pt", &Player::hungry_pt},
-    IntColumn{"tired_pt", &Player::tired_pt},       IntColumn{"int_pt", &Player::int_pt},
-    IntColumn{"power_pt", &Player::power_pt},       IntColumn{"dex_pt", &Player::dex_pt},
-    IntColumn{"moral_pt", &Player::moral_pt},       IntColumn{"charming_pt", &Player::charming_pt},
-    IntColumn{"rest_status", &Player::rest_status}, IntColumn{"clothes1", &Player::clothes1},
-    IntColumn{"clothes2", &Player::clothes2},       IntColumn{"clothes3", &Player::clothes3},
-    IntColumn{"train_id", &Player::train_id},       IntColumn{"gift_at", &Player::gift_at},
-    IntColumn{"gacha_free_day", &Player::gacha_free_day}, IntColumn{"is_suicide", &Player::is_suicide},
-    IntColumn{"created_at", &Player::created_at},   IntColumn{"updated_at", &Player::updated_at},
+    IntColumn{"link_code", &Player::link_code},
+    IntColumn{"level", &Player::level},
+    IntColumn{"exp", &Player::exp},
+    IntColumn{"login_days", &Player::login_days},
+    IntColumn{"daily_streak", &Player::daily_streak},
+    IntColumn{"last_login_day", &Player::last_login_day},
+    IntColumn{"energy", &Player::energy},
+    IntColumn{"energy_cap", &Player::energy_cap},
+    IntColumn{"energy_anchor", &Player::energy_anchor},
+    IntColumn{"game_coin", &Player::game_coin},
+    IntColumn{"shop_coin", &Player::shop_coin},
+    IntColumn{"campindex", &Player::campindex},
+    IntColumn{"status", &Player::status},
+    IntColumn{"house_lv", &Player::house_lv},
+    IntColumn{"trash_num", &Player::trash_num},
+    IntColumn{"cat_level", &Player::cat_level},
+    IntColumn{"man_status", &Player::man_status},
+    IntColumn{"man_check_at", &Player::man_check_at},
+    IntColumn{"good_pt", &Player::good_pt},
+    IntColumn{"hungry_pt", &Player::hungry_pt},
+    IntColumn{"tired_pt", &Player::tired_pt},
+    IntColumn{"int_pt", &Player::int_pt},
+    IntColumn{"power_pt", &Player::power_pt},
+    IntColumn{"dex_pt", &Player::dex_pt},
+    IntColumn{"moral_pt", &Player::moral_pt},
+    IntColumn{"charming_pt", &Player::charming_pt},
+    IntColumn{"rest_status", &Player::rest_status},
+    IntColumn{"clothes1", &Player::clothes1},
+    IntColumn{"clothes2", &Player::clothes2},
+    IntColumn{"clothes3", &Player::clothes3},
+    IntColumn{"train_id", &Player::train_id},
+    IntColumn{"gift_at", &Player::gift_at},
+    IntColumn{"gacha_free_day", &Player::gacha_free_day},
+    IntColumn{"is_suicide", &Player::is_suicide},
+    IntColumn{"created_at", &Player::created_at},
+    IntColumn{"updated_at", &Player::updated_at},
 };
 constexpr std::array kOptColumns{
     OptColumn{"train_end_at", &Player::train_end_at}, OptColumn{"green_at", &Player::green_at},
@@ -171,7 +189,8 @@ void SetStoredItemCount(Database& db, int64_t player_id, int64_t item_id, int64_
 }
 
 std::vector<std::pair<int32_t, int32_t>> StoredStages(Database& db, int64_t player_id) {
-  Statement st = db.Prepare("SELECT stage_id, status FROM stages WHERE player_id = ? AND status > 0 ORDER BY stage_id");
+  Statement st =
+      db.Prepare("SELECT stage_id, status FROM stages WHERE player_id = ? AND status > 0 ORDER BY stage_id");
   st.Bind(1, player_id);
   std::vector<std::pair<int32_t, int32_t>> out;
   while (st.Step()) out.emplace_back(static_cast<int32_t>(st.Int(0)), static_cast<int32_t>(st.Int(1)));
@@ -186,7 +205,10 @@ int32_t StageStatus(Database& db, int64_t player_id, int64_t stage_id) {
 
 void SetStageStatus(Database& db, int64_t player_id, int64_t stage_id, int64_t status) {
   if (status <= 0) {
-    db.Prepare("DELETE FROM stages WHERE player_id = ? AND stage_id = ?").Bind(1, player_id).Bind(2, stage_id).Run();
+    db.Prepare("DELETE FROM stages WHERE player_id = ? AND stage_id = ?")
+        .Bind(1, player_id)
+        .Bind(2, stage_id)
+        .Run();
     return;
   }
   Statement st = db.Prepare(

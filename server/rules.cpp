@@ -1,13 +1,18 @@
+#include "server/rules.h"
+
 #include <charconv>
 
 #include "server/error_codes.h"
-#include "server/rules.h"
 
 namespace lantern::server {
 
-RuleReply Ok(json::Object fields) { return {std::string(code::kOk), "", std::move(fields)}; }
+RuleReply Ok(json::Object fields) {
+  return {std::string(code::kOk), "", std::move(fields)};
+}
 
-RuleReply Fail(std::string_view code, std::string msg) { return {std::string(code), std::move(msg), {}}; }
+RuleReply Fail(std::string_view code, std::string msg) {
+  return {std::string(code), std::move(msg), {}};
+}
 
 std::optional<int32_t> RuleContext::IntField(std::string_view name) const {
   auto text = Field(name);

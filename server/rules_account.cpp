@@ -33,7 +33,8 @@ bool HasControlChar(std::string_view s) {
 // Names are shown in rich-text labels, so the tag brackets are refused too.
 bool ValidName(std::string_view s) {
   size_t n = CodePointCount(s);
-  return n >= 1 && n <= kMaxNameChars && !HasControlChar(s) && s.find_first_of("<>") == std::string_view::npos &&
+  return n >= 1 && n <= kMaxNameChars && !HasControlChar(s) &&
+         s.find_first_of("<>") == std::string_view::npos &&
          s.find_first_not_of(' ') != std::string_view::npos;
 }
 
@@ -147,8 +148,10 @@ RuleReply InitProfile(RuleContext& ctx) {
   if (ctx.player) return Fail(code::kWrongState, "this device already has a profile");
   auto name = ctx.Field("playername");
   auto manname = ctx.Field("manname");
-  if (!name || !ValidName(*name)) return Fail(code::kBadForm, "playername must be 1 to 16 characters, no < >");
-  if (!manname || !ValidName(*manname)) return Fail(code::kBadForm, "manname must be 1 to 16 characters, no < >");
+  if (!name || !ValidName(*name))
+    return Fail(code::kBadForm, "playername must be 1 to 16 characters, no < >");
+  if (!manname || !ValidName(*manname))
+    return Fail(code::kBadForm, "manname must be 1 to 16 characters, no < >");
   for (int i = 0; i < kLinkCodeTries; ++i) {
     int64_t link = RandomBelow(kLinkCodeMin, kLinkCodeEnd);
     if (FindPlayerByLinkCode(ctx.db, link)) continue;
@@ -169,7 +172,8 @@ RuleReply SetManName(RuleContext& ctx) {
 
 RuleReply SetPassword(RuleContext& ctx) {
   auto password = ctx.Field("password");
-  if (!password || !ValidPassword(*password)) return Fail(code::kBadForm, "password must be 1 to 32 characters");
+  if (!password || !ValidPassword(*password))
+    return Fail(code::kBadForm, "password must be 1 to 32 characters");
   auto hash = HashPassword(*password, ctx.settings.hash_cost);
   if (!hash) return Fail(code::kInternal, "cannot hash the password");
   ctx.player->pw_hash = std::move(*hash);
@@ -203,7 +207,10 @@ int64_t RecentFailures(Database& db, const std::string& subject, int64_t now) {
 }
 
 void RecordFailure(Database& db, const std::string& subject, int64_t now) {
-  db.Prepare("INSERT INTO transfer_failures (subject, at) VALUES (?, ?)").Bind(1, std::string_view(subject)).Bind(2, now).Run();
+  db.Prepare("INSERT INTO transfer_failures (subject, at) VALUES (?, ?)")
+      .Bind(1, std::string_view(subject))
+      .Bind(2, now)
+      .Run();
 }
 
 void ClearFailures(Database& db, const std::string& subject) {

@@ -31,6 +31,8 @@ RuleReply CheckItems(RuleContext& ctx) {
 
 }  // namespace
 
-void AddItemRules(RuleTable& t) { t.Add("chkitems", CheckItems); }
+void AddItemRules(RuleTable& t) {
+  t.Add("chkitems", CheckItems);
+}
 
 }  // namespace lantern::server

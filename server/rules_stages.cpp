@@ -25,10 +25,12 @@ RuleReply PassStage(RuleContext& ctx) {
   const StageRow* stage = ctx.sheets.stages.Get(*stage_id);
   if (!stage) return Fail(code::kBadForm, "no such stage");
   Player& p = *ctx.player;
-  if (StageStatus(ctx.db, p.id, *stage_id) != kUnlocked) return Fail(code::kWrongState, "stage is not unlocked");
+  if (StageStatus(ctx.db, p.id, *stage_id) != kUnlocked)
+    return Fail(code::kWrongState, "stage is not unlocked");
 
-  const std::pair<int32_t, int32_t> costs[] = {
-      {stage->Item_01, stage->ItemCount_01}, {stage->Item_02, stage->ItemCount_02}, {stage->Item_03, stage->ItemCount_03}};
+  const std::pair<int32_t, int32_t> costs[] = {{stage->Item_01, stage->ItemCount_01},
+                                               {stage->Item_02, stage->ItemCount_02},
+                                               {stage->Item_03, stage->ItemCount_03}};
   // Checked in full before anything is taken, so a refusal changes nothing.
   // The same item may appear twice, so the amounts are summed per item.
   for (const auto& [id, count] : costs) {
@@ -37,7 +39,8 @@ RuleReply PassStage(RuleContext& ctx) {
     for (const auto& [other, n] : costs) {
       if (other == id && n > 0) needed += n;
     }
-    if (ItemCount(ctx.db, p, id) < needed) return Fail(code::kNotEnoughItems, "not enough items for the stage");
+    if (ItemCount(ctx.db, p, id) < needed)
+      return Fail(code::kNotEnoughItems, "not enough items for the stage");
   }
   json::Object result;
   static constexpr const char* kKeys[3][2] = {

@@ -82,7 +82,9 @@ constexpr std::array<std::string_view, 1> kMigrations{kV1};
 
 }  // namespace
 
-int CurrentSchemaVersion() { return static_cast<int>(kMigrations.size()); }
+int CurrentSchemaVersion() {
+  return static_cast<int>(kMigrations.size());
+}
 
 void MigrateSchema(Database& db) {
   Transaction tx(db);

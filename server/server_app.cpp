@@ -13,7 +13,8 @@ std::unique_ptr<ServerApp> ServerApp::Start(const ServeOptions& options, std::st
   game.hash_cost = options.fast_hash ? HashCost::Minimal : HashCost::Interactive;
   game.now = std::move(now);
   if (options.content_dir.empty()) Log::Warning("no --content folder given; using built-in sheets");
-  if (options.patch_dir.empty()) Log::Warning("no --patch-dir given; the patch server answers 404 to everything");
+  if (options.patch_dir.empty())
+    Log::Warning("no --patch-dir given; the patch server answers 404 to everything");
 
   std::unique_ptr<ServerApp> app(new ServerApp());
   app->game_ = GameServer::Create(std::move(game), error);

@@ -20,8 +20,8 @@ int32_t Int32(const json::Value& row, std::string_view key) {
 }
 
 ItemRow DecodeItem(const json::Value& v) {
-  return {Int32(v, "pkey"), v["IsFood"].AsBool(), v["IsGift"].AsBool(), Int32(v, "ClothesType"),
-          Int32(v, "PointGood"), Int32(v, "PointHungry")};
+  return {Int32(v, "pkey"),        v["IsFood"].AsBool(),  v["IsGift"].AsBool(),
+          Int32(v, "ClothesType"), Int32(v, "PointGood"), Int32(v, "PointHungry")};
 }
 
 StageRow DecodeStage(const json::Value& v) {
@@ -35,9 +35,10 @@ DailyGiftRow DecodeDailyGift(const json::Value& v) {
 }
 
 AlchemyRow DecodeAlchemy(const json::Value& v) {
-  return {Int32(v, "pkey"),         Int32(v, "Item_01"),     Int32(v, "ItemCount_01"), Int32(v, "Item_02"),
-          Int32(v, "ItemCount_02"), Int32(v, "Item_03"),     Int32(v, "ItemCount_03"), Int32(v, "Quantity"),
-          Int32(v, "Cost_Energy"),  Int32(v, "Cost_Coin"),   Int32(v, "Cost_Sec"),     Int32(v, "Unlock_Stage")};
+  return {Int32(v, "pkey"),         Int32(v, "Item_01"),      Int32(v, "ItemCount_01"),
+          Int32(v, "Item_02"),      Int32(v, "ItemCount_02"), Int32(v, "Item_03"),
+          Int32(v, "ItemCount_03"), Int32(v, "Quantity"),     Int32(v, "Cost_Energy"),
+          Int32(v, "Cost_Coin"),    Int32(v, "Cost_Sec"),     Int32(v, "Unlock_Stage")};
 }
 
 // Fills a table from a sheet file when it exists. Lines are split at line

@@ -59,7 +59,7 @@ struct StageRow {  // StageData.json
 };
 
 struct DailyGiftRow {  // DailyGiftData.json
-  int32_t pkey = 0;  // day 1..7
+  int32_t pkey = 0;    // day 1..7
   int32_t game_coin = 0;
   int32_t shop_coin = 0;
   int32_t Item_01 = 0;

@@ -7,7 +7,9 @@
 namespace lantern::server {
 namespace {
 
-std::string Code(const json::Value& reply) { return reply["error_code"].AsString(); }
+std::string Code(const json::Value& reply) {
+  return reply["error_code"].AsString();
+}
 
 const TestServer::Files kSheets = {
     {"content/ItemsData.json",
@@ -133,8 +135,10 @@ TEST(StagesTest, ManyKeptAliveConnectionsAreAllServed) {
   // worker that serves it.
   constexpr int kClients = 24;
   std::vector<std::unique_ptr<httplib::Client>> clients;
-  const std::string body = EncodeForm({{"ctrl", "init_login"}, {"cert_code", std::string(kDefaultCertCode)},
-                                       {"svn", "1.5"}, {"udid", "keep"}});
+  const std::string body = EncodeForm({{"ctrl", "init_login"},
+                                       {"cert_code", std::string(kDefaultCertCode)},
+                                       {"svn", "1.5"},
+                                       {"udid", "keep"}});
   for (int round = 0; round < 2; ++round) {
     for (int i = 0; i < kClients; ++i) {
       if (round == 0) {

@@ -41,11 +41,12 @@ Player CreateProfile(Database& db, const Sheets& sheets, std::string udid, std::
     }
   }
   if (const AlchemyRow* recipe = sheets.alchemy.Get(item::kTutorialRecipe)) {
-    const std::pair<int32_t, int32_t> materials[] = {
-        {recipe->Item_01, recipe->ItemCount_01}, {recipe->Item_02, recipe->ItemCount_02},
-        {recipe->Item_03, recipe->ItemCount_03}};
+    const std::pair<int32_t, int32_t> materials[] = {{recipe->Item_01, recipe->ItemCount_01},
+                                                     {recipe->Item_02, recipe->ItemCount_02},
+                                                     {recipe->Item_03, recipe->ItemCount_03}};
     for (auto [id, count] : materials) {
-      if (id > 0 && count > 0 && !item::IsCurrency(id)) AddItem(db, p, id, int64_t{count} * A::kTutorialBrews);
+      if (id > 0 && count > 0 && !item::IsCurrency(id))
+        AddItem(db, p, id, int64_t{count} * A::kTutorialBrews);
     }
   }
 

@@ -100,7 +100,9 @@ class TestServer {
   // reply is not JSON.
   json::Value Post(const std::string& gateway, const std::string& ctrl, const std::string& udid,
                    const FormFields& own = {}) {
-    FormFields form{{"ctrl", ctrl}, {"cert_code", options_.cert_code}, {"svn", std::string(kProtocolVersion)},
+    FormFields form{{"ctrl", ctrl},
+                    {"cert_code", options_.cert_code},
+                    {"svn", std::string(kProtocolVersion)},
                     {"udid", udid}};
     form.insert(form.end(), own.begin(), own.end());
     Response r = PostRaw(gateway, EncodeForm(form));
@@ -111,8 +113,12 @@ class TestServer {
   // "init_login" with the client's own fields; returns the LoginData reply.
   json::Value Login(const std::string& udid) {
     return Post("login", "init_login", udid,
-                {{"initial", "0"}, {"country", "TW"}, {"platform", "A"}, {"device", "test"},
-                 {"device_model", "test-model"}, {"os_version", "test-os"}});
+                {{"initial", "0"},
+                 {"country", "TW"},
+                 {"platform", "A"},
+                 {"device", "test"},
+                 {"device_model", "test-model"},
+                 {"os_version", "test-os"}});
   }
 
   // Creates a profile for a new device and logs in; returns the login reply.
