@@ -7,22 +7,22 @@
 namespace lantern::server {
 namespace {
 
-std::string Code(const json::Value& reply) {
+std::string ReplyCode(const json::Value& reply) {
   return reply["error_code"].AsString();
 }
 
 TEST(AccountTest, NewDeviceCreatesAProfileAndLogsInWithIt) {
   TestServer server;
   json::Value first = server.Login("phone-a");
-  EXPECT_EQ(Code(first), "200");
+  EXPECT_EQ(ReplyCode(first), "200");
   EXPECT_EQ(first["available"].AsInt(-5), 0);
   EXPECT_EQ(first["link_code"].AsInt(), -1);
 
-  EXPECT_EQ(Code(server.Post("createprofile", "init_profile", "phone-a",
-                             {{"playername", "Ann"}, {"manname", "Hold"}})),
+  EXPECT_EQ(ReplyCode(server.Post("createprofile", "init_profile", "phone-a",
+                                  {{"playername", "Ann"}, {"manname", "Hold"}})),
             "200");
   json::Value login = server.Login("phone-a");
-  ASSERT_EQ(Code(login), "200");
+  ASSERT_EQ(ReplyCode(login), "200");
   EXPECT_NE(login["available"].AsInt(), 0);
   int64_t link = login["link_code"].AsInt();
   EXPECT_GE(link, 10000000);
@@ -43,8 +43,8 @@ TEST(AccountTest, NewDeviceCreatesAProfileAndLogsInWithIt) {
   EXPECT_EQ(login["daily_bonus"].AsInt(), 0);
 
   // A second profile for the same device is refused; the first stays.
-  EXPECT_EQ(Code(server.Post("createprofile", "init_profile", "phone-a",
-                             {{"playername", "Bob"}, {"manname", "Hold"}})),
+  EXPECT_EQ(ReplyCode(server.Post("createprofile", "init_profile", "phone-a",
+                                  {{"playername", "Bob"}, {"manname", "Hold"}})),
             "409");
   json::Value again = server.Login("phone-a");
   EXPECT_EQ(again["user_profile"]["playername"].AsString(), "Ann");
@@ -56,20 +56,20 @@ TEST(AccountTest, NamesAreChecked) {
   TestServer server;
   const char* bad[] = {"", " ", "<color=red>x", "a\tb", "12345678901234567"};
   for (const char* name : bad) {
-    EXPECT_EQ(Code(server.Post("createprofile", "init_profile", "phone-n",
-                               {{"playername", name}, {"manname", "Hold"}})),
+    EXPECT_EQ(ReplyCode(server.Post("createprofile", "init_profile", "phone-n",
+                                    {{"playername", name}, {"manname", "Hold"}})),
               "400")
         << name;
   }
   EXPECT_EQ(server.Login("phone-n")["available"].AsInt(-1), 0);
   // Sixteen characters, CJK included, are fine.
-  EXPECT_EQ(Code(server.Post("createprofile", "init_profile", "phone-n",
-                             {{"playername", "艾莉絲1234567890123"}, {"manname", "Hold"}})),
+  EXPECT_EQ(ReplyCode(server.Post("createprofile", "init_profile", "phone-n",
+                                  {{"playername", "艾莉絲1234567890123"}, {"manname", "Hold"}})),
             "200");
-  EXPECT_EQ(Code(server.Post("setmanname", "setmanname", "phone-n", {{"manname", "Gil"}})), "200");
+  EXPECT_EQ(ReplyCode(server.Post("setmanname", "setmanname", "phone-n", {{"manname", "Gil"}})), "200");
   EXPECT_EQ(server.Login("phone-n")["user_profile"]["manname"].AsString(), "Gil");
-  EXPECT_EQ(Code(server.Post("setmanname", "setmanname", "phone-n", {{"manname", ""}})), "400");
-  EXPECT_EQ(Code(server.Post("setmanname", "setmanname", "nobody", {{"manname", "Gil"}})), "404");
+  EXPECT_EQ(ReplyCode(server.Post("setmanname", "setmanname", "phone-n", {{"manname", ""}})), "400");
+  EXPECT_EQ(ReplyCode(server.Post("setmanname", "setmanname", "nobody", {{"manname", "Gil"}})), "404");
 }
 
 TEST(AccountTest, DailyGiftComesOncePerDayAndWalksTheCycle) {
@@ -89,13 +89,13 @@ TEST(AccountTest, DeletionRunsOutAfterAWeekUnlessCancelled) {
   TestServer server;
   server.CreatePlayer("phone-s");
   json::Value del = server.Post("setsuicide", "setsuicide", "phone-s");
-  EXPECT_EQ(Code(del), "200");
+  EXPECT_EQ(ReplyCode(del), "200");
   EXPECT_EQ(del["died_left_time"].AsInt(), 7 * 86400);
   json::Value login = server.Login("phone-s");
   EXPECT_TRUE(login["user_profile"]["is_suicide"].AsBool());
   EXPECT_FALSE(login["user_profile"]["suicide_time"].AsString().empty());
-  EXPECT_EQ(Code(server.Post("cancelsuicide", "cancelsuicide", "phone-s")), "200");
-  EXPECT_EQ(Code(server.Post("cancelsuicide", "cancelsuicide", "phone-s")), "409");
+  EXPECT_EQ(ReplyCode(server.Post("cancelsuicide", "cancelsuicide", "phone-s")), "200");
+  EXPECT_EQ(ReplyCode(server.Post("cancelsuicide", "cancelsuicide", "phone-s")), "409");
   EXPECT_FALSE(server.Login("phone-s")["user_profile"]["is_suicide"].AsBool());
 
   server.Post("setsuicide", "setsuicide", "phone-s");
@@ -108,18 +108,18 @@ TEST(AccountTest, TransferMovesTheProfileWithTheRightCodeAndPasswordOnly) {
   int64_t link = server.CreatePlayer("old-phone", "Ann")["link_code"].AsInt();
   std::string code = std::to_string(link);
   auto transfer = [&](const std::string& udid, const std::string& link_code, const std::string& password) {
-    return Code(server.Post("transacc", "transacc", udid,
-                            {{"link_code", link_code},
-                             {"password", password},
-                             {"country", "TW"},
-                             {"platform", "A"},
-                             {"device", "d"},
-                             {"device_model", "m"},
-                             {"os_version", "o"}}));
+    return ReplyCode(server.Post("transacc", "transacc", udid,
+                                 {{"link_code", link_code},
+                                  {"password", password},
+                                  {"country", "TW"},
+                                  {"platform", "A"},
+                                  {"device", "d"},
+                                  {"device_model", "m"},
+                                  {"os_version", "o"}}));
   };
   // No password set yet: nothing can move it.
   EXPECT_EQ(transfer("new-phone", code, ""), "403");
-  ASSERT_EQ(Code(server.Post("setpassword", "setpassword", "old-phone", {{"password", "s3cret pass"}})),
+  ASSERT_EQ(ReplyCode(server.Post("setpassword", "setpassword", "old-phone", {{"password", "s3cret pass"}})),
             "200");
   EXPECT_EQ(transfer("new-phone", code, "wrong"), "403");
   EXPECT_EQ(transfer("new-phone", "1", "s3cret pass"), "404");
@@ -140,8 +140,8 @@ TEST(AccountTest, RepeatedTransferFailuresAreRefusedForAWhile) {
   int64_t link = server.CreatePlayer("victim")["link_code"].AsInt();
   server.Post("setpassword", "setpassword", "victim", {{"password", "right"}});
   auto transfer = [&](const std::string& udid, const std::string& password) {
-    return Code(server.Post("transacc", "transacc", udid,
-                            {{"link_code", std::to_string(link)}, {"password", password}}));
+    return ReplyCode(server.Post("transacc", "transacc", udid,
+                                 {{"link_code", std::to_string(link)}, {"password", password}}));
   };
   for (int i = 0; i < 5; ++i) EXPECT_EQ(transfer("attacker", "guess" + std::to_string(i)), "403");
   // Even the right password is refused now, from this device ...
@@ -158,8 +158,9 @@ TEST(AccountTest, PasswordsAreStoredOnlyAsHashes) {
   TestServer server;
   server.CreatePlayer("phone-p");
   server.Post("setpassword", "setpassword", "phone-p", {{"password", "plain-text-pw"}});
-  EXPECT_EQ(Code(server.Post("setpassword", "setpassword", "phone-p", {{"password", std::string(33, 'x')}})),
-            "400");
+  EXPECT_EQ(
+      ReplyCode(server.Post("setpassword", "setpassword", "phone-p", {{"password", std::string(33, 'x')}})),
+      "400");
   server.Restart();  // closes the store so everything is in the files
   for (const auto& entry : std::filesystem::directory_iterator(server.root())) {
     if (!entry.is_regular_file()) continue;

@@ -7,7 +7,7 @@
 namespace lantern::server {
 namespace {
 
-std::string Code(const json::Value& reply) {
+std::string ReplyCode(const json::Value& reply) {
   return reply["error_code"].AsString();
 }
 
@@ -28,24 +28,6 @@ const TestServer::Files kSheets = {
     {"content/DailyGiftData.json", "{\"pkey\":1,\"game_coin\":0}\n"},
 };
 
-std::map<int64_t, int64_t> Items(TestServer& server, const std::string& udid) {
-  std::map<int64_t, int64_t> out;
-  json::Value reply_items = server.Post("chkitems", "chkitems", udid);
-  for (const json::Value& e : reply_items["items"].AsArray()) {
-    out[e["item_id"].AsInt()] = e["nums"].AsInt();
-  }
-  return out;
-}
-
-std::map<int64_t, int64_t> Stages(TestServer& server, const std::string& udid) {
-  std::map<int64_t, int64_t> out;
-  json::Value reply_stages = server.Post("getstagestatus", "getstagestatus", udid);
-  for (const json::Value& e : reply_stages["stages"].AsArray()) {
-    out[e["stage_id"].AsInt()] = e["status"].AsInt();
-  }
-  return out;
-}
-
 json::Value PassStage(TestServer& server, const std::string& udid, int64_t stage) {
   return server.Post("pass_stage", "pass_stage", udid, {{"stage_id", std::to_string(stage)}});
 }
@@ -53,34 +35,34 @@ json::Value PassStage(TestServer& server, const std::string& udid, int64_t stage
 TEST(StagesTest, ItemListHasEverySheetItemAndTheStartingGoods) {
   TestServer server(kSheets);
   server.CreatePlayer("p");
-  auto items = Items(server, "p");
+  auto items = server.Items("p");
   EXPECT_EQ(items.at(2013030), 0);  // listed although none is held
   EXPECT_EQ(items.at(2010110), 3);  // food
   EXPECT_EQ(items.at(2010210), 1);  // gift
   EXPECT_EQ(items.at(2011010), 2);  // materials for two brews of the tutorial recipe
   EXPECT_EQ(items.at(2010600), 3);  // cat food
   EXPECT_EQ(items.at(2019980), 5000);
-  EXPECT_EQ(Stages(server, "p"), (std::map<int64_t, int64_t>{{1000010, 1}}));
+  EXPECT_EQ(server.Stages("p"), (std::map<int64_t, int64_t>{{1000010, 1}}));
 }
 
 TEST(StagesTest, PassingAStagePaysItsCostAndOpensWhatFollows) {
   TestServer server(kSheets);
   server.CreatePlayer("p");
-  EXPECT_EQ(Code(PassStage(server, "p", 1000020)), "409");  // still locked
+  EXPECT_EQ(ReplyCode(PassStage(server, "p", 1000020)), "409");  // still locked
   json::Value free_stage = PassStage(server, "p", 1000010);
-  ASSERT_EQ(Code(free_stage), "200");
+  ASSERT_EQ(ReplyCode(free_stage), "200");
   EXPECT_EQ(free_stage["action_result"]["item_01"].AsInt(-1), 0);
-  EXPECT_EQ(Code(PassStage(server, "p", 1000010)), "409");  // finished already
+  EXPECT_EQ(ReplyCode(PassStage(server, "p", 1000010)), "409");  // finished already
 
   json::Value paid = PassStage(server, "p", 1000020);
-  ASSERT_EQ(Code(paid), "200");
+  ASSERT_EQ(ReplyCode(paid), "200");
   const json::Value& r = paid["action_result"];
   EXPECT_EQ(r["item_01"].AsInt(), 2011010);
   EXPECT_EQ(r["item_01_nums"].AsInt(), 0);
   EXPECT_EQ(r["item_02"].AsInt(), 2019980);
   EXPECT_EQ(r["item_02_nums"].AsInt(), 4700);
   EXPECT_EQ(r["item_03"].AsInt(-1), 0);
-  EXPECT_EQ(Stages(server, "p"),
+  EXPECT_EQ(server.Stages("p"),
             (std::map<int64_t, int64_t>{{1000010, 2}, {1000020, 2}, {1000030, 1}, {1201010, 1}}));
   EXPECT_EQ(server.Login("p")["user_profile"]["game_coin"].AsInt(), 4700);
 }
@@ -91,14 +73,14 @@ TEST(StagesTest, AStageThatCannotBePaidChangesNothing) {
   PassStage(server, "p", 1000010);
   PassStage(server, "p", 1000020);
   PassStage(server, "p", 1000030);
-  auto before = Items(server, "p");
-  EXPECT_EQ(Code(PassStage(server, "p", 1000040)), "422");
-  EXPECT_EQ(Items(server, "p"), before);
-  EXPECT_EQ(Stages(server, "p").at(1000040), 1);
+  auto before = server.Items("p");
+  EXPECT_EQ(ReplyCode(PassStage(server, "p", 1000040)), "422");
+  EXPECT_EQ(server.Items("p"), before);
+  EXPECT_EQ(server.Stages("p").at(1000040), 1);
 
   const char* bad_ids[] = {"", "x", "1000040.5", "99999999999", "123"};
   for (const char* id : bad_ids) {
-    EXPECT_EQ(Code(server.Post("pass_stage", "pass_stage", "p", {{"stage_id", id}})), "400") << id;
+    EXPECT_EQ(ReplyCode(server.Post("pass_stage", "pass_stage", "p", {{"stage_id", id}})), "400") << id;
   }
 }
 
@@ -107,8 +89,8 @@ TEST(StagesTest, RequestsOfOneDeviceNeverTouchAnother) {
   server.CreatePlayer("a", "Ann");
   server.CreatePlayer("b", "Bob");
   PassStage(server, "a", 1000010);
-  EXPECT_EQ(Stages(server, "b"), (std::map<int64_t, int64_t>{{1000010, 1}}));
-  EXPECT_EQ(Code(server.Post("chkitems", "chkitems", "nobody")), "404");
+  EXPECT_EQ(server.Stages("b"), (std::map<int64_t, int64_t>{{1000010, 1}}));
+  EXPECT_EQ(ReplyCode(server.Post("chkitems", "chkitems", "nobody")), "404");
 }
 
 TEST(StagesTest, ManyClientsAtOnceKeepTheirOwnData) {
@@ -122,7 +104,7 @@ TEST(StagesTest, ManyClientsAtOnceKeepTheirOwnData) {
       server.CreatePlayer(udid, "P" + std::to_string(i));
       for (int k = 0; k < 5; ++k) PassStage(server, udid, k == 0 ? 1000010 : 1000020);
       names[i] = server.Login(udid)["user_profile"]["playername"].AsString() + ":" +
-                 std::to_string(Items(server, udid).at(2019980));
+                 std::to_string(server.Items(udid).at(2019980));
     });
   }
   for (auto& t : threads) t.join();

@@ -21,8 +21,7 @@ TEST(StoreTest, ARestartKeepsEveryPlayer) {
     EXPECT_EQ(login["user_profile"]["playername"].AsString(), udid);
     EXPECT_EQ(login["link_code"].AsInt(), link);
   }
-  json::Value stages = server.Post("getstagestatus", "getstagestatus", "b");
-  EXPECT_EQ(stages["stages"].size(), 2u);
+  EXPECT_EQ(server.Stages("b").size(), 2u);
 }
 
 TEST(StoreTest, SchemaIsVersionedAndANewerOneIsRefused) {
@@ -54,18 +53,8 @@ TEST(StoreTest, AdminListsPlayersAndSetsStagesAndItemsWhileTheServerRuns) {
   EXPECT_EQ(RunAdmin(db, {"set-stage", "dev-9", "1001010", "2"}, out, err), 0) << err.str();
   EXPECT_EQ(RunAdmin(db, {"set-item", "dev-9", "2013030", "7"}, out, err), 0) << err.str();
   EXPECT_EQ(RunAdmin(db, {"set-item", "dev-9", "2019990", "42"}, out, err), 0) << err.str();
-  bool found = false;
-  json::Value reply_stages = server.Post("getstagestatus", "getstagestatus", "dev-9");
-  for (const json::Value& s : reply_stages["stages"].AsArray()) {
-    if (s["stage_id"].AsInt() == 1001010) found = s["status"].AsInt() == 2;
-  }
-  EXPECT_TRUE(found);
-  int64_t held = -1;
-  json::Value reply_items = server.Post("chkitems", "chkitems", "dev-9");
-  for (const json::Value& e : reply_items["items"].AsArray()) {
-    if (e["item_id"].AsInt() == 2013030) held = e["nums"].AsInt();
-  }
-  EXPECT_EQ(held, 7);
+  EXPECT_EQ(server.Stages("dev-9").at(1001010), 2);
+  EXPECT_EQ(server.Items("dev-9").at(2013030), 7);
   EXPECT_EQ(server.Login("dev-9")["user_profile"]["shop_coin"].AsInt(), 42);
 
   struct Case {

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -23,6 +24,11 @@
 #include "server/server_app.h"
 
 namespace lantern::server {
+
+// The error_code of a reply.
+inline std::string ReplyCode(const json::Value& reply) {
+  return reply["error_code"].AsString();
+}
 
 class TestServer {
  public:
@@ -127,6 +133,14 @@ class TestServer {
     return Login(udid);
   }
 
+  // The device's item counts ("chkitems") and stage states ("getstagestatus").
+  std::map<int64_t, int64_t> Items(const std::string& udid) {
+    return ToMap(Post("chkitems", "chkitems", udid)["items"], "item_id", "nums");
+  }
+  std::map<int64_t, int64_t> Stages(const std::string& udid) {
+    return ToMap(Post("getstagestatus", "getstagestatus", udid)["stages"], "stage_id", "status");
+  }
+
   // GET of a patch server path.
   Response GetPatch(const std::string& path) {
     httplib::Client cli("127.0.0.1", patch_port());
@@ -138,6 +152,12 @@ class TestServer {
   }
 
  private:
+  static std::map<int64_t, int64_t> ToMap(const json::Value& list, const char* key, const char* value) {
+    std::map<int64_t, int64_t> out;
+    for (const json::Value& e : list.AsArray()) out[e[key].AsInt()] = e[value].AsInt();
+    return out;
+  }
+
   void Start() {
     std::string error;
     app_ = ServerApp::Start(options_, &error, [this] { return Now(); });
