@@ -87,36 +87,46 @@ HttpReply GameServer::Handle(std::string_view gateway, std::string_view body) {
     return {200, R"({"bulletins":[],"error_Code":200,"error_Msg":""})"};
   }
   std::string ctrl_for_log = "-", udid_for_log = "-";
-  RuleReply reply = [&]() -> RuleReply {
-    if (body.size() > kMaxFormBytes) return Fail(code::kTooLarge, "form larger than 64 KiB");
-    ParsedForm form = ParseForm(body);
-    if (form.error == FormError::NotUtf8) return Fail(code::kNotUtf8, form.detail);
-    if (!form.ok()) return Fail(code::kBadForm, form.detail);
-    auto ctrl = form.Get("ctrl");
-    if (ctrl) ctrl_for_log = LogSafe(*ctrl);
-    auto udid = form.Get("udid");
-    if (udid && ValidUdid(*udid)) udid_for_log = std::string(*udid);
-    auto svn = form.Get("svn");
-    if (!svn) return Fail(code::kBadForm, "svn missing");
-    if (*svn != kProtocolVersion) {
-      return Fail(kUpdateDemandCode, "this server speaks protocol " + std::string(kProtocolVersion));
-    }
-    if (!ctrl) return Fail(code::kBadForm, "ctrl missing");
-    const CatalogueEntry* entry = FindCtrl(*ctrl);
-    if (!entry) return Fail(code::kUnknownCtrl, "unknown control word");
-    if (entry->gateway != gateway) {
-      return Fail(code::kCtrlMismatch, "control word belongs to gateway " + std::string(entry->gateway));
-    }
-    auto cert = form.Get("cert_code");
-    if (!cert || !SameSecret(*cert, options_.cert_code)) return Fail(code::kBadCert, "wrong cert_code");
-    if (!udid || !ValidUdid(*udid))
-      return Fail(code::kBadUdid, "udid missing or not 1 to 128 printable characters");
-    const Rule* rule = rules_.Find(*ctrl);
-    if (!rule) return Fail(code::kNotImplemented, "not implemented here yet");
-    return Dispatch(form, *ctrl, *udid, *rule);
-  }();
+  RuleReply reply;
+  try {
+    reply = CheckAndRun(gateway, body, ctrl_for_log, udid_for_log);
+  } catch (const std::exception& e) {
+    // Out of memory and the like: still a reply the client can read.
+    Log::Error(std::string("request failed: ") + e.what());
+    reply = Fail(code::kInternal, "internal error");
+  }
   Log::Info("request ctrl=" + ctrl_for_log + " udid=" + udid_for_log + " code=" + reply.code);
   return {200, WriteReply(reply)};
+}
+
+RuleReply GameServer::CheckAndRun(std::string_view gateway, std::string_view body, std::string& ctrl_for_log,
+                                  std::string& udid_for_log) {
+  if (body.size() > kMaxFormBytes) return Fail(code::kTooLarge, "form larger than 64 KiB");
+  ParsedForm form = ParseForm(body);
+  if (form.error == FormError::NotUtf8) return Fail(code::kNotUtf8, form.detail);
+  if (!form.ok()) return Fail(code::kBadForm, form.detail);
+  auto ctrl = form.Get("ctrl");
+  if (ctrl) ctrl_for_log = LogSafe(*ctrl);
+  auto udid = form.Get("udid");
+  if (udid && ValidUdid(*udid)) udid_for_log = std::string(*udid);
+  auto svn = form.Get("svn");
+  if (!svn) return Fail(code::kBadForm, "svn missing");
+  if (*svn != kProtocolVersion) {
+    return Fail(kUpdateDemandCode, "this server speaks protocol " + std::string(kProtocolVersion));
+  }
+  if (!ctrl) return Fail(code::kBadForm, "ctrl missing");
+  const CatalogueEntry* entry = FindCtrl(*ctrl);
+  if (!entry) return Fail(code::kUnknownCtrl, "unknown control word");
+  if (entry->gateway != gateway) {
+    return Fail(code::kCtrlMismatch, "control word belongs to gateway " + std::string(entry->gateway));
+  }
+  auto cert = form.Get("cert_code");
+  if (!cert || !SameSecret(*cert, options_.cert_code)) return Fail(code::kBadCert, "wrong cert_code");
+  if (!udid || !ValidUdid(*udid))
+    return Fail(code::kBadUdid, "udid missing or not 1 to 128 printable characters");
+  const Rule* rule = rules_.Find(*ctrl);
+  if (!rule) return Fail(code::kNotImplemented, "not implemented here yet");
+  return Dispatch(form, *ctrl, *udid, *rule);
 }
 
 RuleReply GameServer::Dispatch(const ParsedForm& form, std::string_view ctrl, std::string_view udid,

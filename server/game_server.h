@@ -41,6 +41,9 @@ class GameServer {
 
  private:
   GameServer(GameServerOptions options, Sheets sheets, std::unique_ptr<Database> db);
+  // The envelope checks in order, then the rule; fills in what the log line shows.
+  RuleReply CheckAndRun(std::string_view gateway, std::string_view body, std::string& ctrl_for_log,
+                        std::string& udid_for_log);
   RuleReply Dispatch(const ParsedForm& form, std::string_view ctrl, std::string_view udid, const Rule& rule);
 
   GameServerOptions options_;
