@@ -50,8 +50,8 @@ Player CreateProfile(Database& db, const Sheets& sheets, std::string udid, std::
     }
   }
 
-  // Stages that no other stage opens are open from the start; when the sheet
-  // chains every stage, its first row is.
+  // Stages without a prerequisite (Unlock 0) are open from the start; when
+  // every row names one, the sheet's first stage is.
   bool opened = false;
   for (const StageRow& row : sheets.stages.Rows()) {
     if (row.Unlock == 0) {
