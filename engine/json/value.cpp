@@ -165,9 +165,7 @@ Value Convert(simdjson::dom::element e) {
     case T::STRING: return Value(std::string(e.get_string().value_unsafe()));
     case T::ARRAY: {
       Array a;
-      // Held by value: value_unsafe() of a temporary result is a reference
-      // into that temporary, which a range-for would outlive.
-      simdjson::dom::array arr = e.get_array().value_unsafe();
+      simdjson::dom::array arr = e.get_array().value_unsafe();  // keep it alive over the loop
       for (auto child : arr) a.push_back(Convert(child));
       return Value(std::move(a));
     }
