@@ -18,7 +18,9 @@ WallTime::duration Seconds(double s) {
 }
 }  // namespace
 
-void SysMain::InitGachaTime(double sec) { SystemData::PlayerData.GachaTime = SysTicker::TimeAfter(sec); }
+void SysMain::InitGachaTime(double sec) {
+  SystemData::PlayerData.GachaTime = SysTicker::TimeAfter(sec);
+}
 
 void SysMain::InitEnergyTimer(double sec) {
   // The current period is taken to have begun so that it completes `sec`
@@ -27,7 +29,8 @@ void SysMain::InitEnergyTimer(double sec) {
 }
 
 void SysMain::RegisterEnergyLoop() {
-  SysTicker::AddLoops(TickerType::Enegry, 1.0, [this] { EnergyUpdate(); }, this);
+  SysTicker::AddLoops(
+      TickerType::Enegry, 1.0, [this] { EnergyUpdate(); }, this);
 }
 
 void SysMain::EnergyUpdate() {
@@ -67,7 +70,8 @@ void SysMain::InitHarvestTime(TickerType type, double sec) {
   WallTime ripe = Clock::Get().Now();
   if (sec > 0) {
     ripe = SysTicker::TimeAfter(sec);
-    SysTicker::AddTickers(type, ripe, nullptr, [this](WallTime t) { HarvestFin(t); }, this);
+    SysTicker::AddTickers(
+        type, ripe, nullptr, [this](WallTime t) { HarvestFin(t); }, this);
   }
   SystemData::PlayerData.HarvestTimes[type] = ripe;
 }

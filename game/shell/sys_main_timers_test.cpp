@@ -16,7 +16,9 @@ using lantern::WallTime;
 using Key = Define::TickerType;
 constexpr int kEnergy = Define::AssignItem::Energy;
 
-double SecondsBetween(WallTime a, WallTime b) { return std::chrono::duration<double>(b - a).count(); }
+double SecondsBetween(WallTime a, WallTime b) {
+  return std::chrono::duration<double>(b - a).count();
+}
 
 class SysMainTimersTest : public TickerFixture {
  protected:
@@ -95,12 +97,12 @@ TEST_P(EnergyCatchUpTest, LongPauseAddsTheWholePeriodsInOneCallCapped) {
   EXPECT_LT(SecondsBetween(Anchor(), Now()), 60.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pauses, EnergyCatchUpTest,
-    ::testing::Values(CatchUpCase{"LessThanAPeriod", 10, 50, 59, 10}, CatchUpCase{"TenPeriods", 10, 50, 630.5, 20},
-                      CatchUpCase{"CappedAtTheMaximum", 45, 50, 600, 50},
-                      CatchUpCase{"ADayFromEmpty", 0, 120, 24 * 3600.0, 120}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pauses, EnergyCatchUpTest,
+                         ::testing::Values(CatchUpCase{"LessThanAPeriod", 10, 50, 59, 10},
+                                           CatchUpCase{"TenPeriods", 10, 50, 630.5, 20},
+                                           CatchUpCase{"CappedAtTheMaximum", 45, 50, 600, 50},
+                                           CatchUpCase{"ADayFromEmpty", 0, 120, 24 * 3600.0, 120}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SysMainTimersTest, FullEnergyKeepsTheAnchorAndDropGrantsTheTimeSpentFull) {
   SetEnergy(50, 50);
@@ -187,9 +189,9 @@ TEST_F(SysMainTimersTest, GiftBoxWithoutAGiftControllerIsSkipped) {
 struct HarvestCase {
   const char* name;
   double sec;
-  bool changed;     // HarvestTimes entry written
-  double ripeIn;    // seconds from now, when written
-  bool ticker;      // a harvest ticker registered
+  bool changed;   // HarvestTimes entry written
+  double ripeIn;  // seconds from now, when written
+  bool ticker;    // a harvest ticker registered
 };
 
 class HarvestTimeTest : public SysMainTimersTest, public ::testing::WithParamInterface<HarvestCase> {};

@@ -11,9 +11,13 @@ using lantern::WallTime;
 
 LANTERN_REGISTER(SysTicker) {}
 
-void SysTicker::Awake() { instance = this; }
+void SysTicker::Awake() {
+  instance = this;
+}
 
-void SysTicker::Start() { watchTicker.Restart(); }
+void SysTicker::Start() {
+  watchTicker.Restart();
+}
 
 void SysTicker::OnDestroy() {
   if (instance == this) instance = nullptr;
@@ -38,11 +42,12 @@ WallTime SysTicker::TimeAfter(double sec) {
 
 void SysTicker::AddTickers(Define::TickerType type, WallTime time, TickerHandler callbackre,
                            TickerHandler callbackfin, Owner owner) {
-  dirTickers[type] = std::make_shared<Ticker>(Ticker{time, std::move(callbackre), std::move(callbackfin), owner});
+  dirTickers[type] =
+      std::make_shared<Ticker>(Ticker{time, std::move(callbackre), std::move(callbackfin), owner});
 }
 
-void SysTicker::AddTickers(Define::TickerType type, double sec, TickerHandler callbackre, TickerHandler callbackfin,
-                           Owner owner) {
+void SysTicker::AddTickers(Define::TickerType type, double sec, TickerHandler callbackre,
+                           TickerHandler callbackfin, Owner owner) {
   AddTickers(type, TimeAfter(sec), std::move(callbackre), std::move(callbackfin), std::move(owner));
 }
 
@@ -57,7 +62,9 @@ void SysTicker::AddLoops(Define::TickerType type, double loopsec, LoopHandler ca
   std::erase(listLoopRemove, type);
 }
 
-void SysTicker::RemoveLoops(Define::TickerType type) { listLoopRemove.push_back(type); }
+void SysTicker::RemoveLoops(Define::TickerType type) {
+  listLoopRemove.push_back(type);
+}
 
 // Handlers are called through copies: a handler may replace its own timer,
 // which destroys the stored function while it runs.

@@ -67,12 +67,13 @@ class SysTicker : public lantern::Component {
   // (or `sec` seconds from now). Either handler may be empty.
   static void AddTickers(Define::TickerType type, lantern::WallTime time, TickerHandler callbackre,
                          TickerHandler callbackfin, Owner owner = nullptr);
-  static void AddTickers(Define::TickerType type, double sec, TickerHandler callbackre, TickerHandler callbackfin,
-                         Owner owner = nullptr);
+  static void AddTickers(Define::TickerType type, double sec, TickerHandler callbackre,
+                         TickerHandler callbackfin, Owner owner = nullptr);
   // Replaces whatever loop is held under `type` with one firing every
   // `loopsec` seconds, the first time one interval from now. A removal of
   // `type` still pending is withdrawn: the fresh loop survives it.
-  static void AddLoops(Define::TickerType type, double loopsec, LoopHandler callbackre, Owner owner = nullptr);
+  static void AddLoops(Define::TickerType type, double loopsec, LoopHandler callbackre,
+                       Owner owner = nullptr);
   // Asks for the loop under `type` to be removed at the end of the next pass.
   static void RemoveLoops(Define::TickerType type);
 

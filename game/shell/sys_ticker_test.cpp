@@ -203,7 +203,7 @@ TEST_F(SysTickerTest, RemovalIsAppliedAtTheEndOfTheNextPass) {
 TEST_F(SysTickerTest, FreshRegistrationSurvivesAPendingRemoval) {
   int oldLoop = 0, newLoop = 0;
   SysTicker::AddLoops(Key::BirdQuest, 1.0, [&] { ++oldLoop; });
-  SysTicker::RemoveLoops(Key::BirdQuest);  // the request panel hides...
+  SysTicker::RemoveLoops(Key::BirdQuest);                        // the request panel hides...
   SysTicker::AddLoops(Key::BirdQuest, 1.0, [&] { ++newLoop; });  // ...and shows again
   RunPasses(3);
   EXPECT_EQ(oldLoop, 0);
@@ -228,8 +228,10 @@ TEST_F(SysTickerTest, HandlersOfADestroyedOwnerAreNeverCalled) {
   lantern::Object* man = lantern::World::Get().base()->CreateRoot("SpineMan");
   auto* owner = man->AddComponent<Figure>();
   int think = 0, finished = 0, unowned = 0;
-  SysTicker::AddLoops(Key::ManSpine, 1.0, [&] { ++think; }, owner);
-  SysTicker::AddTickers(Key::ManAction, 2.5, nullptr, [&](WallTime) { ++finished; }, owner);
+  SysTicker::AddLoops(
+      Key::ManSpine, 1.0, [&] { ++think; }, owner);
+  SysTicker::AddTickers(
+      Key::ManAction, 2.5, nullptr, [&](WallTime) { ++finished; }, owner);
   SysTicker::AddLoops(Key::CatSpine, 1.0, [&] { ++unowned; });
   RunUntilPass();
   EXPECT_EQ(think, 1);
@@ -244,7 +246,8 @@ TEST_F(SysTickerTest, HandlersOfADestroyedOwnerAreNeverCalled) {
 
   // The next man to come in takes the key over.
   auto* next = lantern::World::Get().base()->CreateRoot("SpineMan")->AddComponent<Figure>();
-  SysTicker::AddLoops(Key::ManSpine, 1.0, [&] { ++think; }, next);
+  SysTicker::AddLoops(
+      Key::ManSpine, 1.0, [&] { ++think; }, next);
   RunUntilPass();
   EXPECT_EQ(think, 2);
 }
@@ -311,7 +314,8 @@ TEST(SysTickerTimeAfter, BoundsAbsurdSeconds) {
   lantern::Engine::Get().ResetForTest();
   const WallTime now = lantern::Clock::Get().Now();
   const auto century = std::chrono::hours(24 * 365 * 101);
-  for (double sec : {1e300, -1e300, std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}) {
+  for (double sec :
+       {1e300, -1e300, std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}) {
     WallTime t = SysTicker::TimeAfter(sec);
     EXPECT_LT(t, now + century);
     EXPECT_GT(t, now - century);
