@@ -39,7 +39,10 @@ int PlayerData::GetItemNums(int id) const {
   return it == Items.end() ? 0 : it->second;
 }
 
-void PlayerData::UpdateItemNums(int id, int nums) { Items[id] = nums; }
+void PlayerData::UpdateItemNums(int id, int nums, int maxnum) {
+  Items[id] = nums;
+  if (maxnum > 0) MaxNums[id] = maxnum;
+}
 
 bool PlayerData::IsItemFull(int id) const {
   auto it = Items.find(id);

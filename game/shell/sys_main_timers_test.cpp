@@ -43,8 +43,7 @@ class SysMainTimersTest : public TickerFixture {
     SysMain::RefeshHarvest = nullptr;
   }
   static void SetEnergy(int nums, int cap) {
-    SystemData::PlayerData.UpdateItemNums(kEnergy, nums);
-    SystemData::PlayerData.MaxNums[kEnergy] = cap;
+    SystemData::PlayerData.UpdateItemNums(kEnergy, nums, cap);
   }
   static int Energy() { return SystemData::PlayerData.GetItemNums(kEnergy); }
   static WallTime Anchor() { return SystemData::PlayerData.EnegryTime; }
