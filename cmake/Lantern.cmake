@@ -1,10 +1,11 @@
 # lantern_library(NAME DIR DEPS ...): a static library of every .cpp below DIR,
-# leaving out tests (*_test.cpp), fuzz targets (*_fuzz.cpp) and main files
-# (*_main.cpp).
+# leaving out tests (*_test.cpp), fuzz targets (*_fuzz.cpp) and the main
+# files of programs (server/*_main.cpp, tools/*_main.cpp).
 function(lantern_library name dir)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
-  list(FILTER srcs EXCLUDE REGEX "(_test|_fuzz|_main)\\.cpp$")
+  list(FILTER srcs EXCLUDE REGEX "(_test|_fuzz)\\.cpp$")
+  list(FILTER srcs EXCLUDE REGEX "/(server|tools)/[^/]*_main\\.cpp$")
   if(NOT srcs)
     set(stub ${CMAKE_BINARY_DIR}/stub_${name}.cpp)
     file(WRITE ${stub} "// ${dir} has no sources yet.\n")
@@ -12,7 +13,13 @@ function(lantern_library name dir)
   endif()
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  foreach(dep ${ARG_DEPS})
+    if(dep MATCHES "^lantern_")
+      target_link_libraries(${name} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,${dep}>")
+    else()
+      target_link_libraries(${name} PUBLIC ${dep})
+    endif()
+  endforeach()
 endfunction()
 
 # lantern_unit_tests(NAME DIR LIB): one GoogleTest program of every *_test.cpp
@@ -23,7 +30,16 @@ function(lantern_unit_tests name dir lib)
     return()
   endif()
   add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE ${lib} GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LANTERN_SOURCE_DIR=${CMAKE_SOURCE_DIR};LANTERN_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+  lantern_link_whole(${name} ${lib})
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE LANTERN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+endfunction()
+
+# Links a program with whole archives of our libraries, so that classes that
+# only register themselves (components, rules) are never dropped by the linker.
+function(lantern_link_whole target)
+  foreach(lib ${ARGN})
+    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+  endforeach()
 endfunction()

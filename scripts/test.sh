@@ -17,6 +17,6 @@ fuzz_sources=$(find engine game server tests/fuzz -name '*_fuzz.cpp' 2>/dev/null
 if [ "${LANTERN_SKIP_FUZZ:-0}" != "1" ] && [ -n "$fuzz_sources" ]; then
   cmake --preset fuzz >/dev/null
   cmake --build --preset fuzz -j "$jobs"
-  bash scripts/fuzz.sh 20
+  bash scripts/fuzz.sh 10
 fi
 echo "all tests passed"

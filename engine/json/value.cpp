@@ -165,17 +165,13 @@ Value Convert(simdjson::dom::element e) {
     case T::STRING: return Value(std::string(e.get_string().value_unsafe()));
     case T::ARRAY: {
       Array a;
-      // Held in a local: ranging over value_unsafe() of the temporary result
-      // would read the array after that temporary is gone.
-      simdjson::dom::array arr = e.get_array().value_unsafe();
-      a.reserve(arr.size());
+      simdjson::dom::array arr = e.get_array().value_unsafe();  // keep it alive over the loop
       for (auto child : arr) a.push_back(Convert(child));
       return Value(std::move(a));
     }
     case T::OBJECT: {
       Object o;
       simdjson::dom::object obj = e.get_object().value_unsafe();
-      o.reserve(obj.size());
       for (auto field : obj) {
         o.emplace_back(std::string(field.key), Convert(field.value));
       }

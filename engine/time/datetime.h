@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/time/clock.h"
+
 namespace lantern {
 
 // A signed duration with the components a countdown shows. Components are
@@ -39,28 +41,29 @@ class TimeSpan {
 
 class DateTime {
  public:
-  using Clock = std::chrono::system_clock;
+  using TimePoint = std::chrono::system_clock::time_point;  // the same as WallTime
 
   DateTime() = default;  // 1970-01-01 00:00:00 UTC
-  explicit DateTime(Clock::time_point tp) : tp_(tp) {}
-  // The machine's wall clock. Game code asks the clock service for "now" (so
-  // that tests can move time); this is what that service reads.
-  static DateTime SystemNow() { return DateTime(Clock::now()); }
+  explicit DateTime(TimePoint tp) : tp_(tp) {}
+  // "Now" on the clock service (virtual in tests and scripts).
+  static DateTime Now() { return DateTime(Clock::Get().Now()); }
+  // The machine's wall clock, bypassing the clock service.
+  static DateTime SystemNow() { return DateTime(std::chrono::system_clock::now()); }
   // Nothing when a part is out of range (month 13, 31 April, hour 24, ...).
   static std::optional<DateTime> FromLocal(int year, int month, int day, int hour = 0, int minute = 0,
                                            int second = 0);
   static std::optional<DateTime> FromUtc(int year, int month, int day, int hour = 0, int minute = 0,
                                          int second = 0);
-  static DateTime FromUnixSeconds(int64_t s) { return DateTime(Clock::time_point(std::chrono::seconds(s))); }
+  static DateTime FromUnixSeconds(int64_t s) { return DateTime(TimePoint(std::chrono::seconds(s))); }
 
-  Clock::time_point time_point() const { return tp_; }
+  TimePoint time_point() const { return tp_; }
   int64_t ToUnixSeconds() const;
 
   DateTime AddSeconds(double s) const;
   DateTime AddMinutes(double m) const { return AddSeconds(m * 60); }
   DateTime AddHours(double h) const { return AddSeconds(h * 3600); }
   DateTime operator+(TimeSpan s) const {
-    return DateTime(tp_ + std::chrono::duration_cast<Clock::duration>(s.duration()));
+    return DateTime(tp_ + std::chrono::duration_cast<TimePoint::duration>(s.duration()));
   }
   TimeSpan operator-(DateTime earlier) const;
   auto operator<=>(const DateTime&) const = default;
@@ -78,7 +81,7 @@ class DateTime {
   static std::optional<DateTime> Parse(std::string_view text);
 
  private:
-  Clock::time_point tp_{};
+  TimePoint tp_{};
 };
 
 }  // namespace lantern

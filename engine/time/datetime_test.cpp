@@ -122,6 +122,16 @@ TEST_F(DateTimeTest, ArithmeticAndSpanComponents) {
   EXPECT_EQ(a + (b - a), b);
 }
 
+TEST_F(DateTimeTest, NowComesFromTheClockService) {
+  Clock& clock = Clock::Get();
+  bool was_virtual = clock.IsVirtual();
+  clock.SetVirtual(true);
+  DateTime before = DateTime::Now();
+  clock.Advance(90);
+  EXPECT_EQ((DateTime::Now() - before).TotalSeconds(), 90);
+  clock.SetVirtual(was_virtual);
+}
+
 TEST_F(DateTimeTest, LocalTimeFollowsDaylightSaving) {
   ::setenv("TZ", "EST5EDT,M3.2.0,M11.1.0", 1);
   ::tzset();
