@@ -1,17 +1,87 @@
 #include "game/content/sys_patch.h"
 
+#include <algorithm>
+
+#include "engine/log/log.h"
 #include "engine/scene/registry.h"
 #include "game/content/game.h"
+#include "game/content/http_get.h"
+#include "game/content/toolkit_download.h"
+#include "game/shell/define.h"
+#include "game/shell/local_store.h"
 #include "game/shell/sys_main.h"
 #include "game/shell/system_data.h"
+#include "game/ui/ui_popup_mgr.h"
 
-LANTERN_REGISTER(SysPatch) {}
+using lantern::Log;
+
+LANTERN_REGISTER(SysPatch) { t.Field("panelPatch", &SysPatch::panelPatch); }
 
 void SysPatch::Start() { StartSequence(Patching(), "Patching"); }
 
+std::string SysPatch::ProgressText(int done, int total) {
+  return "Update file please wait a few minutes......" + std::to_string(done) + "/" + std::to_string(total);
+}
+
+void SysPatch::LoadVersion() {
+  std::string text = LocalStore::GetString(KeyAssetVerData, "");
+  Log::Info("Client file version: " + text);
+  ClientVer = ParseAssetVerData(text).value_or(AssetVerData{});
+}
+
+void SysPatch::SaveVersion(const std::string& ver) { LocalStore::SetString(KeyAssetVerData, ver); }
+
+lantern::Task SysPatch::DownloadVersion() {
+  Game::GetResult got;
+  co_await Game::HttpGet(Define::Project::adressAssetBundle + "AssetVerData.json", &got);
+  ServerVer = {};
+  serverText_.clear();
+  if (!got.ok) {
+    Log::Warning("Version file not fetched: " + got.error);
+    co_return;
+  }
+  auto parsed = ParseAssetVerData(got.body);
+  if (!parsed) {
+    Log::Warning("Version file not fetched: the reply is not a version file");
+    co_return;
+  }
+  ServerVer = std::move(*parsed);
+  serverText_ = std::move(got.body);
+}
+
 lantern::Task SysPatch::Patching() {
+  if (auto* p = UIPopupMgr::instance) p->ActiveLoading(false);
+  LoadVersion();
+  co_await DownloadVersion();
+
+  // Every out-of-date entry is fetched, even when a bundle of that name is
+  // built in: the built-in copy is the one that shipped, so it is older.
+  const int total = int(ServerVer.verdata.size());
+  std::vector<std::string> failed;
+  fileCount = 0;
+  for (const VerData& v : OutOfDate(ClientVer, ServerVer)) {
+    std::string text = ProgressText(fileCount, total);
+    Log::Info(text);
+    if (panelPatch) panelPatch->SetText(text);
+    bool saved = false;
+    co_await ToolKit::DownloadSaveAssetBundle(v.FileName, &saved);
+    if (!saved) failed.push_back(v.FileName);
+    ++fileCount;
+  }
+
+  // The record is written once the files are in place, and names a failed
+  // bundle at the version still on disk, so the next run fetches it again.
+  if (!serverText_.empty()) {
+    SaveVersion(failed.empty() ? serverText_ : WriteAssetVerData(RecordAfterPatch(ClientVer, ServerVer, failed)));
+  }
+  StartSequence(ReadyForGame(), "ReadyForGame");
+}
+
+bool SysPatch::CheckSystemDataReady() { return SystemData::instance != nullptr; }
+
+lantern::Task SysPatch::ReadyForGame() {
   co_await Game::LaunchGame();
-  co_await lantern::WaitUntil([] { return SystemData::instance != nullptr; });
+  if (!CheckSystemDataReady()) co_await lantern::WaitUntil([] { return CheckSystemDataReady(); });
   SystemData::instance->LoadData();
   co_await SysMain::ChangeScene("Patch", "Login");
 }

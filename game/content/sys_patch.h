@@ -1,16 +1,40 @@
-// The patcher: brings the content bundles up to date, then launches the game
-// and swaps the Patch scene for Login.
+// The patcher: brings the content bundles up to date against the patch
+// server's version file, then launches the game and swaps the Patch scene
+// for Login.
 #pragma once
 
+#include <string>
+
 #include "engine/scene/object.h"
+#include "game/content/panel_patch.h"
+#include "game/content/ver_data.h"
 
 class SysPatch : public lantern::Component {
  public:
   static inline SysPatch* instance = nullptr;
+  static inline const std::string KeyAssetVerData = "AssetVerData";
+
+  lantern::Ref<PanelPatch> panelPatch;
+  AssetVerData ClientVer;  // from the stored record
+  AssetVerData ServerVer;  // from the fetched version file, in its order
+  int fileCount = 0;       // out-of-date entries handled so far
+
   void Awake() override { instance = this; }
   void OnDestroy() override {
     if (instance == this) instance = nullptr;
   }
   void Start() override;
+
   lantern::Task Patching();
+  lantern::Task DownloadVersion();
+  void LoadVersion();
+  static void SaveVersion(const std::string& ver);
+  lantern::Task ReadyForGame();
+  static bool CheckSystemDataReady();
+
+  // The progress text while entry `done` of `total` is fetched.
+  static std::string ProgressText(int done, int total);
+
+ private:
+  std::string serverText_;  // the version file exactly as fetched
 };

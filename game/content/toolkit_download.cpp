@@ -1,0 +1,109 @@
+#include "game/content/toolkit_download.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "engine/log/log.h"
+#include "game/content/http_get.h"
+#include "game/content/ver_data.h"
+#include "game/shell/define.h"
+
+namespace fs = std::filesystem;
+using lantern::Log;
+
+namespace ToolKit {
+
+namespace {
+
+std::string Shown(std::string path) {
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return path;
+}
+
+// Writes all of `data` to a new file and flushes it to storage.
+bool WriteWhole(const std::string& path, std::string_view data, std::string* error) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    *error = std::strerror(errno);
+    return false;
+  }
+  size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      *error = std::strerror(errno);
+      ::close(fd);
+      return false;
+    }
+    done += size_t(n);
+  }
+  if (::fsync(fd) != 0) {
+    *error = std::strerror(errno);
+    ::close(fd);
+    return false;
+  }
+  if (::close(fd) != 0) {
+    *error = std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string GetAssetUrlByName(std::string_view name) {
+  return Define::Project::adressAssetBundle + "android/" + std::string(name);
+}
+
+bool Save(std::string_view data, const std::string& path) {
+  std::string error;
+  std::error_code ec;
+  fs::path target(path);
+  if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+  std::string temp = path + ".download";
+  if (ec) {
+    error = ec.message();
+  } else if (WriteWhole(temp, data, &error)) {
+    fs::rename(temp, target, ec);
+    if (!ec) {
+      Log::Info("Saved Data to: " + Shown(path));
+      return true;
+    }
+    error = ec.message();
+  }
+  fs::remove(temp, ec);
+  Log::Warning("Failed To Save Data to: " + Shown(path));
+  Log::Warning("Error: " + error);
+  return false;
+}
+
+lantern::Task DownloadSaveAssetBundle(std::string name, bool* saved) {
+  if (saved) *saved = false;
+  if (!IsPlainBundleName(name)) {
+    Log::Warning("Bundle download refused: \"" + name + "\" is not a plain file name");
+    co_return;
+  }
+  Game::GetResult got;
+  co_await Game::HttpGet(GetAssetUrlByName(name), &got);
+  if (!got.ok) {
+    Log::Warning("Bundle download failed: " + name + ": " + got.error);
+    co_return;
+  }
+  bool ok = Save(got.body, (fs::path(Define::Paths::doc) / name).string());
+  if (saved) *saved = ok;
+}
+
+lantern::Task DownloadAssetBundle(std::string name) {
+  if (!IsPlainBundleName(name)) co_return;
+  Game::GetResult got;
+  co_await Game::HttpGet(GetAssetUrlByName(name), &got);
+  if (got.ok && AddAssetBundleBytes) AddAssetBundleBytes(name, std::move(got.body));
+}
+
+}  // namespace ToolKit

@@ -1,0 +1,35 @@
+// ToolKit's download half: bundle addresses on the patch server, fetching a
+// bundle into the writable data folder, and saving a file whole.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/sequence/task.h"
+
+namespace ToolKit {
+
+// The patch server's address of a bundle: base URL + "android/" + name.
+std::string GetAssetUrlByName(std::string_view name);
+
+// Fetches bundle `name` and saves it as the writable data folder's file of
+// that name. A failed fetch or write leaves the folder as it was. `saved`,
+// when given, tells whether the new file is in place. A name that is not a
+// plain file name is refused without a request.
+lantern::Task DownloadSaveAssetBundle(std::string name, bool* saved = nullptr);
+
+// Writes `data` as the whole file `path` (creating its folder), replacing an
+// older file. The bytes go to a temporary file beside it that is renamed
+// into place once written and flushed, so a crash never leaves half a file
+// under that name. Failures are logged as warnings; returns whether it saved.
+bool Save(std::string_view data, const std::string& path);
+
+// Fetches bundle `name` into the bundle cache without writing a file.
+lantern::Task DownloadAssetBundle(std::string name);
+// Adds a fetched bundle's bytes to the bundle cache; set by the content
+// loaders (nothing is cached while it is unset).
+inline std::function<void(const std::string& name, std::string bytes)> AddAssetBundleBytes;
+
+}  // namespace ToolKit
