@@ -1,0 +1,49 @@
+// What login and the account screens use of the request catalogue, the reply
+// records, the device data, the popups and the audio service, gathered in one
+// place: each entry forwards to its owner's call, or stands in for it until
+// that owner's part is built, so switching over touches only this file.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/net/packet.h"
+#include "game/net/packet_define.h"
+
+namespace LoginLinks {
+
+// ---- requests ("init_login", "init_profile", "transacc", "setpassword", "setsuicide")
+PacketA Login(Packet::Callback cb);
+PacketA CreateNew(std::string_view playername, Packet::Callback cb);
+PacketA GetBackAccount(std::string_view link_code, std::string_view password, Packet::Callback cb);
+PacketA SetPassword(std::string_view password, Packet::Callback cb);
+PacketA DelAccount(Packet::Callback cb);
+
+// ---- the login reply: the record plus the account's link code (-1: none,
+// also when the key is missing).
+struct LoginReply {
+  PacketDefine::LoginData data;
+  int link_code = -1;
+};
+LoginReply ParseLogin(const std::string& body);
+
+// ---- device data
+int LinkCode();  // -1: none
+void SaveLinkCode(int linkcode);
+void SavePassword(const std::string& password);
+void ClearPlayerPrefs();
+void SaveLanguage(const std::string& language);
+
+// ---- popups; unset hooks mean the popup does not exist yet.
+inline std::function<void(int titlepkey, bool isgirl, std::function<void(std::string)>)> PopInputName;
+inline std::function<void(int titlepkey, const std::vector<int>& valuetitlepkey,
+                          std::function<void(std::string, std::string)>, const std::string& srcvalue)>
+    PopInputTwo;
+
+// ---- audio: mute states and switches; unset means no audio service.
+inline std::function<bool()> IsMusicMute, IsSoundMute;
+inline std::function<void(bool)> SetMusicMute, SetSoundMute;
+
+}  // namespace LoginLinks

@@ -1,0 +1,42 @@
+#include "game/net/panel_input_name.h"
+
+#include <random>
+
+#include "engine/scene/registry.h"
+#include "game/shell/define.h"
+#include "game/shell/sys_main.h"
+
+LANTERN_REGISTER(PanelInputName) {
+  t.Field("Title", &PanelInputName::Title);
+  t.Field("Name", &PanelInputName::Name);
+  t.Field("RangeMin", &PanelInputName::RangeMin);
+  t.Field("RangeMax", &PanelInputName::RangeMax);
+  t.Method("OnClickRandom", &PanelInputName::OnClickRandom);
+  t.Method("OnClickOK", &PanelInputName::OnClickOK);
+}
+
+void PanelInputName::Pop(int titlepkey, bool isgirl, std::function<void(std::string)> callback) {
+  if (Title) Title->text = SysMain::GetStringBypKey(titlepkey);
+  RangeMin = isgirl ? Define::Project::GirlRandNameMin : Define::Project::BoyRandNameMin;
+  RangeMax = isgirl ? Define::Project::GirlRandNameMax : Define::Project::BoyRandNameMax;
+  input_callback = std::move(callback);
+}
+
+int PanelInputName::RandomKey() const {
+  if (RangeMax <= RangeMin) return RangeMin;
+  static std::mt19937 gen{std::random_device{}()};
+  return std::uniform_int_distribution<int>(RangeMin, RangeMax - 1)(gen);
+}
+
+void PanelInputName::OnClickRandom() {
+  if (Name) Name->SetText(SysMain::GetStringBypKey(RandomKey()));
+}
+
+void PanelInputName::OnClickOK() {
+  // The name goes on as typed: the server is the one that checks it.
+  std::string name = Name ? Name->text() : "";
+  auto callback = std::move(input_callback);
+  input_callback = nullptr;
+  lantern::Destroy(gameObject());
+  if (callback) callback(name);
+}

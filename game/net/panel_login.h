@@ -1,0 +1,21 @@
+// The Login scene's panel: background, logo, the blinking "tap to start"
+// picture and the account's link code.
+#pragma once
+
+#include "engine/scene/object.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+
+class PanelLogin : public lantern::Component {
+ public:
+  lantern::Ref<lantern::Image> imgBg, imgLogo, imgStart;
+  lantern::Ref<lantern::Text> linkID;
+  lantern::SequenceHandle seq;  // the blink of imgStart
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+ private:
+  lantern::Task IE_ShowBg();
+};

@@ -1,0 +1,38 @@
+#include "game/net/panel_set_password.h"
+
+#include "engine/log/log.h"
+#include "engine/scene/registry.h"
+#include "game/net/login_links.h"
+#include "game/shell/sys_main.h"
+
+LANTERN_REGISTER(PanelSetPassword) {
+  t.Field("ID", &PanelSetPassword::ID);
+  t.Field("Password", &PanelSetPassword::Password);
+  t.Field("CheckPassword", &PanelSetPassword::CheckPassword);
+  t.Field("Tip", &PanelSetPassword::Tip);
+  t.Method("SendSetPassword", &PanelSetPassword::SendSetPassword);
+}
+
+void PanelSetPassword::OnEnable() {
+  if (ID) ID->text = std::to_string(LoginLinks::LinkCode());
+}
+
+void PanelSetPassword::SendSetPassword() {
+  std::string pw = Password ? Password->text() : "";
+  std::string again = CheckPassword ? CheckPassword->text() : "";
+  if (pw != again) {
+    if (Tip) Tip->text = "not same";
+    return;
+  }
+  if (Tip) Tip->text.clear();
+  auto* m = SysMain::instance;
+  if (!m) return;
+  m->SendToSever(LoginLinks::SetPassword(pw, [ref = lantern::Ref<PanelSetPassword>(this)](const std::string& b) {
+    if (auto* p = ref.get()) p->ReceiveSetPassword(b);
+  }));
+}
+
+void PanelSetPassword::ReceiveSetPassword(const std::string& body) {
+  bool ok = PacketDefine::ParseBaseMsg(body).ok();
+  lantern::Log::Info(std::string("Receive SetPassword") + (ok ? "設定成功" : "設定失敗"));
+}

@@ -1,0 +1,133 @@
+#include "game/net/panel_setting.h"
+
+#include "engine/log/log.h"
+#include "engine/scene/registry.h"
+#include "engine/time/clock.h"
+#include "engine/ui/button.h"
+#include "game/net/login_links.h"
+#include "game/shell/define.h"
+#include "game/shell/localization.h"
+#include "game/shell/sys_main.h"
+#include "game/ui/ui_manager.h"
+#include "game/ui/ui_popup_mgr.h"
+
+LANTERN_REGISTER(PanelSetting) {
+  t.Field("singleChoiceMusic", &PanelSetting::singleChoiceMusic);
+  t.Field("singleChoiceSound", &PanelSetting::singleChoiceSound);
+  t.Method("SetMusic", &PanelSetting::SetMusic);
+  t.Method("SetSound", &PanelSetting::SetSound);
+  t.Method("OnClickSetPassword", &PanelSetting::OnClickSetPassword);
+  t.Method("OnClickDelAccount", &PanelSetting::OnClickDelAccount);
+  t.Method("OnClickEng", &PanelSetting::OnClickEng);
+  t.Method("OnClickCht", &PanelSetting::OnClickCht);
+  t.Method("OnClickChs", &PanelSetting::OnClickChs);
+  t.Method("OnClickIntro", &PanelSetting::OnClickIntro);
+}
+
+namespace {
+void Tip(const std::string& text, std::function<void()> cb = {}) {
+  if (auto* p = UIPopupMgr::instance) p->PopTip(text, std::move(cb));
+}
+}  // namespace
+
+void PanelSetting::ShowChoice(lantern::Object* selector, bool muted) {
+  // The selected option is the one that cannot be tapped again.
+  if (!selector) return;
+  for (int i = 0; i < 2 && i < int(selector->childCount()); ++i) {
+    if (auto* b = selector->GetChild(i)->GetComponent<lantern::Button>()) b->interactable = (i == 1) != muted;
+  }
+}
+
+void PanelSetting::OnEnable() {
+  if (LoginLinks::IsMusicMute) ShowChoice(singleChoiceMusic.get(), LoginLinks::IsMusicMute());
+  if (LoginLinks::IsSoundMute) ShowChoice(singleChoiceSound.get(), LoginLinks::IsSoundMute());
+}
+
+void PanelSetting::SetMusic(bool active) {
+  if (LoginLinks::SetMusicMute) LoginLinks::SetMusicMute(!active);
+  ShowChoice(singleChoiceMusic.get(), !active);
+}
+
+void PanelSetting::SetSound(bool active) {
+  if (LoginLinks::SetSoundMute) LoginLinks::SetSoundMute(!active);
+  ShowChoice(singleChoiceSound.get(), !active);
+}
+
+void PanelSetting::OnClickSetPassword() {
+  if (!LoginLinks::PopInputTwo) return;
+  int code = LoginLinks::LinkCode();
+  LoginLinks::PopInputTwo(9001270, {9001240, 9001250, 9001260},
+                          [ref = lantern::Ref<PanelSetting>(this)](std::string pw, std::string again) {
+                            if (auto* p = ref.get()) p->SendSetPassword(pw, again);
+                          },
+                          code == -1 ? "" : std::to_string(code));
+}
+
+void PanelSetting::SendSetPassword(const std::string& password, const std::string& again) {
+  if (password != again) {
+    Tip(SysMain::GetStringBypKey(9001262));
+    return;
+  }
+  Password = password;
+  if (auto* m = SysMain::instance) {
+    m->SendToSever(LoginLinks::SetPassword(password, [ref = lantern::Ref<PanelSetting>(this)](const std::string& b) {
+      if (auto* p = ref.get()) p->ReceiveSetPassword(b);
+    }));
+  }
+}
+
+void PanelSetting::ReceiveSetPassword(const std::string& body) {
+  lantern::Log::Info("Receive SetPassword");
+  PacketDefine::BaseMsg m = PacketDefine::ParseBaseMsg(body);
+  if (m.ok()) {
+    Tip(SysMain::GetStringBypKey(9001263));
+    LoginLinks::SavePassword(Password);
+  } else {
+    Tip(Localization::Format(SysMain::GetStringBypKey(9001264), {m.error_code}));
+  }
+  Password.clear();
+}
+
+void PanelSetting::OnClickDelAccount() {
+  auto* p = UIPopupMgr::instance;
+  if (!p) return;
+  CheckBoxInfo info;
+  info.title = 9001600;
+  info.src = SysMain::GetStringBypKey(9001601);
+  info.yesstrid = 9001606;
+  info.nostrid = 9000610;
+  info.callback = [ref = lantern::Ref<PanelSetting>(this)](bool yes) {
+    if (auto* s = ref.get(); s && yes) s->SendDelAccount();
+  };
+  p->PopCheck(std::move(info));
+}
+
+void PanelSetting::SendDelAccount() {
+  if (auto* m = SysMain::instance) {
+    m->SendToSever(LoginLinks::DelAccount([ref = lantern::Ref<PanelSetting>(this)](const std::string& b) {
+      if (auto* p = ref.get()) p->ReceiveDelAccount(b);
+    }));
+  }
+}
+
+void PanelSetting::ReceiveDelAccount(const std::string& body) {
+  lantern::Log::Info("Receive DelAccount");
+  PacketDefine::DelAccount m = PacketDefine::ParseDelAccount(body);
+  if (!m.ok() || !UIPopupMgr::instance) return;
+  // The reply's time left is the one that belongs to this request; the
+  // profile's deletion time is not known until the next login.
+  auto when = lantern::Clock::Get().Now() +
+              std::chrono::duration_cast<lantern::WallTime::duration>(std::chrono::duration<double>(m.died_left_time));
+  Tip(Localization::Format(SysMain::GetStringBypKey(9001602), {FormatDateTime(when)}), [] {
+    if (auto* main = SysMain::instance) main->BackToLogin();
+  });
+}
+
+void PanelSetting::OnClickEng() { LoginLinks::SaveLanguage(Define::Language::Eng); }
+void PanelSetting::OnClickCht() { LoginLinks::SaveLanguage(Define::Language::Cht); }
+void PanelSetting::OnClickChs() { LoginLinks::SaveLanguage(Define::Language::Chs); }
+
+void PanelSetting::OnClickIntro() {
+  if (auto* ui = UIManager::instance) ui->CreateUIObjAtMe("Panel_Intro");
+  gameObject()->SetActive(false);
+}

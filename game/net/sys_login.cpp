@@ -1,0 +1,130 @@
+#include "game/net/sys_login.h"
+
+#include <charconv>
+
+#include "engine/log/log.h"
+#include "engine/scene/registry.h"
+#include "game/net/login_links.h"
+#include "game/shell/define.h"
+#include "game/shell/sys_main.h"
+#include "game/ui/ui_popup_mgr.h"
+
+using lantern::Log;
+
+LANTERN_REGISTER(SysLogin) {
+  t.Method("SendLogin", &SysLogin::SendLogin);
+  t.Method("OpenGetBackAccount", &SysLogin::OpenGetBackAccount);
+}
+
+namespace {
+
+void Hold(bool on) {
+  if (auto* p = UIPopupMgr::instance) p->ActiveLoading(on);
+}
+void Tip(const std::string& text) {
+  if (auto* p = UIPopupMgr::instance) p->PopTip(text);
+}
+void TipByID(int id) {
+  if (auto* p = UIPopupMgr::instance) p->PopTipByID(id);
+}
+void Send(PacketA packet) {
+  if (auto* m = SysMain::instance) m->SendToSever(std::move(packet));
+}
+
+// A reply handler that reaches this controller only while it lives; a reply
+// that arrives after the scene is gone still gives back the sender's hold.
+template <class Fn>
+Packet::Callback Handler(SysLogin* self, Fn fn, bool holds) {
+  return [ref = lantern::Ref<SysLogin>(self), fn, holds](const std::string& body) {
+    if (SysLogin* s = ref.get()) {
+      (s->*fn)(body);
+    } else if (holds) {
+      Hold(false);
+    }
+  };
+}
+
+}  // namespace
+
+void SysLogin::Start() { Hold(false); }
+
+void SysLogin::SendLogin() {
+  if (auto* p = UIPopupMgr::instance) {
+    p->ActiveLoading(true);
+    p->SetLoadingText("wait for login...");
+  }
+  Send(LoginLinks::Login(Handler(this, &SysLogin::ReceiveLogin, true)));
+}
+
+void SysLogin::ReceiveLogin(const std::string& body) {
+  Log::Info("Receive Login");
+  LoginLinks::LoginReply reply = LoginLinks::ParseLogin(body);
+  if (!reply.data.ok()) {
+    // Not an answer about this device's profile: every local key stays.
+    Tip("_Fail to login\nCode:" + reply.data.error_code);
+    Hold(false);
+    return;
+  }
+  if (LoginLinks::LinkCode() != -1 || reply.link_code != -1) LoginLinks::SaveLinkCode(reply.link_code);
+  if (reply.data.available != 0) {
+    if (auto* m = SysMain::instance) m->ReadyLogin(reply.data);
+  } else {
+    LoginLinks::ClearPlayerPrefs();
+    if (LoginLinks::PopInputName) {
+      LoginLinks::PopInputName(9001210, true, [ref = lantern::Ref<SysLogin>(this)](std::string name) {
+        if (SysLogin* s = ref.get()) s->SendCreateNew(name);
+      });
+    } else {
+      Log::Warning("No name input to create the profile with");
+    }
+  }
+  Hold(false);
+}
+
+void SysLogin::SendCreateNew(const std::string& name) {
+  Hold(true);
+  Send(LoginLinks::CreateNew(name, Handler(this, &SysLogin::ReceiveCreateNew, true)));
+}
+
+void SysLogin::ReceiveCreateNew(const std::string&) {
+  Log::Info("Receive CreateNew");
+  Hold(false);
+  SendLogin();
+}
+
+void SysLogin::OpenGetBackAccount() {
+  if (!LoginLinks::PopInputTwo) return;
+  LoginLinks::PopInputTwo(9001270, {0, 9001240, 9001250},
+                          [ref = lantern::Ref<SysLogin>(this)](std::string linkcode, std::string password) {
+                            if (SysLogin* s = ref.get()) s->SendGetBackAccount(linkcode, password);
+                          },
+                          "");
+}
+
+void SysLogin::SendGetBackAccount(const std::string& linkcode, const std::string& password) {
+  Hold(true);
+  strGetBackAccount = linkcode;
+  Send(LoginLinks::GetBackAccount(linkcode, password, Handler(this, &SysLogin::ReceiveGetBackAccount, true)));
+}
+
+void SysLogin::ReceiveGetBackAccount(const std::string& body) {
+  Log::Info("Receive GetBackAccount");
+  PacketDefine::BaseMsg m = PacketDefine::ParseBaseMsg(body);
+  Hold(false);
+  if (!m.ok()) {
+    TipByID(9000132);
+    return;
+  }
+  // The server checked the code; one that still does not read as a decimal
+  // number is not stored.
+  int code = 0;
+  const std::string& s = strGetBackAccount;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), code);
+  if (ec != std::errc() || end != s.data() + s.size()) {
+    Log::Warning("Transferred link code is not a number: " + s);
+    TipByID(9000132);
+    return;
+  }
+  LoginLinks::SaveLinkCode(code);
+  TipByID(9000131);
+}

@@ -1,0 +1,285 @@
+#include "game/net/sys_login.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "engine/log/log.h"
+#include "engine/loop/engine.h"
+#include "engine/scene/world.h"
+#include "game/net/login_links.h"
+#include "game/net/panel_input_name.h"
+#include "game/net/panel_setting.h"
+#include "game/net/post_http.h"
+#include "game/shell/local_store.h"
+#include "game/shell/sys_main.h"
+#include "game/shell/system_data.h"
+#include "game/ui/ui_popup_mgr.h"
+
+namespace {
+
+using lantern::Engine;
+using lantern::World;
+
+const char* kNoProfile = R"({"error_code":"200","available":0,"link_code":-1})";
+const char* kProfile = R"({"error_code":"200","available":1,"link_code":48213377,"daily_bonus":-1})";
+
+// The Login scene over a transport double that answers each gateway with the
+// next canned body for it, and a name input double.
+class LoginTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Engine::Get().ResetForTest();
+    LocalStore::SetBackend(nullptr);
+    SystemData::PlayerData = PlayerData();
+    SystemData::ManData = ManData();
+    SystemData::SceneName = "Login";
+    SystemData::strNowScene = "Login";
+    World::Get().SetSceneSource([](const std::string& name) -> std::optional<lantern::json::Value> {
+      lantern::json::Value doc;
+      doc.Set("name", name);
+      doc.Set("objects", lantern::json::Array{});
+      return doc;
+    });
+    lantern::Scene* base = World::Get().CreateScene("Base");
+    base->CreateRoot("SystemData")->AddComponent<SystemData>();
+    popups = base->CreateRoot("UIPopupMgr")->AddComponent<UIPopupMgr>();
+    main = base->CreateRoot("SysMain")->AddComponent<SysMain>();
+    main->StopAllSequences();
+    World::Get().UnloadSceneNow("Patch");
+    lantern::Scene* login = World::Get().CreateScene("Login");
+    sys = login->CreateRoot("SysLogin")->AddComponent<SysLogin>();
+    replies["chkitems"] = {R"({"error_code":"200","items":[]})"};
+    replies["getstagestatus"] = {R"({"error_code":"200","stages":[{"stage_id":1000010,"status":1}]})"};
+    replies["pass_stage"] = {R"({"error_code":"200","action_result":{}})"};
+    Game::PostHttpImpl = [this](PacketA p) -> lantern::Task {
+      sent.push_back(p);
+      co_await lantern::NextFrame();
+      auto& queue = replies[p.gateway];
+      std::string body = queue.empty() ? R"({"error_code":"500"})" : queue.front();
+      if (queue.size() > 1) queue.erase(queue.begin());
+      if (p.callback) p.callback(body);
+    };
+    LoginLinks::PopInputName = [this](int title, bool isgirl, std::function<void(std::string)> cb) {
+      nameTitle = title;
+      nameIsGirl = isgirl;
+      nameAnswer = std::move(cb);
+    };
+    LoginLinks::PopInputTwo = [this](int title, const std::vector<int>& keys,
+                                     std::function<void(std::string, std::string)> cb, const std::string& src) {
+      twoTitle = title;
+      twoKeys = keys;
+      twoSrc = src;
+      twoAnswer = std::move(cb);
+    };
+  }
+  void TearDown() override {
+    Game::PostHttpImpl = nullptr;
+    LoginLinks::PopInputName = nullptr;
+    LoginLinks::PopInputTwo = nullptr;
+    Engine::Get().ResetForTest();
+  }
+  std::vector<std::string> Gateways() const {
+    std::vector<std::string> g;
+    for (auto& p : sent) g.push_back(p.gateway);
+    return g;
+  }
+  void Settle() { Engine::Get().RunFrames(30); }
+
+  UIPopupMgr* popups = nullptr;
+  SysMain* main = nullptr;
+  SysLogin* sys = nullptr;
+  std::map<std::string, std::vector<std::string>> replies;
+  std::vector<PacketA> sent;
+  int nameTitle = 0;
+  bool nameIsGirl = false;
+  std::function<void(std::string)> nameAnswer;
+  int twoTitle = 0;
+  std::vector<int> twoKeys;
+  std::string twoSrc;
+  std::function<void(std::string, std::string)> twoAnswer;
+};
+
+TEST_F(LoginTest, NewDeviceClearsOldKeysAsksForANameAndEntersTheFirstStage) {
+  for (const char* key : {"Tutorial", "PreStage", "TalkWithTime"}) LocalStore::SetString(key, "old");
+  LocalStore::SetInt("LinkCode", 777);
+  replies["login"] = {kNoProfile, kProfile};
+  replies["createprofile"] = {R"({"error_code":"200"})"};
+  sys->SendLogin();
+  EXPECT_EQ(popups->loadingText, "wait for login...");
+  Settle();
+  ASSERT_TRUE(nameAnswer);
+  EXPECT_EQ(nameTitle, 9001210);
+  EXPECT_TRUE(nameIsGirl);
+  for (const char* key : {"Tutorial", "PreStage", "TalkWithTime", "LinkCode"}) EXPECT_FALSE(LocalStore::HasKey(key)) << key;
+  EXPECT_EQ(popups->LoadingPage, 0);
+
+  nameAnswer(" Ann <b>");
+  Settle();
+  ASSERT_GE(sent.size(), 3u);
+  EXPECT_EQ(sent[1].gateway, "createprofile");
+  EXPECT_EQ(sent[1].Field("playername"), " Ann <b>");
+  EXPECT_EQ(sent[1].Field("manname"), "Hold");
+  EXPECT_EQ(LocalStore::GetInt("LinkCode", -1), 48213377);
+  EXPECT_EQ(Gateways(),
+            (std::vector<std::string>{"login", "createprofile", "login", "chkitems", "getstagestatus", "pass_stage"}));
+  EXPECT_TRUE(World::Get().IsLoaded("Story"));
+  EXPECT_EQ(SystemData::SceneName, "Story");
+}
+
+TEST_F(LoginTest, LinkCodeIsStoredOnlyWhenThereIsOne) {
+  struct Case {
+    const char* what;
+    int stored;  // -1: none
+    const char* reply;
+    int after;   // -1: no key
+  } cases[] = {
+      {"none either side", -1, R"({"error_code":"200","available":1,"link_code":-1})", -1},
+      {"missing key, none stored", -1, R"({"error_code":"200","available":1})", -1},
+      {"new code", -1, R"({"error_code":"200","available":1,"link_code":5})", 5},
+      {"reply drops the code", 9, R"({"error_code":"200","available":1,"link_code":-1})", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LocalStore::SetBackend(nullptr);
+    if (c.stored != -1) LocalStore::SetInt("LinkCode", c.stored);
+    sys->ReceiveLogin(c.reply);
+    if (c.after == -1 && c.stored == -1) {
+      EXPECT_FALSE(LocalStore::HasKey("LinkCode"));
+    } else {
+      EXPECT_EQ(LocalStore::GetInt("LinkCode", -100), c.after);
+    }
+  }
+}
+
+TEST_F(LoginTest, ErrorReplyShowsTheCodeAndKeepsEveryKey) {
+  LocalStore::SetString("Tutorial", "1000030");
+  LocalStore::SetInt("LinkCode", 4242);
+  replies["login"] = {R"({"error_code":"401","error_msg":"bad cert"})"};
+  sys->SendLogin();
+  Settle();
+  EXPECT_FALSE(nameAnswer);
+  EXPECT_NE(popups->lastTip.find("401"), std::string::npos);
+  EXPECT_EQ(LocalStore::GetString("Tutorial"), "1000030");
+  EXPECT_EQ(LocalStore::GetInt("LinkCode"), 4242);
+  EXPECT_EQ(popups->LoadingPage, 0);
+  EXPECT_EQ(Gateways(), std::vector<std::string>{"login"});
+}
+
+TEST_F(LoginTest, TransferStoresTheEnteredCodeOnlyWhenTheServerAgrees) {
+  struct Case {
+    const char* what;
+    const char* code;
+    const char* reply;
+    int stored;  // -1: no key
+    int tip;
+  } cases[] = {
+      {"accepted", "48213377", R"({"error_code":"200"})", 48213377, 9000131},
+      {"refused", "48213377", R"({"error_code":"403"})", -1, 9000132},
+      {"accepted but not a number", "48a", R"({"error_code":"200"})", -1, 9000132},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LocalStore::SetBackend(nullptr);
+    sent.clear();
+    replies["transacc"] = {c.reply};
+    sys->OpenGetBackAccount();
+    ASSERT_TRUE(twoAnswer);
+    EXPECT_EQ(twoTitle, 9001270);
+    EXPECT_EQ(twoKeys, (std::vector<int>{0, 9001240, 9001250}));
+    twoAnswer(c.code, "secret");
+    Settle();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].Field("link_code"), c.code);
+    EXPECT_EQ(sent[0].Field("password"), "secret");
+    if (c.stored == -1) {
+      EXPECT_FALSE(LocalStore::HasKey("LinkCode"));
+    } else {
+      EXPECT_EQ(LocalStore::GetInt("LinkCode"), c.stored);
+    }
+    EXPECT_EQ(popups->lastTip, SysMain::GetStringBypKey(c.tip));
+    EXPECT_EQ(popups->LoadingPage, 0);
+  }
+}
+
+TEST_F(LoginTest, ReplyAfterTheSceneIsGoneStillReleasesTheHold) {
+  replies["login"] = {kNoProfile};
+  sys->SendLogin();
+  EXPECT_EQ(popups->LoadingPage, 1);
+  lantern::DestroyImmediate(sys->gameObject());
+  Settle();
+  EXPECT_EQ(popups->LoadingPage, 0);
+  EXPECT_FALSE(nameAnswer);
+}
+
+TEST_F(LoginTest, SettingPasswordChecksTheRepeatAndStoresOnlyOnSuccess) {
+  auto* setting = World::Get().CreateScene("Main")->CreateRoot("PanelSetting")->AddComponent<PanelSetting>();
+  LocalStore::SetInt("LinkCode", 31);
+  setting->OnClickSetPassword();
+  ASSERT_TRUE(twoAnswer);
+  EXPECT_EQ(twoKeys, (std::vector<int>{9001240, 9001250, 9001260}));
+  EXPECT_EQ(twoSrc, "31");
+
+  twoAnswer("abc", "abd");
+  Settle();
+  EXPECT_TRUE(sent.empty());
+  EXPECT_EQ(popups->lastTip, SysMain::GetStringBypKey(9001262));
+
+  replies["setpassword"] = {R"({"error_code":"400"})", R"({"error_code":"200"})"};
+  setting->SendSetPassword("abc", "abc");
+  Settle();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].Field("password"), "abc");
+  EXPECT_NE(popups->lastTip.find("9001264"), std::string::npos);
+  setting->SendSetPassword("abc", "abc");
+  Settle();
+  EXPECT_EQ(popups->lastTip, SysMain::GetStringBypKey(9001263));
+}
+
+TEST_F(LoginTest, DeletingTheAccountAsksFirstAndGoesBackToLogin) {
+  auto* setting = World::Get().CreateScene("Main")->CreateRoot("PanelSetting")->AddComponent<PanelSetting>();
+  SystemData::SceneName = "Main";
+  setting->OnClickDelAccount();
+  EXPECT_EQ(popups->lastCheck.title, 9001600);
+  ASSERT_TRUE(popups->lastCheck.callback);
+  popups->lastCheck.callback(false);
+  Settle();
+  EXPECT_TRUE(sent.empty());
+
+  replies["setsuicide"] = {R"({"error_code":"200","died_left_time":604800})"};
+  popups->lastCheck.callback(true);
+  Settle();
+  EXPECT_EQ(Gateways(), std::vector<std::string>{"setsuicide"});
+  ASSERT_TRUE(popups->lastTipCallback);
+  popups->lastTipCallback();
+  Settle();
+  EXPECT_TRUE(World::Get().IsLoaded("Login"));
+  EXPECT_EQ(SystemData::SceneName, "Login");
+}
+
+TEST(PanelInputNameTest, RandomNamesStayBelowTheRangeEndAndOkPassesTheText) {
+  Engine::Get().ResetForTest();
+  auto* obj = World::Get().CreateScene("Login")->CreateRoot("Panel_InputName");
+  auto* field = obj->AddComponent<lantern::InputField>();
+  auto* panel = obj->AddComponent<PanelInputName>();
+  panel->Name = field;
+  std::string got = "unset";
+  panel->Pop(9001210, true, [&](std::string n) { got = n; });
+  EXPECT_EQ(panel->RangeMin, Define::Project::GirlRandNameMin);
+  EXPECT_EQ(panel->RangeMax, Define::Project::GirlRandNameMax);
+  panel->RangeMin = 10;
+  panel->RangeMax = 13;
+  std::set<int> seen;
+  for (int i = 0; i < 300; ++i) seen.insert(panel->RandomKey());
+  EXPECT_EQ(seen, (std::set<int>{10, 11, 12}));
+  panel->OnClickRandom();
+  EXPECT_EQ(field->text().rfind("Not found 1", 0), 0u);
+  field->SetText("  Ann ");
+  panel->OnClickOK();
+  EXPECT_EQ(got, "  Ann ");
+  Engine::Get().RunFrame();
+  EXPECT_FALSE(World::Get().FindObject("Panel_InputName"));
+  Engine::Get().ResetForTest();
+}
+
+}  // namespace
