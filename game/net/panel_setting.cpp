@@ -14,6 +14,8 @@
 LANTERN_REGISTER(PanelSetting) {
   t.Field("singleChoiceMusic", &PanelSetting::singleChoiceMusic);
   t.Field("singleChoiceSound", &PanelSetting::singleChoiceSound);
+  t.Method("OnClickOpen", &PanelSetting::OnClickOpen);
+  t.Method("OnClickClose", &PanelSetting::OnClickClose);
   t.Method("SetMusic", &PanelSetting::SetMusic);
   t.Method("SetSound", &PanelSetting::SetSound);
   t.Method("OnClickSetPassword", &PanelSetting::OnClickSetPassword);

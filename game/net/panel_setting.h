@@ -15,6 +15,9 @@ class PanelSetting : public lantern::Component {
   std::string Password;  // waiting for the server's answer
 
   void OnEnable() override;
+  // Shows and hides the panel (the Main scene's settings button, its close).
+  void OnClickOpen() { gameObject()->SetActive(true); }
+  void OnClickClose() { gameObject()->SetActive(false); }
   void SetMusic(bool active);
   void SetSound(bool active);
   void OnClickSetPassword();
