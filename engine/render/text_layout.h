@@ -1,0 +1,30 @@
+// Line breaking for UI texts: words of Latin script break at spaces, CJK
+// characters between any two of them, explicit line feeds always, and a word
+// wider than the line character by character.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/render/rich_text.h"
+
+namespace lantern {
+
+struct LaidPiece {
+  std::string text;
+  size_t run = 0;  // index of its run
+  float x = 0;     // from the line's start
+  float width = 0;
+};
+
+struct LaidLine {
+  std::vector<LaidPiece> pieces;  // adjacent pieces of one run merged
+  float width = 0;                // without trailing spaces
+};
+
+// `measure` gives the width of a text; `max_width` <= 0 means no wrapping.
+std::vector<LaidLine> LayoutText(const std::vector<TextRun>& runs, float max_width,
+                                 const std::function<float(const std::string&)>& measure);
+
+}  // namespace lantern
