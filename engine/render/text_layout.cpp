@@ -79,6 +79,12 @@ std::vector<LaidLine> LayoutText(const std::vector<TextRun>& runs, float max_wid
       continue;
     }
     if (u.kind == Kind::Word && max_width > 0 && measure(u.text) > max_width) {
+      // A word wider than a line starts a line of its own, then breaks.
+      if (x > 0) {
+        lines.emplace_back();
+        x = 0;
+        wrapped = true;
+      }
       for (size_t i = 0; i < u.text.size();) {
         uint32_t cp;
         size_t n = NextCodePoint(u.text, i, &cp);
