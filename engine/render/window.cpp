@@ -23,6 +23,7 @@ bool GameWindow::DisplayAvailable() {
   return (x11 && *x11) || (wayland && *wayland);
 }
 
+GameWindow::GameWindow() = default;
 GameWindow::~GameWindow() { Close(); }
 
 bool GameWindow::Open(const std::string& title, std::string* error) {

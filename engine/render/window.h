@@ -19,7 +19,10 @@ class GameWindow {
   // SDL_VIDEODRIVER=offscreen) and an X11 or Wayland display is named.
   static bool DisplayAvailable();
 
+  GameWindow();
   ~GameWindow();
+  GameWindow(const GameWindow&) = delete;
+  GameWindow& operator=(const GameWindow&) = delete;
   // Opens the window and adds the loop's input and render hooks.
   bool Open(const std::string& title, std::string* error);
   void Close();
