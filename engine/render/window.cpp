@@ -16,8 +16,12 @@
 namespace lantern {
 
 bool GameWindow::DisplayAvailable() {
+  // A driver forced to draw nowhere means no window.
   const char* driver = std::getenv("SDL_VIDEODRIVER");
-  if (driver && *driver) return false;
+  if (driver && *driver) {
+    std::string d = driver;
+    if (d == "offscreen" || d == "dummy" || d == "evdev") return false;
+  }
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   return (x11 && *x11) || (wayland && *wayland);

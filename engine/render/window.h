@@ -15,8 +15,9 @@ class CanvasRenderer;
 
 class GameWindow {
  public:
-  // True when a window can be opened: no video driver is forced (tests set
-  // SDL_VIDEODRIVER=offscreen) and an X11 or Wayland display is named.
+  // True when a window can be opened: the video driver is not forced to one
+  // that draws nowhere (SDL_VIDEODRIVER=offscreen or dummy) and an X11 or
+  // Wayland display is named.
   static bool DisplayAvailable();
 
   GameWindow();
