@@ -24,8 +24,19 @@ namespace {
 
 // Text textures not drawn for this many frames are released.
 constexpr long kTextKeepFrames = 300;
+// The tallest text block drawn, in font pixels.
+constexpr size_t kMaxTextHeight = 4096;
 
-Uint8 Byte(float v) { return Uint8(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
+Uint8 Byte(float v) {
+  if (!(v > 0)) return 0;  // NaN too
+  return Uint8(std::lround(std::min(v, 1.f) * 255.f));
+}
+
+// A canvas coordinate as whole pixels, kept in a range every renderer takes.
+int Pixel(float v) {
+  if (!std::isfinite(v)) return 0;
+  return int(std::clamp(v, -100000.f, 100000.f));
+}
 
 template <class T>
 T* Enabled(const Object* o) {
@@ -54,7 +65,8 @@ void ApplyGradient(SDL_Surface* s, const Color& top, const Color& bottom) {
     for (int x = 0; x < s->w; ++x) {
       Uint8 r, g, b, a;
       SDL_GetRGBA(row[x], s->format, &r, &g, &b, &a);
-      row[x] = SDL_MapRGBA(s->format, Uint8(r * c.r), Uint8(g * c.g), Uint8(b * c.b), Uint8(a * c.a));
+      row[x] = SDL_MapRGBA(s->format, Byte(r / 255.f * c.r), Byte(g / 255.f * c.g), Byte(b / 255.f * c.b),
+                           Byte(a / 255.f * c.a));
     }
   }
   SDL_UnlockSurface(s);
@@ -173,9 +185,10 @@ bool CanvasRenderer::SetClip(const Object* o) {
     return true;
   }
   SDL_FRect f = ToSdl(clip);
-  SDL_Rect r{int(std::floor(f.x)), int(std::floor(f.y)), 0, 0};
-  r.w = int(std::ceil(f.x + f.w)) - r.x;
-  r.h = int(std::ceil(f.y + f.h)) - r.y;
+  SDL_Rect r{Pixel(std::floor(f.x)), Pixel(std::floor(f.y)), 0, 0};
+  r.w = Pixel(std::ceil(f.x + f.w)) - r.x;
+  r.h = Pixel(std::ceil(f.y + f.h)) - r.y;
+  if (r.w <= 0 || r.h <= 0) return false;
   SDL_RenderSetClipRect(r_, &r);
   return true;
 }
@@ -210,7 +223,7 @@ void CanvasRenderer::DrawText(Object* o, Text& t, float alpha) {
   Rect rect = CanvasRect(o);
   Vec3 scale = o->LossyScale();
   float sx = std::max(1e-3f, std::abs(scale.x)), sy = std::max(1e-3f, std::abs(scale.y));
-  int width = std::clamp(int(std::lround(rect.w / sx)), 1, 4096);
+  int width = Pixel(std::clamp(rect.w / sx, 1.f, 2048.f));
   auto* grad = Enabled<TextGradient>(o);
   bool rich = t.richText && !editing;
 
@@ -227,13 +240,16 @@ void CanvasRenderer::DrawText(Object* o, Text& t, float alpha) {
   auto it = texts_.find(key);
   if (it == texts_.end()) {
     auto runs = ParseRichText(shown, rich);
-    auto lines = LayoutText(runs, float(width), [font](const std::string& s) {
-      int w = 0, h = 0;
-      TTF_SizeUTF8(font, s.c_str(), &w, &h);
-      return float(w);
-    });
-    int skip = TTF_FontLineSkip(font);
-    int height = std::clamp(int(lines.size()) * skip, 1, 8192);
+    int skip = std::max(TTF_FontLineSkip(font), 1);
+    auto lines = LayoutText(
+        runs, float(width),
+        [font](const std::string& s) {
+          int w = 0, h = 0;
+          TTF_SizeUTF8(font, s.c_str(), &w, &h);
+          return float(w);
+        },
+        size_t(kMaxTextHeight / skip + 1));
+    int height = int(std::clamp<size_t>(lines.size() * size_t(skip), 1, kMaxTextHeight));
     SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!block) return;
     SDL_FillRect(block, nullptr, SDL_MapRGBA(block->format, 0, 0, 0, 0));
@@ -246,7 +262,8 @@ void CanvasRenderer::DrawText(Object* o, Text& t, float alpha) {
         SDL_Surface* g = TTF_RenderUTF8_Blended(font, p.text.c_str(), SDL_Color{Byte(c.r), Byte(c.g), Byte(c.b), 255});
         if (!g) continue;
         SDL_SetSurfaceBlendMode(g, SDL_BLENDMODE_NONE);
-        SDL_Rect dst{int(std::lround(offset + p.x)), int(li) * skip, g->w, g->h};
+        SDL_Rect dst{Pixel(std::round(offset + p.x)), int(li) * skip, g->w, g->h};
+        if (dst.y >= height) break;
         SDL_BlitSurface(g, nullptr, block, &dst);
         SDL_FreeSurface(g);
       }

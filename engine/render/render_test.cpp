@@ -13,6 +13,9 @@
 #include "engine/render/sprite_source.h"
 #include "engine/scene/world.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "engine/ui/text_gradient.h"
 #include "engine/ui/layout.h"
 
 namespace lantern {
@@ -196,6 +199,30 @@ TEST_F(RenderTest, HiddenThingsDrawNothing) {
   ExpectColor(At(canvas, "Canvas/Btn", 0.1f, 0.9f), 0, 204, 0, "button once the popup is hidden");
   ExpectColor(At(canvas, "Canvas/Mask/Big"), 26, 26, 77, "an empty mask shows nothing");
   ExpectColor(At(canvas, "Canvas/Faded"), 26, 26, 77, "a group at alpha 0");
+}
+
+}  // namespace
+}  // namespace lantern
+
+namespace lantern {
+namespace {
+
+// Content can hold any numbers: huge or empty sizes, zero scales, odd
+// colours and font sizes draw what they can and never crash.
+TEST_F(RenderTest, ExtremeValuesDrawWithoutHarm) {
+  World& w = World::Get();
+  w.FindObject("Canvas/TxtEn")->rect.sizeDelta = {1e30f, 1e30f};
+  w.FindObject("Canvas/TxtZh")->transform.localScale = {0, 0, 1};
+  w.FindObject("Canvas/Mask")->rect.sizeDelta = {-50, 1e9f};
+  w.FindObject("Canvas/Pic")->transform.localPosition = {-1e20f, 1e20f, 0};
+  auto* t = w.FindObject("Canvas/Popup/Tip")->GetComponent<Text>();
+  t->fontSize = 100000;
+  t->text = std::string(5000, 'x') + "\n\n\n" + std::string(3000, '\n');
+  w.FindObject("Canvas/TxtGrad")->GetComponent<TextGradient>()->top = {7, -3, 1e9f, -1};
+  w.FindObject("Canvas/Btn")->GetComponent<Image>()->color = {-1, 2, 0.5f, 9};
+  OffscreenCanvas canvas;
+  ASSERT_TRUE(canvas.Render());
+  ExpectColor(canvas.Pixel(20, 20), 26, 26, 77, "backdrop");
 }
 
 }  // namespace

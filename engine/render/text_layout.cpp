@@ -49,7 +49,7 @@ std::vector<Unit> Split(const std::vector<TextRun>& runs) {
 }  // namespace
 
 std::vector<LaidLine> LayoutText(const std::vector<TextRun>& runs, float max_width,
-                                 const std::function<float(const std::string&)>& measure) {
+                                 const std::function<float(const std::string&)>& measure, size_t max_lines) {
   std::vector<LaidLine> lines(1);
   float x = 0;
   bool wrapped = false;  // the line began at a wrap: spaces there are dropped
@@ -72,6 +72,7 @@ std::vector<LaidLine> LayoutText(const std::vector<TextRun>& runs, float max_wid
     if (!space) line.width = x;
   };
   for (const Unit& u : Split(runs)) {
+    if (lines.size() > max_lines) break;
     if (u.kind == Kind::Newline) {
       lines.emplace_back();
       x = 0;
@@ -90,11 +91,13 @@ std::vector<LaidLine> LayoutText(const std::vector<TextRun>& runs, float max_wid
         size_t n = NextCodePoint(u.text, i, &cp);
         place(u.text.substr(i, n), u.run, false);
         i += n;
+        if (lines.size() > max_lines) break;
       }
       continue;
     }
     place(u.text, u.run, u.kind == Kind::Space);
   }
+  if (lines.size() > max_lines) lines.resize(max_lines);
   return lines;
 }
 

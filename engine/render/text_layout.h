@@ -24,7 +24,9 @@ struct LaidLine {
 };
 
 // `measure` gives the width of a text; `max_width` <= 0 means no wrapping.
+// Layout stops after `max_lines` lines (what a drawing can hold).
 std::vector<LaidLine> LayoutText(const std::vector<TextRun>& runs, float max_width,
-                                 const std::function<float(const std::string&)>& measure);
+                                 const std::function<float(const std::string&)>& measure,
+                                 size_t max_lines = size_t(-1));
 
 }  // namespace lantern
