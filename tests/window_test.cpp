@@ -79,9 +79,10 @@ TEST_F(FirstScreen, ShowsInAWindow) {
   std::string xvfb = OnPath("xvfb-run");
   if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
   // GL drivers and D-Bus leak at exit, which is not ours to fix.
-  auto r = e2e::Run({xvfb, "-a", "-s", "-screen 0 720x1280x24", lantern_, "--data-dir", tmp_ / "data", "--script",
-                     tmp_ / "script.txt"},
-                    {{"SDL_VIDEODRIVER", "x11"}, {"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}});
+  auto r = e2e::Run(
+      {xvfb, "-a", "-s", "-screen 0 720x1280x24", lantern_, "--data-dir", tmp_ / "data", "--script",
+       tmp_ / "script.txt"},
+      {{"SDL_VIDEODRIVER", "x11"}, {"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}});
   ExpectShot(r);
   EXPECT_NE(r.output.find("Window "), std::string::npos) << r.output;
 }

@@ -29,7 +29,9 @@ class SilentBackend : public AudioBackend {
 
 }  // namespace
 
-std::unique_ptr<AudioBackend> MakeSilentBackend() { return std::make_unique<SilentBackend>(); }
+std::unique_ptr<AudioBackend> MakeSilentBackend() {
+  return std::make_unique<SilentBackend>();
+}
 
 Audio& Audio::Get() {
   static Audio* a = new Audio();
@@ -71,7 +73,9 @@ void AudioChannel::Stop() {
   if (kind_ == Kind::Music) Audio::Get().backend().StopMusic();
 }
 
-bool AudioChannel::isPlaying() const { return kind_ == Kind::Music && Audio::Get().backend().MusicPlaying(); }
+bool AudioChannel::isPlaying() const {
+  return kind_ == Kind::Music && Audio::Get().backend().MusicPlaying();
+}
 
 void AudioChannel::PlayOneShot(const std::shared_ptr<AudioClip>& c) {
   if (!c || mute_) return;

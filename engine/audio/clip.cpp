@@ -26,7 +26,9 @@ bool SafeName(const std::string& name) {
 uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
   return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
 }
-uint16_t Le16(const std::vector<uint8_t>& b, size_t at) { return uint16_t(b[at] | b[at + 1] << 8); }
+uint16_t Le16(const std::vector<uint8_t>& b, size_t at) {
+  return uint16_t(b[at] | b[at + 1] << 8);
+}
 
 }  // namespace
 
@@ -79,8 +81,10 @@ std::shared_ptr<AudioClip> LoadClip(const std::string& name) {
   auto clip = std::make_shared<AudioClip>();
   clip->name = name;
   clip->bytes = std::move(*bytes);
-  if (auto len = WavLength(clip->bytes)) clip->length = *len;
-  else Log::Warning("Audio clip " + name + " has no WAV header; its length is unknown");
+  if (auto len = WavLength(clip->bytes))
+    clip->length = *len;
+  else
+    Log::Warning("Audio clip " + name + " has no WAV header; its length is unknown");
   return clip;
 }
 

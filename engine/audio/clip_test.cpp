@@ -1,10 +1,10 @@
 #include "engine/audio/clip.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "engine/audio/audio.h"
 #include "engine/audio/wav_test_util.h"
@@ -27,9 +27,11 @@ TEST(WavLength, RejectsWhatIsNoWav) {
   auto good = testing::MakeWav(1.0);
   auto no_fmt = good;
   no_fmt[12] = 'x';  // the format chunk is no longer recognised
-  std::vector<std::vector<uint8_t>> bad = {
-      {}, {'R', 'I', 'F', 'F'}, std::vector<uint8_t>(64, 0), no_fmt,
-      std::vector<uint8_t>(good.begin(), good.begin() + 30)};
+  std::vector<std::vector<uint8_t>> bad = {{},
+                                           {'R', 'I', 'F', 'F'},
+                                           std::vector<uint8_t>(64, 0),
+                                           no_fmt,
+                                           std::vector<uint8_t>(good.begin(), good.begin() + 30)};
   for (auto& b : bad) EXPECT_FALSE(WavLength(b).has_value()) << b.size();
 }
 
@@ -37,10 +39,12 @@ TEST(ClipFile, ReadsInsideTheFolderOnly) {
   auto dir = std::filesystem::temp_directory_path() / ("lantern_clip_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir / "Sound");
   auto wav = testing::MakeWav(0.5);
-  std::ofstream(dir / "Sound" / "s_02.wav", std::ios::binary).write(reinterpret_cast<const char*>(wav.data()), wav.size());
+  std::ofstream(dir / "Sound" / "s_02.wav", std::ios::binary)
+      .write(reinterpret_cast<const char*>(wav.data()), wav.size());
   EXPECT_EQ(ReadClipFile(dir.string(), "Sound/s_02"), wav);
   EXPECT_FALSE(ReadClipFile(dir.string(), "Sound/s_99"));
-  for (const char* bad : {"../Sound/s_02", "Sound/../Sound/s_02", "/etc/passwd", "Sound\\s_02", "", "Sound//s_02"})
+  for (const char* bad :
+       {"../Sound/s_02", "Sound/../Sound/s_02", "/etc/passwd", "Sound\\s_02", "", "Sound//s_02"})
     EXPECT_FALSE(ReadClipFile((dir / "Sound").string(), bad)) << bad;
   std::filesystem::remove_all(dir);
 }

@@ -26,8 +26,8 @@ inline std::vector<uint8_t> MakeWav(double seconds, bool extra_chunk = false) {
   put("WAVE");
   put("fmt ");
   u32(16);
-  u16(1);     // PCM
-  u16(1);     // mono
+  u16(1);  // PCM
+  u16(1);  // mono
   u32(rate);
   u32(rate);  // byte rate
   u16(1);     // block align

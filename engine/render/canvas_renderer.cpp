@@ -60,7 +60,8 @@ void ApplyGradient(SDL_Surface* s, const Color& top, const Color& bottom) {
   SDL_LockSurface(s);
   for (int y = 0; y < s->h; ++y) {
     float t = s->h > 1 ? float(y) / float(s->h - 1) : 0.f;
-    Color c{Lerp(top.r, bottom.r, t), Lerp(top.g, bottom.g, t), Lerp(top.b, bottom.b, t), Lerp(top.a, bottom.a, t)};
+    Color c{Lerp(top.r, bottom.r, t), Lerp(top.g, bottom.g, t), Lerp(top.b, bottom.b, t),
+            Lerp(top.a, bottom.a, t)};
     auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
     for (int x = 0; x < s->w; ++x) {
       Uint8 r, g, b, a;
@@ -74,7 +75,9 @@ void ApplyGradient(SDL_Surface* s, const Color& top, const Color& bottom) {
 
 }  // namespace
 
-CanvasRenderer::CanvasRenderer(SDL_Renderer* r) : r_(r) { EnsureTtf(); }
+CanvasRenderer::CanvasRenderer(SDL_Renderer* r) : r_(r) {
+  EnsureTtf();
+}
 
 CanvasRenderer::~CanvasRenderer() {
   ClearCache();
@@ -89,7 +92,9 @@ void CanvasRenderer::ClearCache() {
   texts_.clear();
 }
 
-SDL_FRect CanvasRenderer::ToSdl(const Rect& r) const { return {r.x, kCanvasHeight - (r.y + r.h), r.w, r.h}; }
+SDL_FRect CanvasRenderer::ToSdl(const Rect& r) const {
+  return {r.x, kCanvasHeight - (r.y + r.h), r.w, r.h};
+}
 
 TTF_Font* CanvasRenderer::Font(int size) {
   size = std::clamp(size, 1, 512);
@@ -110,8 +115,8 @@ CanvasRenderer::Tex* CanvasRenderer::Sprite(const std::string& name) {
   if (it != sprites_.end()) return it->second.tex ? &it->second : nullptr;
   Tex t;
   if (auto px = FetchSprite(name)) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px->rgba.data(), px->width, px->height, 32, px->width * 4,
-                                                        SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px->rgba.data(), px->width, px->height, 32,
+                                                        px->width * 4, SDL_PIXELFORMAT_RGBA32);
     if (s) {
       t.tex = SDL_CreateTextureFromSurface(r_, s);
       SDL_FreeSurface(s);
@@ -170,8 +175,9 @@ void CanvasRenderer::DrawWorld() {
   World::Get().ForEachActive([&](Object* o) {
     if (auto* s = Enabled<SpriteRenderer>(o)) items.push_back({s->sortingOrder, items.size(), o, s});
   });
-  std::sort(items.begin(), items.end(),
-            [](const Item& a, const Item& b) { return a.order != b.order ? a.order < b.order : a.seq < b.seq; });
+  std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    return a.order != b.order ? a.order < b.order : a.seq < b.seq;
+  });
   SDL_RenderSetClipRect(r_, nullptr);
   for (auto& it : items) DrawPicture(it.s->sprite, ToSdl(SpriteCanvasRect(it.o, *it.s)), it.s->color);
 }
@@ -229,13 +235,13 @@ void CanvasRenderer::DrawText(Object* o, Text& t, float alpha) {
 
   std::string key = shown;
   key += '\x1f';
-  key += std::to_string(t.fontSize) + ':' + std::to_string(width) + ':' + std::to_string(int(t.alignment)) + ':' +
-         std::to_string(rich) + ':' + std::to_string(Byte(t.color.r)) + ',' + std::to_string(Byte(t.color.g)) + ',' +
-         std::to_string(Byte(t.color.b));
+  key += std::to_string(t.fontSize) + ':' + std::to_string(width) + ':' + std::to_string(int(t.alignment)) +
+         ':' + std::to_string(rich) + ':' + std::to_string(Byte(t.color.r)) + ',' +
+         std::to_string(Byte(t.color.g)) + ',' + std::to_string(Byte(t.color.b));
   if (grad) {
     for (const Color& c : {grad->top, grad->bottom})
-      key += ':' + std::to_string(Byte(c.r)) + ',' + std::to_string(Byte(c.g)) + ',' + std::to_string(Byte(c.b)) +
-             ',' + std::to_string(Byte(c.a));
+      key += ':' + std::to_string(Byte(c.r)) + ',' + std::to_string(Byte(c.g)) + ',' +
+             std::to_string(Byte(c.b)) + ',' + std::to_string(Byte(c.a));
   }
   auto it = texts_.find(key);
   if (it == texts_.end()) {
@@ -259,7 +265,8 @@ void CanvasRenderer::DrawText(Object* o, Text& t, float alpha) {
       float offset = col == 0 ? 0.f : col == 1 ? (float(width) - line.width) / 2 : float(width) - line.width;
       for (const LaidPiece& p : line.pieces) {
         Color c = runs[p.run].color.value_or(t.color);
-        SDL_Surface* g = TTF_RenderUTF8_Blended(font, p.text.c_str(), SDL_Color{Byte(c.r), Byte(c.g), Byte(c.b), 255});
+        SDL_Surface* g =
+            TTF_RenderUTF8_Blended(font, p.text.c_str(), SDL_Color{Byte(c.r), Byte(c.g), Byte(c.b), 255});
         if (!g) continue;
         SDL_SetSurfaceBlendMode(g, SDL_BLENDMODE_NONE);
         SDL_Rect dst{Pixel(std::round(offset + p.x)), int(li) * skip, g->w, g->h};

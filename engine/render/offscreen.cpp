@@ -9,7 +9,8 @@
 namespace lantern {
 
 OffscreenCanvas::OffscreenCanvas() {
-  surface_ = SDL_CreateRGBSurfaceWithFormat(0, int(kCanvasWidth), int(kCanvasHeight), 32, SDL_PIXELFORMAT_RGBA32);
+  surface_ =
+      SDL_CreateRGBSurfaceWithFormat(0, int(kCanvasWidth), int(kCanvasHeight), 32, SDL_PIXELFORMAT_RGBA32);
   if (!surface_) {
     Log::Error(std::string("Offscreen surface: ") + SDL_GetError());
     return;
@@ -73,6 +74,8 @@ bool SaveScreenshot(const std::string& path, std::string* error) {
   return SavePng(c->Render(), path, error);
 }
 
-void CloseOffscreen() { Shared().reset(); }
+void CloseOffscreen() {
+  Shared().reset();
+}
 
 }  // namespace lantern

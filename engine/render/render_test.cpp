@@ -14,9 +14,9 @@
 #include "engine/scene/world.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/text.h"
 #include "engine/ui/text_gradient.h"
-#include "engine/ui/layout.h"
 
 namespace lantern {
 namespace {
@@ -173,7 +173,8 @@ TEST_F(RenderTest, DrawsWhatThePlayerSees) {
 }
 
 TEST_F(RenderTest, ScreenshotIsAPng) {
-  auto file = std::filesystem::temp_directory_path() / ("lantern_shot_" + std::to_string(::getpid()) + ".png");
+  auto file =
+      std::filesystem::temp_directory_path() / ("lantern_shot_" + std::to_string(::getpid()) + ".png");
   std::string error;
   ASSERT_TRUE(SaveScreenshot(file.string(), &error)) << error;
   SDL_Surface* s = IMG_Load(file.string().c_str());

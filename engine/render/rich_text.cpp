@@ -16,7 +16,8 @@ int Hex(char c) {
 }  // namespace
 
 std::optional<Color> ParseTagColor(std::string v) {
-  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
+  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+    v = v.substr(1, v.size() - 2);
   for (auto& c : v) c = char(std::tolower(static_cast<unsigned char>(c)));
   if (!v.empty() && v[0] == '#') {
     if (v.size() != 7 && v.size() != 9) return std::nullopt;
@@ -33,10 +34,20 @@ std::optional<Color> ParseTagColor(std::string v) {
     Color c;
   };
   static const Named names[] = {
-      {"red", {1, 0, 0}},       {"green", {0, 0.5f, 0}},  {"lime", {0, 1, 0}},   {"blue", {0, 0, 1}},
-      {"white", {1, 1, 1}},     {"black", {0, 0, 0}},     {"grey", {0.5f, 0.5f, 0.5f}},
-      {"gray", {0.5f, 0.5f, 0.5f}}, {"yellow", {1, 0.92f, 0.016f}}, {"orange", {1, 0.65f, 0}},
-      {"cyan", {0, 1, 1}},      {"magenta", {1, 0, 1}},   {"purple", {0.5f, 0, 0.5f}}, {"brown", {0.65f, 0.16f, 0.16f}},
+      {"red", {1, 0, 0}},
+      {"green", {0, 0.5f, 0}},
+      {"lime", {0, 1, 0}},
+      {"blue", {0, 0, 1}},
+      {"white", {1, 1, 1}},
+      {"black", {0, 0, 0}},
+      {"grey", {0.5f, 0.5f, 0.5f}},
+      {"gray", {0.5f, 0.5f, 0.5f}},
+      {"yellow", {1, 0.92f, 0.016f}},
+      {"orange", {1, 0.65f, 0}},
+      {"cyan", {0, 1, 1}},
+      {"magenta", {1, 0, 1}},
+      {"purple", {0.5f, 0, 0.5f}},
+      {"brown", {0.65f, 0.16f, 0.16f}},
   };
   for (auto& n : names)
     if (v == n.name) return n.c;
@@ -54,8 +65,10 @@ std::vector<TextRun> ParseRichText(const std::string& s, bool rich) {
   auto flush = [&] {
     if (cur.empty()) return;
     std::optional<Color> c = stack.empty() ? std::nullopt : stack.back();
-    if (!runs.empty() && runs.back().color == c) runs.back().text += cur;
-    else runs.push_back({cur, c});
+    if (!runs.empty() && runs.back().color == c)
+      runs.back().text += cur;
+    else
+      runs.push_back({cur, c});
     cur.clear();
   };
   for (size_t i = 0; i < s.size(); ++i) {

@@ -36,7 +36,10 @@ std::vector<Unit> Split(const std::vector<TextRun>& runs) {
       size_t n = NextCodePoint(s, i, &cp);
       std::string ch = s.substr(i, n);
       i += n;
-      Kind k = cp == '\n' ? Kind::Newline : cp == ' ' ? Kind::Space : BreaksAnywhere(cp) ? Kind::Char : Kind::Word;
+      Kind k = cp == '\n'           ? Kind::Newline
+               : cp == ' '          ? Kind::Space
+               : BreaksAnywhere(cp) ? Kind::Char
+                                    : Kind::Word;
       if (k == Kind::Word && !out.empty() && out.back().kind == Kind::Word && out.back().run == r)
         out.back().text += ch;
       else if (cp != '\r')

@@ -28,7 +28,9 @@ bool GameWindow::DisplayAvailable() {
 }
 
 GameWindow::GameWindow() = default;
-GameWindow::~GameWindow() { Close(); }
+GameWindow::~GameWindow() {
+  Close();
+}
 
 bool GameWindow::Open(const std::string& title, std::string* error) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
@@ -40,7 +42,8 @@ bool GameWindow::Open(const std::string& title, std::string* error) {
   // A portrait window that fits the screen.
   int h = 960;
   SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) h = std::min(int(kCanvasHeight), usable.h * 9 / 10);
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0)
+    h = std::min(int(kCanvasHeight), usable.h * 9 / 10);
   int w = h * int(kCanvasWidth) / int(kCanvasHeight);
   window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -107,8 +110,10 @@ void GameWindow::PollEvents() {
         // Mouse positions arrive in canvas units from the top (the renderer's
         // logical size); the canvas counts from the bottom.
         Vec2 p{float(e.button.x), kCanvasHeight - float(e.button.y)};
-        if (e.type == SDL_MOUSEBUTTONDOWN) PointerInput::Get().Down(p);
-        else PointerInput::Get().Up(p);
+        if (e.type == SDL_MOUSEBUTTONDOWN)
+          PointerInput::Get().Down(p);
+        else
+          PointerInput::Get().Up(p);
         break;
       }
       case SDL_TEXTEDITING:
@@ -121,8 +126,10 @@ void GameWindow::PollEvents() {
       case SDL_KEYDOWN:
         // While the IME composes, its own keys edit the composition.
         if (!TextEntry::composition.empty()) break;
-        if (e.key.keysym.sym == SDLK_BACKSPACE) TextEntry::Backspace();
-        else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) TextEntry::Submit();
+        if (e.key.keysym.sym == SDLK_BACKSPACE)
+          TextEntry::Backspace();
+        else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
+          TextEntry::Submit();
         break;
       default:
         break;

@@ -13,11 +13,13 @@ LANTERN_REGISTER(SpriteRenderer) {
 }
 
 Vec2 Camera::WorldToCanvas(Vec3 w) {
-  return {kCanvasWidth / 2 + (w.x - position.x) * pixelsPerUnit, kCanvasHeight / 2 + (w.y - position.y) * pixelsPerUnit};
+  return {kCanvasWidth / 2 + (w.x - position.x) * pixelsPerUnit,
+          kCanvasHeight / 2 + (w.y - position.y) * pixelsPerUnit};
 }
 
 Vec3 Camera::CanvasToWorld(Vec2 c) {
-  return {position.x + (c.x - kCanvasWidth / 2) / pixelsPerUnit, position.y + (c.y - kCanvasHeight / 2) / pixelsPerUnit, 0};
+  return {position.x + (c.x - kCanvasWidth / 2) / pixelsPerUnit,
+          position.y + (c.y - kCanvasHeight / 2) / pixelsPerUnit, 0};
 }
 
 }  // namespace lantern

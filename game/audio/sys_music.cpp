@@ -84,8 +84,12 @@ void SysMusic::SetSoundMute(bool isMute) {
   SaveMusicMute();
 }
 
-bool SysMusic::IsMusicMute() const { return AudioMusic->mute(); }
-bool SysMusic::IsSoundMute() const { return AudioSound->mute(); }
+bool SysMusic::IsMusicMute() const {
+  return AudioMusic->mute();
+}
+bool SysMusic::IsSoundMute() const {
+  return AudioSound->mute();
+}
 
 void SysMusic::LoadMusicMute() {
   AudioMusic->SetMute(LocalStore::GetInt(kMusicMute, 0) == 1);
@@ -105,14 +109,20 @@ std::shared_ptr<AudioClip> SysMusic::Load(const std::string& name) {
   return clip;
 }
 
-std::shared_ptr<AudioClip> SysMusic::LoadMusic(const std::string& name) { return Load("Music/" + name); }
-std::shared_ptr<AudioClip> SysMusic::LoadSound(const std::string& name) { return Load("Sound/" + name); }
+std::shared_ptr<AudioClip> SysMusic::LoadMusic(const std::string& name) {
+  return Load("Music/" + name);
+}
+std::shared_ptr<AudioClip> SysMusic::LoadSound(const std::string& name) {
+  return Load("Sound/" + name);
+}
 
 void SysMusic::UnLoadAll() {
   Bgm.clear();
   for (auto it = clips_.begin(); it != clips_.end();) {
-    if (it->second.use_count() == 1) it = clips_.erase(it);
-    else ++it;
+    if (it->second.use_count() == 1)
+      it = clips_.erase(it);
+    else
+      ++it;
   }
 }
 

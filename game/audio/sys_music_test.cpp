@@ -23,7 +23,8 @@ class SysMusicTest : public ::testing::Test {
     lantern::Audio::Get().ResetForTest();
     LocalStore::SetBackend(nullptr);
     lantern::ClipSource = [](const std::string& name) -> std::optional<std::vector<uint8_t>> {
-      static const std::map<std::string, double> lengths = {{"Music/a", 2}, {"Music/b", 3}, {"Sound/s_02", 0.5}};
+      static const std::map<std::string, double> lengths = {
+          {"Music/a", 2}, {"Music/b", 3}, {"Sound/s_02", 0.5}};
       auto it = lengths.find(name);
       if (it == lengths.end()) return std::nullopt;
       return lantern::testing::MakeWav(it->second);
