@@ -27,6 +27,13 @@ Mix_Chunk* Decoded(AudioClip& clip) {
 
 class MixerBackend : public AudioBackend {
  public:
+  ~MixerBackend() override {
+    // Clips decoded for this device may outlive it; freeing a chunk after the
+    // device is closed is safe in the mixer.
+    Mix_HaltChannel(-1);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
   bool silent() const override { return false; }
   void PlayMusic(AudioClip& clip) override {
     Mix_HaltChannel(kMusicVoice);

@@ -15,6 +15,43 @@
 
 namespace lantern {
 
+void DispatchEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      Engine::Get().Quit();
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      if (e.button.button != SDL_BUTTON_LEFT) break;
+      // Mouse positions arrive in canvas units from the top (the renderer's
+      // logical size); the canvas counts from the bottom.
+      Vec2 p{float(e.button.x), kCanvasHeight - float(e.button.y)};
+      if (e.type == SDL_MOUSEBUTTONDOWN)
+        PointerInput::Get().Down(p);
+      else
+        PointerInput::Get().Up(p);
+      break;
+    }
+    case SDL_TEXTEDITING:
+      TextEntry::composition = e.edit.text;
+      break;
+    case SDL_TEXTINPUT:
+      TextEntry::composition.clear();
+      TextEntry::Type(e.text.text);
+      break;
+    case SDL_KEYDOWN:
+      // While the IME composes, its own keys edit the composition.
+      if (!TextEntry::composition.empty()) break;
+      if (e.key.keysym.sym == SDLK_BACKSPACE)
+        TextEntry::Backspace();
+      else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
+        TextEntry::Submit();
+      break;
+    default:
+      break;
+  }
+}
+
 bool GameWindow::DisplayAvailable() {
   // A driver forced to draw nowhere means no window.
   const char* driver = std::getenv("SDL_VIDEODRIVER");
@@ -99,42 +136,7 @@ void GameWindow::PollEvents() {
     text_input_ = false;
   }
   SDL_Event e;
-  while (SDL_PollEvent(&e)) {
-    switch (e.type) {
-      case SDL_QUIT:
-        Engine::Get().Quit();
-        break;
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP: {
-        if (e.button.button != SDL_BUTTON_LEFT) break;
-        // Mouse positions arrive in canvas units from the top (the renderer's
-        // logical size); the canvas counts from the bottom.
-        Vec2 p{float(e.button.x), kCanvasHeight - float(e.button.y)};
-        if (e.type == SDL_MOUSEBUTTONDOWN)
-          PointerInput::Get().Down(p);
-        else
-          PointerInput::Get().Up(p);
-        break;
-      }
-      case SDL_TEXTEDITING:
-        TextEntry::composition = e.edit.text;
-        break;
-      case SDL_TEXTINPUT:
-        TextEntry::composition.clear();
-        TextEntry::Type(e.text.text);
-        break;
-      case SDL_KEYDOWN:
-        // While the IME composes, its own keys edit the composition.
-        if (!TextEntry::composition.empty()) break;
-        if (e.key.keysym.sym == SDLK_BACKSPACE)
-          TextEntry::Backspace();
-        else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
-          TextEntry::Submit();
-        break;
-      default:
-        break;
-    }
-  }
+  while (SDL_PollEvent(&e)) DispatchEvent(e);
 }
 
 void GameWindow::Present() {
