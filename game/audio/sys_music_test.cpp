@@ -107,6 +107,18 @@ TEST_F(SysMusicTest, NullLetsTheTuneEndAndPlaysNothingAfter) {
   ExpectTimeline(Timeline(1), {{0, "Music/a"}});
 }
 
+TEST_F(SysMusicTest, UnLoadAllDropsThePlaylist) {
+  SysMusic* m = Make();
+  m->PlayBGM("a", "b");
+  std::weak_ptr<lantern::AudioClip> b = m->Bgm[1];
+  Engine::Get().RunFrames(60);
+  m->UnLoadAll();
+  EXPECT_TRUE(m->Bgm.empty());
+  EXPECT_TRUE(b.expired()) << "the tune no one holds is released";
+  // The playing tune ends and nothing follows.
+  ExpectTimeline(Timeline(10), {{0, "Music/a"}, {1, ""}});
+}
+
 TEST_F(SysMusicTest, MutedEffectsAreNotPlayed) {
   SysMusic* m = Make();
   auto& fx = lantern::Audio::Get().effects;
