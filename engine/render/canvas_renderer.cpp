@@ -7,7 +7,7 @@
 
 #include "engine/log/log.h"
 #include "engine/render/hit_testing.h"
-#include "engine/render/rich_text.h"
+#include "engine/render/color_runs.h"
 #include "engine/render/sprite_source.h"
 #include "engine/render/text_layout.h"
 #include "engine/scene/world.h"
@@ -179,13 +179,13 @@ void CanvasRenderer::DrawWorld() {
     return a.order != b.order ? a.order < b.order : a.seq < b.seq;
   });
   SDL_RenderSetClipRect(r_, nullptr);
-  for (auto& it : items) DrawPicture(it.s->sprite, ToSdl(SpriteCanvasRect(it.o, *it.s)), it.s->color);
+  for (auto& it : items) DrawPicture(it.s->sprite, ToSdl(render::SpriteCanvasRect(it.o, *it.s)), it.s->color);
 }
 
 bool CanvasRenderer::SetClip(const Object* o) {
   Rect clip;
   bool clipped = false;
-  if (!ClipOf(o, &clip, &clipped)) return false;
+  if (!render::ClipOf(o, &clip, &clipped)) return false;
   if (!clipped) {
     SDL_RenderSetClipRect(r_, nullptr);
     return true;
@@ -203,7 +203,7 @@ void CanvasRenderer::DrawUi(Object* o) {
   auto* img = Enabled<Image>(o);
   auto* txt = Enabled<Text>(o);
   if (!img && !txt) return;
-  float alpha = GroupAlpha(o);
+  float alpha = render::GroupAlpha(o);
   if (alpha <= 0 || !SetClip(o)) return;
   if (img) {
     Color c = img->color;
@@ -218,7 +218,7 @@ void CanvasRenderer::DrawText(Object* o, Text& t, float alpha) {
   bool editing = false;
   if (InputField* f = InputField::focused(); f && f->textComponent.get() == &t) {
     editing = true;
-    shown = f->text() + TextEntry::composition;
+    shown = f->text() + render::TextEntry::composition;
     // A caret that blinks twice a second.
     if (std::fmod(Clock::Get().RealTime(), 1.0) < 0.5) shown += "|";
   }
@@ -245,7 +245,7 @@ void CanvasRenderer::DrawText(Object* o, Text& t, float alpha) {
   }
   auto it = texts_.find(key);
   if (it == texts_.end()) {
-    auto runs = ParseRichText(shown, rich);
+    auto runs = ParseColorRuns(shown, rich);
     int skip = std::max(TTF_FontLineSkip(font), 1);
     auto lines = LayoutText(
         runs, float(width),

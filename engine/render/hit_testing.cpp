@@ -12,7 +12,7 @@
 #include "engine/ui/rect_mask.h"
 #include "engine/world/sprite_renderer.h"
 
-namespace lantern {
+namespace lantern::render {
 
 namespace {
 
@@ -140,6 +140,11 @@ void PointerInput::Up(Vec2 p) {
   }
 }
 
+void DefaultPointerEvent(bool down, Vec2 p) {
+  if (down) PointerInput::Get().Down(p);
+  else PointerInput::Get().Up(p);
+}
+
 std::string Utf8DropLast(const std::string& s) {
   size_t i = s.size();
   while (i > 0) {
@@ -162,4 +167,4 @@ void TextEntry::Submit() {
   if (InputField* f = InputField::focused()) f->EndEdit();
 }
 
-}  // namespace lantern
+}  // namespace lantern::render

@@ -1,8 +1,8 @@
-// Hit testing and pointer input: which object a press at a canvas point
-// reaches (the topmost UI graphic that takes taps, else the front-most world
-// sprite that has a pointer handler), and press, release and click sent to
-// its handlers. The hit test is one replaceable function, so the UI layer
-// can put its own in place.
+// Hit testing and pointer input of the window: which object a press at a
+// canvas point reaches (the topmost UI graphic that takes taps, else the
+// front-most world sprite that has a pointer handler), and press, release and
+// click sent to its handlers. The hit test and the pointer path are each one
+// replaceable function, so the UI layer can put its own in place.
 #pragma once
 
 #include <functional>
@@ -11,7 +11,7 @@
 #include "engine/ui/layout.h"
 #include "engine/world/sprite_renderer.h"
 
-namespace lantern {
+namespace lantern::render {
 
 // The object a tap at `p` (canvas coordinates, y up) hits, or null.
 Object* DefaultHitTest(Vec2 p);
@@ -46,6 +46,11 @@ class PointerInput {
   Ref<Object> pressed_;
 };
 
+// Where the window sends presses and releases (canvas point, y up); by
+// default to PointerInput.
+void DefaultPointerEvent(bool down, Vec2 p);
+inline std::function<void(bool down, Vec2 p)> PointerEvent = DefaultPointerEvent;
+
 // Text typed on the keyboard (IME included) for the focused input field.
 struct TextEntry {
   static void Type(const std::string& utf8);
@@ -58,4 +63,4 @@ struct TextEntry {
 // Removes the last UTF-8 character of a text.
 std::string Utf8DropLast(const std::string& s);
 
-}  // namespace lantern
+}  // namespace lantern::render

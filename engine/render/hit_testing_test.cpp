@@ -50,8 +50,8 @@ class HitTesting : public ::testing::Test {
   }
   void TearDown() override { Engine::Get().ResetForTest(); }
   void Tap(Vec2 p, Vec2 release) {
-    PointerInput::Get().Down(p);
-    PointerInput::Get().Up(release);
+    render::PointerInput::Get().Down(p);
+    render::PointerInput::Get().Up(release);
   }
   void Tap(Vec2 p) { Tap(p, p); }
   Button* btn = nullptr;
@@ -62,9 +62,9 @@ class HitTesting : public ::testing::Test {
 TEST_F(HitTesting, TheTopmostTargetTakesTheTap) {
   Object* b = World::Get().FindObject("Canvas/Btn");
   // The label takes no taps, so its button does; the cover blocks.
-  EXPECT_EQ(HitTest({400, 960}), b);
-  EXPECT_EQ(PointerTarget(HitTest({400, 960})), b);
-  EXPECT_EQ(HitTest({700, 960}), World::Get().FindObject("Canvas/Cover"));
+  EXPECT_EQ(render::HitTest({400, 960}), b);
+  EXPECT_EQ(render::PointerTarget(render::HitTest({400, 960})), b);
+  EXPECT_EQ(render::HitTest({700, 960}), World::Get().FindObject("Canvas/Cover"));
   Tap({400, 960});
   Tap({700, 960});
   EXPECT_EQ(clicks, 1);
@@ -80,8 +80,8 @@ TEST_F(HitTesting, TheTopmostTargetTakesTheTap) {
   EXPECT_EQ(clicks, 2);
   // Outside its mask a child is not there.
   Object* wide = World::Get().FindObject("Canvas/Clip/Wide");
-  EXPECT_EQ(HitTest({540, 460}), wide);
-  EXPECT_EQ(HitTest({740, 460}), nullptr);
+  EXPECT_EQ(render::HitTest({540, 460}), wide);
+  EXPECT_EQ(render::HitTest({740, 460}), nullptr);
 }
 
 TEST_F(HitTesting, WorldObjectsTakeTapsTheUiLeaves) {
@@ -103,21 +103,21 @@ TEST_F(HitTesting, TypedTextGoesToTheFocusedField) {
   auto* field = World::Get().FindObject("Canvas/Field")->GetComponent<InputField>();
   std::vector<std::string> ended;
   field->onEndEdit.Add([&](const std::string& s) { ended.push_back(s); });
-  TextEntry::Type("lost");  // nothing has the focus
+  render::TextEntry::Type("lost");  // nothing has the focus
   Tap({540, 1460});
   ASSERT_EQ(InputField::focused(), field);
-  TextEntry::Type("Ab");
-  TextEntry::Type("中文");
+  render::TextEntry::Type("Ab");
+  render::TextEntry::Type("中文");
   EXPECT_EQ(field->text(), "Ab中文");
-  TextEntry::Backspace();
+  render::TextEntry::Backspace();
   EXPECT_EQ(field->text(), "Ab中");
-  TextEntry::Backspace();
-  TextEntry::Backspace();
-  TextEntry::Backspace();
-  TextEntry::Backspace();
+  render::TextEntry::Backspace();
+  render::TextEntry::Backspace();
+  render::TextEntry::Backspace();
+  render::TextEntry::Backspace();
   EXPECT_EQ(field->text(), "");
-  TextEntry::Type("Lu");
-  TextEntry::Submit();
+  render::TextEntry::Type("Lu");
+  render::TextEntry::Submit();
   EXPECT_EQ(InputField::focused(), nullptr);
   EXPECT_EQ(ended, std::vector<std::string>({"Lu"}));
   // A tap elsewhere also ends editing.

@@ -27,7 +27,7 @@ struct Unit {
   Kind kind;
 };
 
-std::vector<Unit> Split(const std::vector<TextRun>& runs) {
+std::vector<Unit> Split(const std::vector<ColorRun>& runs) {
   std::vector<Unit> out;
   for (size_t r = 0; r < runs.size(); ++r) {
     const std::string& s = runs[r].text;
@@ -51,7 +51,7 @@ std::vector<Unit> Split(const std::vector<TextRun>& runs) {
 
 }  // namespace
 
-std::vector<LaidLine> LayoutText(const std::vector<TextRun>& runs, float max_width,
+std::vector<LaidLine> LayoutText(const std::vector<ColorRun>& runs, float max_width,
                                  const std::function<float(const std::string&)>& measure, size_t max_lines) {
   std::vector<LaidLine> lines(1);
   float x = 0;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/rich_text.h"
+#include "engine/render/color_runs.h"
 
 namespace lantern {
 
@@ -25,7 +25,7 @@ struct LaidLine {
 
 // `measure` gives the width of a text; `max_width` <= 0 means no wrapping.
 // Layout stops after `max_lines` lines (what a drawing can hold).
-std::vector<LaidLine> LayoutText(const std::vector<TextRun>& runs, float max_width,
+std::vector<LaidLine> LayoutText(const std::vector<ColorRun>& runs, float max_width,
                                  const std::function<float(const std::string&)>& measure,
                                  size_t max_lines = size_t(-1));
 

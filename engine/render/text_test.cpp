@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/render/rich_text.h"
+#include "engine/render/color_runs.h"
 #include "engine/render/text_layout.h"
 
 namespace lantern {
@@ -10,7 +10,7 @@ TEST(RichText, SplitsIntoColourRuns) {
   const Color red{1, 0, 0}, blue{0, 0, 1};
   struct Case {
     const char* in;
-    std::vector<TextRun> want;
+    std::vector<ColorRun> want;
   };
   const Case cases[] = {
       {"plain", {{"plain", std::nullopt}}},
@@ -25,7 +25,7 @@ TEST(RichText, SplitsIntoColourRuns) {
       {"", {}},
   };
   for (const Case& c : cases) {
-    auto got = ParseRichText(c.in);
+    auto got = ParseColorRuns(c.in);
     ASSERT_EQ(got.size(), c.want.size()) << c.in;
     for (size_t i = 0; i < got.size(); ++i) {
       EXPECT_EQ(got[i].text, c.want[i].text) << c.in;
@@ -33,7 +33,7 @@ TEST(RichText, SplitsIntoColourRuns) {
     }
   }
   // Without rich text the tags are shown as typed.
-  auto raw = ParseRichText("<color=red>x</color>", false);
+  auto raw = ParseColorRuns("<color=red>x</color>", false);
   ASSERT_EQ(raw.size(), 1u);
   EXPECT_EQ(raw[0].text, "<color=red>x</color>");
 }
@@ -48,7 +48,7 @@ float Measure(const std::string& s) {
 
 std::vector<std::string> Lines(const std::string& text, float width) {
   std::vector<std::string> out;
-  for (auto& l : LayoutText(ParseRichText(text), width, Measure)) {
+  for (auto& l : LayoutText(ParseColorRuns(text), width, Measure)) {
     std::string s;
     for (auto& p : l.pieces) s += p.text;
     out.push_back(s);
@@ -66,7 +66,7 @@ TEST(TextLayout, BreaksLikeAReader) {
   EXPECT_EQ(Lines("你好世界啊", 30), V({"你好世", "界啊"}));
   EXPECT_EQ(Lines("名字Lantern", 60), V({"名字", "Lanter", "n"}));
   // Colour runs keep their places across a wrap.
-  auto lines = LayoutText(ParseRichText("ab <color=red>cd ef</color>"), 50, Measure);
+  auto lines = LayoutText(ParseColorRuns("ab <color=red>cd ef</color>"), 50, Measure);
   ASSERT_EQ(lines.size(), 2u);
   ASSERT_EQ(lines[0].pieces.size(), 2u);
   EXPECT_EQ(lines[0].pieces[1].text, "cd ");

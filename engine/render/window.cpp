@@ -26,26 +26,23 @@ void DispatchEvent(const SDL_Event& e) {
       // Mouse positions arrive in canvas units from the top (the renderer's
       // logical size); the canvas counts from the bottom.
       Vec2 p{float(e.button.x), kCanvasHeight - float(e.button.y)};
-      if (e.type == SDL_MOUSEBUTTONDOWN)
-        PointerInput::Get().Down(p);
-      else
-        PointerInput::Get().Up(p);
+      render::PointerEvent(e.type == SDL_MOUSEBUTTONDOWN, p);
       break;
     }
     case SDL_TEXTEDITING:
-      TextEntry::composition = e.edit.text;
+      render::TextEntry::composition = e.edit.text;
       break;
     case SDL_TEXTINPUT:
-      TextEntry::composition.clear();
-      TextEntry::Type(e.text.text);
+      render::TextEntry::composition.clear();
+      render::TextEntry::Type(e.text.text);
       break;
     case SDL_KEYDOWN:
       // While the IME composes, its own keys edit the composition.
-      if (!TextEntry::composition.empty()) break;
+      if (!render::TextEntry::composition.empty()) break;
       if (e.key.keysym.sym == SDLK_BACKSPACE)
-        TextEntry::Backspace();
+        render::TextEntry::Backspace();
       else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
-        TextEntry::Submit();
+        render::TextEntry::Submit();
       break;
     default:
       break;
@@ -132,7 +129,7 @@ void GameWindow::PollEvents() {
     text_input_ = true;
   } else if (!focused && text_input_) {
     SDL_StopTextInput();
-    TextEntry::composition.clear();
+    render::TextEntry::composition.clear();
     text_input_ = false;
   }
   SDL_Event e;

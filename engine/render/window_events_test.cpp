@@ -43,7 +43,7 @@ class WindowEvents : public ::testing::Test {
  protected:
   void SetUp() override {
     Engine::Get().ResetForTest();
-    TextEntry::composition.clear();
+    render::TextEntry::composition.clear();
     Object* root = World::Get().CreateScene("Base")->CreateRoot("Canvas");
     root->rect.enabled = true;
     root->rect.anchorMin = root->rect.anchorMax = root->rect.pivot = {0, 0};
@@ -62,7 +62,7 @@ class WindowEvents : public ::testing::Test {
     field = f->AddComponent<InputField>();
   }
   void TearDown() override {
-    TextEntry::composition.clear();
+    render::TextEntry::composition.clear();
     Engine::Get().ResetForTest();
   }
   int clicks = 0;
@@ -94,14 +94,14 @@ TEST_F(WindowEvents, CompositionThenTypedTextThenEnter) {
   ASSERT_EQ(InputField::focused(), field);
   DispatchEvent(Typed(SDL_TEXTINPUT, "Lu"));
   DispatchEvent(Typed(SDL_TEXTEDITING, "ni"));
-  EXPECT_EQ(TextEntry::composition, "ni");
+  EXPECT_EQ(render::TextEntry::composition, "ni");
   // Keys go to the IME while it composes.
   DispatchEvent(Key(SDLK_BACKSPACE));
   DispatchEvent(Key(SDLK_RETURN));
   EXPECT_EQ(field->text(), "Lu");
   ASSERT_EQ(InputField::focused(), field);
   DispatchEvent(Typed(SDL_TEXTINPUT, "你"));
-  EXPECT_EQ(TextEntry::composition, "");
+  EXPECT_EQ(render::TextEntry::composition, "");
   EXPECT_EQ(field->text(), "Lu你");
   DispatchEvent(Key(SDLK_BACKSPACE));
   EXPECT_EQ(field->text(), "Lu");

@@ -1,4 +1,4 @@
-#include "engine/render/rich_text.h"
+#include "engine/render/color_runs.h"
 
 #include <cctype>
 
@@ -54,8 +54,8 @@ std::optional<Color> ParseTagColor(std::string v) {
   return std::nullopt;
 }
 
-std::vector<TextRun> ParseRichText(const std::string& s, bool rich) {
-  std::vector<TextRun> runs;
+std::vector<ColorRun> ParseColorRuns(const std::string& s, bool rich) {
+  std::vector<ColorRun> runs;
   if (!rich) {
     if (!s.empty()) runs.push_back({s, std::nullopt});
     return runs;
