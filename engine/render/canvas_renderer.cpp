@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "engine/log/log.h"
-#include "engine/render/hit_testing.h"
 #include "engine/render/color_runs.h"
+#include "engine/render/hit_testing.h"
 #include "engine/render/sprite_source.h"
 #include "engine/render/text_layout.h"
 #include "engine/scene/world.h"
@@ -200,15 +200,27 @@ bool CanvasRenderer::SetClip(const Object* o) {
 }
 
 void CanvasRenderer::DrawUi(Object* o) {
-  auto* img = Enabled<Image>(o);
-  auto* txt = Enabled<Text>(o);
-  if (!img && !txt) return;
+  // Texts draw their glyphs; every other graphic (pictures, blockers, panels)
+  // its picture or, without one, a rectangle in its colour.
+  Graphic* shape = nullptr;
+  Text* txt = nullptr;
+  for (auto& c : o->components()) {
+    auto* g = dynamic_cast<Graphic*>(c.get());
+    if (!g || !c->enabled()) continue;
+    if (auto* t = dynamic_cast<Text*>(g)) {
+      if (!txt) txt = t;
+    } else if (!shape) {
+      shape = g;
+    }
+  }
+  if (!shape && !txt) return;
   float alpha = render::GroupAlpha(o);
   if (alpha <= 0 || !SetClip(o)) return;
-  if (img) {
-    Color c = img->color;
+  if (shape) {
+    Color c = shape->color;
     c.a *= alpha;
-    DrawPicture(img->sprite, ToSdl(CanvasRect(o)), c);
+    auto* img = dynamic_cast<Image*>(shape);
+    DrawPicture(img ? img->sprite : std::string(), ToSdl(CanvasRect(o)), c);
   }
   if (txt) DrawText(o, *txt, alpha);
 }

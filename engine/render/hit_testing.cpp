@@ -141,8 +141,10 @@ void PointerInput::Up(Vec2 p) {
 }
 
 void DefaultPointerEvent(bool down, Vec2 p) {
-  if (down) PointerInput::Get().Down(p);
-  else PointerInput::Get().Up(p);
+  if (down)
+    PointerInput::Get().Down(p);
+  else
+    PointerInput::Get().Up(p);
 }
 
 std::string Utf8DropLast(const std::string& s) {

@@ -32,6 +32,8 @@ const char* kScene = R"({"name": "Shot", "objects": [
     "components": [{"type": "Image", "color": [0.1,0.1,0.3,1]}]},
    {"name": "Pic", "pos": [-300,700], "rect": {"size": [200,200]},
     "components": [{"type": "Image", "sprite": "checker"}]},
+   {"name": "Shade", "pos": [-480,700], "rect": {"size": [80,80]},
+    "components": [{"type": "Graphic", "color": [0,0,0,0.5]}]},
    {"name": "Missing", "pos": [300,700], "rect": {"size": [200,200]},
     "components": [{"type": "Image", "sprite": "nope", "color": [1,1,0,1]}]},
    {"name": "TxtEn", "pos": [0,500], "rect": {"size": [1000,120]},
@@ -115,6 +117,8 @@ TEST_F(RenderTest, DrawsWhatThePlayerSees) {
   const SDL_Color bg{26, 26, 77, 255};
   ExpectColor(canvas.Pixel(20, 20), bg.r, bg.g, bg.b, "backdrop");
   ExpectColor(At(canvas, "Canvas/Pic"), 255, 0, 255, "sprite");
+  // A graphic that is no picture is a rectangle in its colour.
+  ExpectColor(At(canvas, "Canvas/Shade"), bg.r / 2, bg.g / 2, bg.b / 2, "plain graphic");
   // A missing sprite is its colour's rectangle, with one warning.
   ExpectColor(At(canvas, "Canvas/Missing"), 255, 255, 0, "missing sprite");
   int warnings = 0;
