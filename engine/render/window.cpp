@@ -125,6 +125,13 @@ void GameWindow::PollEvents() {
   // Text entry follows the focus of the input fields.
   InputField* focused = InputField::focused();
   if (focused && !text_input_) {
+    // The IME's candidate list opens below the field being edited.
+    Rect r = CanvasRect(focused->gameObject());
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    SDL_RenderLogicalToWindow(renderer_, r.x, kCanvasHeight - (r.y + r.h), &x0, &y0);
+    SDL_RenderLogicalToWindow(renderer_, r.x + r.w, kCanvasHeight - r.y, &x1, &y1);
+    SDL_Rect at{x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
+    SDL_SetTextInputRect(&at);
     SDL_StartTextInput();
     text_input_ = true;
   } else if (!focused && text_input_) {
