@@ -81,6 +81,7 @@ CanvasRenderer::CanvasRenderer(SDL_Renderer* r) : r_(r) {
 
 CanvasRenderer::~CanvasRenderer() {
   ClearCache();
+  if (white_) SDL_DestroyTexture(white_);
   for (auto& [size, f] : fonts_) TTF_CloseFont(f);
 }
 
@@ -151,18 +152,49 @@ void CanvasRenderer::Draw() {
   }
 }
 
-void CanvasRenderer::DrawPicture(const std::string& sprite, const SDL_FRect& dst, const Color& c) {
+SDL_Texture* CanvasRenderer::White() {
+  if (!white_) {
+    white_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    if (white_) {
+      const Uint32 px = 0xFFFFFFFFu;
+      SDL_UpdateTexture(white_, nullptr, &px, 4);
+      SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
+    }
+  }
+  return white_;
+}
+
+void CanvasRenderer::DrawPicture(const std::string& sprite, const SDL_FRect& dst, const Color& c, float angle,
+                                 SDL_FPoint pivot) {
   if (c.a <= 0) return;
-  if (Tex* t = sprite.empty() ? nullptr : Sprite(sprite)) {
-    SDL_SetTextureColorMod(t->tex, Byte(c.r), Byte(c.g), Byte(c.b));
-    SDL_SetTextureAlphaMod(t->tex, Byte(c.a));
-    SDL_RenderCopyF(r_, t->tex, nullptr, &dst);
+  Tex* t = sprite.empty() ? nullptr : Sprite(sprite);
+  bool turned = std::isfinite(angle) && std::fmod(angle, 360.f) != 0;
+  if (!t && !turned) {
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(r_, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
+    SDL_RenderFillRectF(r_, &dst);
     return;
   }
-  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(r_, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
-  SDL_RenderFillRectF(r_, &dst);
+  SDL_Texture* tex = t ? t->tex : White();
+  if (!tex) return;
+  SDL_SetTextureColorMod(tex, Byte(c.r), Byte(c.g), Byte(c.b));
+  SDL_SetTextureAlphaMod(tex, Byte(c.a));
+  if (!turned) {
+    SDL_RenderCopyF(r_, tex, nullptr, &dst);
+    return;
+  }
+  // The canvas turns counter-clockwise with y up; SDL turns clockwise with y down.
+  SDL_RenderCopyExF(r_, tex, nullptr, &dst, -double(angle), &pivot, SDL_FLIP_NONE);
 }
+
+namespace {
+// The turn of an object on the canvas: its own and its parents' rotations.
+float TotalRotation(const Object* o) {
+  float a = 0;
+  for (; o; o = o->parent()) a += o->transform.localRotation;
+  return a;
+}
+}  // namespace
 
 void CanvasRenderer::DrawWorld() {
   struct Item {
@@ -179,7 +211,10 @@ void CanvasRenderer::DrawWorld() {
     return a.order != b.order ? a.order < b.order : a.seq < b.seq;
   });
   SDL_RenderSetClipRect(r_, nullptr);
-  for (auto& it : items) DrawPicture(it.s->sprite, ToSdl(render::SpriteCanvasRect(it.o, *it.s)), it.s->color);
+  for (auto& it : items) {
+    SDL_FRect dst = ToSdl(render::SpriteCanvasRect(it.o, *it.s));
+    DrawPicture(it.s->sprite, dst, it.s->color, TotalRotation(it.o), {dst.w / 2, dst.h / 2});
+  }
 }
 
 bool CanvasRenderer::SetClip(const Object* o) {
@@ -220,7 +255,10 @@ void CanvasRenderer::DrawUi(Object* o) {
     Color c = shape->color;
     c.a *= alpha;
     auto* img = dynamic_cast<Image*>(shape);
-    DrawPicture(img ? img->sprite : std::string(), ToSdl(CanvasRect(o)), c);
+    SDL_FRect dst = ToSdl(CanvasRect(o));
+    Vec2 pivot = CanvasPivot(o);
+    DrawPicture(img ? img->sprite : std::string(), dst, c, TotalRotation(o),
+                {pivot.x - dst.x, kCanvasHeight - pivot.y - dst.y});
   }
   if (txt) DrawText(o, *txt, alpha);
 }

@@ -44,7 +44,11 @@ class CanvasRenderer {
   };
   void DrawWorld();
   void DrawUi(Object* o);
-  void DrawPicture(const std::string& sprite, const SDL_FRect& dst, const struct Color& c);
+  // Draws a sprite (or, without one, a rectangle) into `dst`, turned by
+  // `angle` degrees counter-clockwise about `pivot` (in `dst`'s frame).
+  void DrawPicture(const std::string& sprite, const SDL_FRect& dst, const struct Color& c, float angle = 0,
+                   SDL_FPoint pivot = {0, 0});
+  SDL_Texture* White();
   void DrawText(Object* o, Text& t, float alpha);
   bool SetClip(const Object* o);
   Tex* Sprite(const std::string& name);
@@ -57,6 +61,7 @@ class CanvasRenderer {
   std::unordered_map<std::string, Tex> texts_;
   std::map<int, TTF_Font*> fonts_;
   bool font_failed_ = false;
+  SDL_Texture* white_ = nullptr;  // one white pixel: turned rectangles
 };
 
 }  // namespace lantern

@@ -206,6 +206,19 @@ TEST_F(RenderTest, HiddenThingsDrawNothing) {
   ExpectColor(At(canvas, "Canvas/Faded"), 26, 26, 77, "a group at alpha 0");
 }
 
+// A turned picture turns about its pivot: the flat, wide button stands
+// upright after a quarter turn.
+TEST_F(RenderTest, TurnedPicturesTurnAboutTheirPivot) {
+  World::Get().FindObject("Canvas/Popup")->SetActive(false);
+  World::Get().FindObject("Canvas/Btn/Label")->SetActive(false);
+  World::Get().FindObject("Canvas/Btn")->transform.localRotation = 90;
+  OffscreenCanvas canvas;
+  canvas.Render();
+  // The button (400 x 120 at canvas centre (540, 760)) now spans y 560..960.
+  ExpectColor(canvas.Pixel(540, 1920 - 600), 0, 204, 0, "below the flat button");
+  ExpectColor(canvas.Pixel(700, 1920 - 760), 26, 26, 77, "beside the upright button");
+}
+
 }  // namespace
 }  // namespace lantern
 
