@@ -1,7 +1,7 @@
 #include "game/net/packet.h"
 
 #include "engine/log/log.h"
-#include "game/net/device_model.h"
+#include "engine/device/device_info.h"
 #include "game/shell/system_data.h"
 
 using Cb = Packet::Callback;
@@ -28,7 +28,7 @@ void Packet::AddDeviceFields(PacketA& p) {
   p.AddField("country", "TW");
   p.AddField("platform", "A");
   p.AddField("device", SystemData::Device);
-  p.AddField("device_model", Game::DeviceModelText());
+  p.AddField("device_model", lantern::device::DeviceModel());
   p.AddField("os_version", SystemData::OSVersion);
 }
 

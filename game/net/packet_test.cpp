@@ -5,7 +5,7 @@
 #include <set>
 
 #include "engine/log/log.h"
-#include "game/net/device_model.h"
+#include "engine/device/device_info.h"
 #include "game/net/packet.h"
 #include "game/shell/system_data.h"
 
@@ -38,7 +38,7 @@ class PacketCatalogue : public ::testing::Test {
 };
 
 TEST_F(PacketCatalogue, EveryBuilderMakesItsForm) {
-  const std::string model = Game::DeviceModelText();
+  const std::string model = lantern::device::DeviceModel();
   const Fields device = {{"country", "TW"},    {"platform", "A"}, {"device", "Linux"},
                          {"device_model", model}, {"os_version", "6.1.0"}};
   auto with = [](Fields head, const Fields& tail) {

@@ -2,9 +2,9 @@
 
 #include <optional>
 
+#include "engine/device/url_opener.h"
 #include "engine/json/value.h"
 #include "engine/log/log.h"
-#include "game/net/store_page.h"
 #include "game/shell/define.h"
 #include "game/shell/sys_main.h"
 #include "game/shell/system_data.h"
@@ -60,7 +60,7 @@ void DemandUpdate() {
   auto* popups = UIPopupMgr::instance;
   if (!popups) return;
   popups->PopTipByID(9000133, [] {
-    OpenStorePage(Define::Project::storeAddress);
+    lantern::device::OpenUrl(Define::Project::storeAddress);
     ReleaseHold();
   });
 }

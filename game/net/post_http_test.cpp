@@ -8,7 +8,7 @@
 #include "engine/log/log.h"
 #include "engine/loop/engine.h"
 #include "engine/scene/world.h"
-#include "game/net/store_page.h"
+#include "engine/device/url_opener.h"
 #include "game/shell/define.h"
 #include "game/shell/sys_main.h"
 #include "game/shell/system_data.h"
@@ -69,6 +69,7 @@ class PostHttpTest : public ::testing::Test {
   }
   void TearDown() override {
     Game::PostHttpImpl = nullptr;
+    lantern::device::SetUrlOpener(nullptr);
     Define::Project::server = saved_server;
     Engine::Get().ResetForTest();
   }
@@ -127,18 +128,22 @@ TEST_F(PostHttpTest, AFailureCodeStillReachesTheHandlerAndAMissingRndCodeReadsZe
 
 TEST_F(PostHttpTest, AnUpdateDemandOpensTheStorePageOnceTheTipIsClosed) {
   Define::Project::storeAddress = "https://store.example.invalid/lantern";
-  lantern::LogCapture log;
+  std::vector<std::string> opened;
+  lantern::device::SetUrlOpener([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
   Send(Request("gogacha"));
   Reply(0, HttpResult::Success, "", R"({"error_code":"Please update APP","rnd_code":5})");
   EXPECT_TRUE(handled.empty());
   EXPECT_EQ(SystemData::Rnd_Code, 5);
   EXPECT_EQ(popups->lastTip, SysMain::GetStringBypKey(9000133));
   EXPECT_EQ(popups->LoadingPage, 1) << "the cover stays until the tip is closed";
-  EXPECT_FALSE(log.Contains("Open store page"));
+  EXPECT_TRUE(opened.empty());
 
   ASSERT_TRUE(popups->lastTipCallback);
   popups->lastTipCallback();
-  EXPECT_TRUE(log.Contains("Open store page: https://store.example.invalid/lantern"));
+  EXPECT_EQ(opened, std::vector<std::string>{"https://store.example.invalid/lantern"});
   EXPECT_EQ(popups->LoadingPage, 0);
 }
 

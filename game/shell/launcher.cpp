@@ -15,6 +15,7 @@
 #include "engine/loop/engine.h"
 #include "engine/scene/world.h"
 #include "engine/time/clock.h"
+#include "game/net/game_http.h"
 #include "game/shell/define.h"
 #include "game/shell/system_data.h"
 
@@ -133,6 +134,7 @@ bool BootGame(const LaunchOptions& opt, std::string& error) {
   Log::SetFile((fs::path(Define::Paths::log) / "lantern.log").string());
   if (!ApplyDeploymentSettings(opt, error)) return false;
   lantern::Clock::Get().SetVirtual(opt.virtualClock);
+  Game::InstallHttpTransport();
 
   std::string scenes = (fs::path(opt.contentDir) / "Scenes").string();
   lantern::World::Get().SetSceneSource([scenes](const std::string& name) -> std::optional<lantern::json::Value> {
