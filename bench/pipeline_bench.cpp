@@ -4,7 +4,6 @@
 // kept-alive connection; prints the pipeline's share of the bare rate.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -28,9 +27,8 @@ namespace {
 constexpr const char* kReply = R"({"error_code":"200","error_msg":"","rnd_code":918273,"items":[]})";
 
 testing_http::LocalHttpServer& Server() {
-  static testing_http::LocalHttpServer server([](const httplib::Request&, httplib::Response& res) {
-    res.set_content(kReply, "application/json");
-  });
+  static testing_http::LocalHttpServer server(
+      [](const httplib::Request&, httplib::Response& res) { res.set_content(kReply, "application/json"); });
   return server;
 }
 
@@ -50,12 +48,13 @@ void BM_Pipeline(benchmark::State& state) {
   // Frames run back to back; between them the loop sleeps in the network
   // poll (at most 1 ms) instead of spinning, as a paced frame loop would.
   engine.AddHook(lantern::Phase::Early, [&client] { client.Wait(1); });
-  auto* sender = lantern::World::Get().CreateScene("Base")->CreateRoot("Sender")->AddComponent<lantern::Component>();
+  auto* sender =
+      lantern::World::Get().CreateScene("Base")->CreateRoot("Sender")->AddComponent<lantern::Component>();
   size_t handled = 0;
   for (auto _ : state) {
-    auto seq = sender->StartSequence(Game::PostHttp(Packet::GetAllItem([&](const std::string& body) {
-      handled += body.size() > 0;
-    })), "bench");
+    auto seq = sender->StartSequence(
+        Game::PostHttp(Packet::GetAllItem([&](const std::string& body) { handled += body.size() > 0; })),
+        "bench");
     engine.RunUntil([&] { return seq.done(); }, 10'000'000);
   }
   if (handled != size_t(state.iterations())) state.SkipWithError("a reply did not reach its handler");

@@ -96,7 +96,9 @@ class PipelineTest : public ::testing::Test {
     Engine::Get().RunUntil([&] { return done() || std::chrono::steady_clock::now() > until; }, 10'000'000);
     return done();
   }
-  bool Finish(const lantern::SequenceHandle& seq) { return RunUntil([&] { return seq.done(); }); }
+  bool Finish(const lantern::SequenceHandle& seq) {
+    return RunUntil([&] { return seq.done(); });
+  }
 
   // Servers first: members end in reverse order, the client before them.
   std::unique_ptr<TestServer> server;
@@ -111,7 +113,8 @@ class PipelineTest : public ::testing::Test {
 TEST_F(PipelineTest, RepliesOfTheGameServerReachTheirHandlersAndKeepTheRndCode) {
   server = std::make_unique<TestServer>();
   Define::Project::server = server->base_url();
-  server->Post("createprofile", "init_profile", SystemData::DeviceUDID, {{"playername", "Ann"}, {"manname", "Hold"}});
+  server->Post("createprofile", "init_profile", SystemData::DeviceUDID,
+               {{"playername", "Ann"}, {"manname", "Hold"}});
 
   // The login carries the device fields the server checks.
   ASSERT_TRUE(Finish(Send(Packet::Login(Handler()))));
@@ -210,7 +213,8 @@ TEST_F(PipelineTest, RequestsInFlightAreHandledInTheOrderTheirRepliesArrive) {
 TEST_F(PipelineTest, ManyRequestsToTheGameServerAllComplete) {
   server = std::make_unique<TestServer>();
   Define::Project::server = server->base_url();
-  server->Post("createprofile", "init_profile", SystemData::DeviceUDID, {{"playername", "Ann"}, {"manname", "Hold"}});
+  server->Post("createprofile", "init_profile", SystemData::DeviceUDID,
+               {{"playername", "Ann"}, {"manname", "Hold"}});
   constexpr int kRequests = 40;
   for (int i = 0; i < kRequests; ++i)
     Send(i % 2 ? Packet::GetAllItem(Handler()) : Packet::GetAllStage(Handler()));

@@ -11,11 +11,16 @@ namespace http = lantern::http;
 
 HttpResult FromPlatform(http::Result r) {
   switch (r) {
-    case http::Result::InProgress: return HttpResult::InProgress;
-    case http::Result::Success: return HttpResult::Success;
-    case http::Result::ProtocolError: return HttpResult::ProtocolError;
-    case http::Result::ConnectionError: return HttpResult::ConnectionError;
-    case http::Result::DataProcessingError: return HttpResult::DataProcessingError;
+    case http::Result::InProgress:
+      return HttpResult::InProgress;
+    case http::Result::Success:
+      return HttpResult::Success;
+    case http::Result::ProtocolError:
+      return HttpResult::ProtocolError;
+    case http::Result::ConnectionError:
+      return HttpResult::ConnectionError;
+    case http::Result::DataProcessingError:
+      return HttpResult::DataProcessingError;
   }
   return HttpResult::ConnectionError;
 }
@@ -41,14 +46,17 @@ http::HttpClient& Http() {
 }
 
 HttpPoster PostThrough(http::HttpClient& client) {
-  return [&client](const std::string& url, const PacketA::Form& fields, const std::vector<std::string>& headers) {
+  return [&client](const std::string& url, const PacketA::Form& fields,
+                   const std::vector<std::string>& headers) {
     http::Form form;
     for (const auto& [name, value] : fields) form.Add(name, value);
     return std::make_shared<ClientPost>(client.PostForm(url, form, headers));
   };
 }
 
-void InstallHttpTransport() { InstallHttpTransport(Http()); }
+void InstallHttpTransport() {
+  InstallHttpTransport(Http());
+}
 
 void InstallHttpTransport(http::HttpClient& client) {
   static int pump = -1;

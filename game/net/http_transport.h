@@ -32,7 +32,7 @@ class HttpPost {
 
 // Starts a POST of `form`, URL-encoded, to `url` with the given header lines
 // ("Name: value"). Never returns null.
-using HttpPoster = std::function<std::shared_ptr<HttpPost>(
-    const std::string& url, const PacketA::Form& form, const std::vector<std::string>& headers)>;
+using HttpPoster = std::function<std::shared_ptr<HttpPost>(const std::string& url, const PacketA::Form& form,
+                                                           const std::vector<std::string>& headers)>;
 
 }  // namespace Game

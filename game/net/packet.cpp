@@ -1,7 +1,7 @@
 #include "game/net/packet.h"
 
-#include "engine/log/log.h"
 #include "engine/device/device_info.h"
+#include "engine/log/log.h"
 #include "game/shell/system_data.h"
 
 using Cb = Packet::Callback;
@@ -61,8 +61,12 @@ PacketA Packet::SetPassword(std::string_view password, Cb cb) {
   return p;
 }
 
-PacketA Packet::DelAccount(Cb cb) { return Plain("setsuicide", std::move(cb)); }
-PacketA Packet::CancelDelAccount(Cb cb) { return Plain("cancelsuicide", std::move(cb)); }
+PacketA Packet::DelAccount(Cb cb) {
+  return Plain("setsuicide", std::move(cb));
+}
+PacketA Packet::CancelDelAccount(Cb cb) {
+  return Plain("cancelsuicide", std::move(cb));
+}
 
 PacketA Packet::GetBackAccount(std::string_view link_code, std::string_view password, Cb cb) {
   PacketA p = Plain("transacc", std::move(cb));
@@ -72,8 +76,12 @@ PacketA Packet::GetBackAccount(std::string_view link_code, std::string_view pass
   return p;
 }
 
-PacketA Packet::GetAllItem(Cb cb) { return Plain("chkitems", std::move(cb)); }
-PacketA Packet::GetAllStage(Cb cb) { return Plain("getstagestatus", std::move(cb)); }
+PacketA Packet::GetAllItem(Cb cb) {
+  return Plain("chkitems", std::move(cb));
+}
+PacketA Packet::GetAllStage(Cb cb) {
+  return Plain("getstagestatus", std::move(cb));
+}
 
 PacketA Packet::UnlockStage(int32_t stage_id, Cb cb) {
   PacketA p = Plain("pass_stage", std::move(cb));
@@ -83,7 +91,9 @@ PacketA Packet::UnlockStage(int32_t stage_id, Cb cb) {
 
 // ---- house, man and actions
 
-PacketA Packet::HouseLvUp(Cb cb) { return Plain("houselvup", std::move(cb)); }
+PacketA Packet::HouseLvUp(Cb cb) {
+  return Plain("houselvup", std::move(cb));
+}
 
 PacketA Packet::GetHouseItem(int32_t item_type, Cb cb) {
   PacketA p = Plain("gethouseitem", std::move(cb));
@@ -91,8 +101,12 @@ PacketA Packet::GetHouseItem(int32_t item_type, Cb cb) {
   return p;
 }
 
-PacketA Packet::GetHouseItemTime(Cb cb) { return Plain("gethouseitemlefttime", std::move(cb)); }
-PacketA Packet::GetActionList(Cb cb) { return Plain("gettrainlist", std::move(cb)); }
+PacketA Packet::GetHouseItemTime(Cb cb) {
+  return Plain("gethouseitemlefttime", std::move(cb));
+}
+PacketA Packet::GetActionList(Cb cb) {
+  return Plain("gettrainlist", std::move(cb));
+}
 
 PacketA Packet::StartAction(int32_t train_id, Cb cb) {
   PacketA p = Plain("gotraining", std::move(cb));
@@ -100,9 +114,15 @@ PacketA Packet::StartAction(int32_t train_id, Cb cb) {
   return p;
 }
 
-PacketA Packet::FinishAction(Cb cb) { return Plain("finishtraining", std::move(cb)); }
-PacketA Packet::PayFinishAction(Cb cb) { return Plain("payfinishtraining", std::move(cb)); }
-PacketA Packet::GetNpcAction(Cb cb) { return Plain("npcgivetrain", std::move(cb)); }
+PacketA Packet::FinishAction(Cb cb) {
+  return Plain("finishtraining", std::move(cb));
+}
+PacketA Packet::PayFinishAction(Cb cb) {
+  return Plain("payfinishtraining", std::move(cb));
+}
+PacketA Packet::GetNpcAction(Cb cb) {
+  return Plain("npcgivetrain", std::move(cb));
+}
 
 PacketA Packet::ReplyNpcAction(int32_t train_id, bool accept, Cb cb) {
   PacketA p = Plain("confirmtrain", std::move(cb));
@@ -111,26 +131,54 @@ PacketA Packet::ReplyNpcAction(int32_t train_id, bool accept, Cb cb) {
   return p;
 }
 
-PacketA Packet::CheckSleep(Cb cb) { return Plain("gettiredstatus", std::move(cb)); }
-PacketA Packet::StartSleep(Cb cb) { return Plain("startrest", std::move(cb)); }
-PacketA Packet::StopSleep(Cb cb) { return Plain("stoprest", std::move(cb)); }
-PacketA Packet::CheckState(Cb cb) { return Plain("checkmanstatus", std::move(cb)); }
-PacketA Packet::RiseMan(Cb cb) { return Plain("rezman", std::move(cb)); }
+PacketA Packet::CheckSleep(Cb cb) {
+  return Plain("gettiredstatus", std::move(cb));
+}
+PacketA Packet::StartSleep(Cb cb) {
+  return Plain("startrest", std::move(cb));
+}
+PacketA Packet::StopSleep(Cb cb) {
+  return Plain("stoprest", std::move(cb));
+}
+PacketA Packet::CheckState(Cb cb) {
+  return Plain("checkmanstatus", std::move(cb));
+}
+PacketA Packet::RiseMan(Cb cb) {
+  return Plain("rezman", std::move(cb));
+}
 
 // ---- cats and trash
 
-PacketA Packet::CheckCatWork(Cb cb) { return Plain("checkcatitems", std::move(cb)); }
-PacketA Packet::GetCatItems(Cb cb) { return Plain("getcatitems", std::move(cb)); }
-PacketA Packet::PayCatLvUp(Cb cb) { return Plain("paycatlevelup", std::move(cb)); }
-PacketA Packet::RejectCatLvUp(Cb cb) { return Plain("rejectcatlevelup", std::move(cb)); }
-PacketA Packet::FeedCat(Cb cb) { return Plain("feedcat", std::move(cb)); }
-PacketA Packet::GetTrashItem(Cb cb) { return Plain("gettrash", std::move(cb)); }
-PacketA Packet::CheckTrashStatus(Cb cb) { return Plain("gettrashstatus", std::move(cb)); }
+PacketA Packet::CheckCatWork(Cb cb) {
+  return Plain("checkcatitems", std::move(cb));
+}
+PacketA Packet::GetCatItems(Cb cb) {
+  return Plain("getcatitems", std::move(cb));
+}
+PacketA Packet::PayCatLvUp(Cb cb) {
+  return Plain("paycatlevelup", std::move(cb));
+}
+PacketA Packet::RejectCatLvUp(Cb cb) {
+  return Plain("rejectcatlevelup", std::move(cb));
+}
+PacketA Packet::FeedCat(Cb cb) {
+  return Plain("feedcat", std::move(cb));
+}
+PacketA Packet::GetTrashItem(Cb cb) {
+  return Plain("gettrash", std::move(cb));
+}
+PacketA Packet::CheckTrashStatus(Cb cb) {
+  return Plain("gettrashstatus", std::move(cb));
+}
 
 // ---- economy
 
-PacketA Packet::GetMakeList(Cb cb) { return Plain("getmakelist", std::move(cb)); }
-PacketA Packet::CheckMake(Cb cb) { return Plain("checkmake", std::move(cb)); }
+PacketA Packet::GetMakeList(Cb cb) {
+  return Plain("getmakelist", std::move(cb));
+}
+PacketA Packet::CheckMake(Cb cb) {
+  return Plain("checkmake", std::move(cb));
+}
 
 PacketA Packet::StartMake(int32_t item_id, Cb cb) {
   PacketA p = Plain("startmake", std::move(cb));
@@ -138,7 +186,9 @@ PacketA Packet::StartMake(int32_t item_id, Cb cb) {
   return p;
 }
 
-PacketA Packet::FinishMake(Cb cb) { return Plain("finishmake", std::move(cb)); }
+PacketA Packet::FinishMake(Cb cb) {
+  return Plain("finishmake", std::move(cb));
+}
 
 PacketA Packet::GachaOnce(bool isfree, Cb cb) {
   PacketA p = Plain("gogacha", std::move(cb));
@@ -146,7 +196,9 @@ PacketA Packet::GachaOnce(bool isfree, Cb cb) {
   return p;
 }
 
-PacketA Packet::GachaTen(Cb cb) { return Plain("gogacha11", std::move(cb)); }
+PacketA Packet::GachaTen(Cb cb) {
+  return Plain("gogacha11", std::move(cb));
+}
 
 PacketA Packet::GiveItem(Define::GiveType type, int32_t item_id, Cb cb) {
   PacketA p = Plain(type == Define::GiveType::Gift ? "givegift" : "feedfood", std::move(cb));
@@ -154,12 +206,24 @@ PacketA Packet::GiveItem(Define::GiveType type, int32_t item_id, Cb cb) {
   return p;
 }
 
-PacketA Packet::GetGiftBox(Cb cb) { return Plain("getsixhourgift", std::move(cb)); }
-PacketA Packet::PayForLoginGift(Cb cb) { return Plain("payforsixhourgift", std::move(cb)); }
-PacketA Packet::CheckWork(Cb cb) { return Plain("chkwork", std::move(cb)); }
-PacketA Packet::AcceptWork(Cb cb) { return Plain("getwork", std::move(cb)); }
-PacketA Packet::RefuseWork(Cb cb) { return Plain("denywork", std::move(cb)); }
-PacketA Packet::FinishWork(Cb cb) { return Plain("finishwork", std::move(cb)); }
+PacketA Packet::GetGiftBox(Cb cb) {
+  return Plain("getsixhourgift", std::move(cb));
+}
+PacketA Packet::PayForLoginGift(Cb cb) {
+  return Plain("payforsixhourgift", std::move(cb));
+}
+PacketA Packet::CheckWork(Cb cb) {
+  return Plain("chkwork", std::move(cb));
+}
+PacketA Packet::AcceptWork(Cb cb) {
+  return Plain("getwork", std::move(cb));
+}
+PacketA Packet::RefuseWork(Cb cb) {
+  return Plain("denywork", std::move(cb));
+}
+PacketA Packet::FinishWork(Cb cb) {
+  return Plain("finishwork", std::move(cb));
+}
 
 PacketA Packet::GetStoreItems(int32_t coin_type, Cb cb) {
   PacketA p = Plain("getstoreitems", std::move(cb));
@@ -178,8 +242,12 @@ PacketA Packet::BuyEnegryWithCash(Cb cb) {
   return CreatePacket("uscr_energy", "useshopcoinrechargeenergy", std::move(cb));
 }
 
-PacketA Packet::BuyEnegryWithETicket(Cb cb) { return Plain("useenergyticket", std::move(cb)); }
-PacketA Packet::GetPack(Cb cb) { return Plain("getpack", std::move(cb)); }
+PacketA Packet::BuyEnegryWithETicket(Cb cb) {
+  return Plain("useenergyticket", std::move(cb));
+}
+PacketA Packet::GetPack(Cb cb) {
+  return Plain("getpack", std::move(cb));
+}
 
 PacketA Packet::BuyPack(int32_t pack_id, Cb cb) {
   PacketA p = Plain("buypack", std::move(cb));
@@ -189,7 +257,9 @@ PacketA Packet::BuyPack(int32_t pack_id, Cb cb) {
 
 // ---- wardrobe
 
-PacketA Packet::GetClothes(Cb cb) { return Plain("getclothes", std::move(cb)); }
+PacketA Packet::GetClothes(Cb cb) {
+  return Plain("getclothes", std::move(cb));
+}
 
 PacketA Packet::WearClothes(int32_t item_id, Cb cb) {
   PacketA p = Plain("wearclothes", std::move(cb));

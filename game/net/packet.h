@@ -106,7 +106,9 @@ class Packet {
 
  private:
   // A request whose control word is also its gateway.
-  static PacketA Plain(const std::string& word, Callback cb) { return CreatePacket(word, word, std::move(cb)); }
+  static PacketA Plain(const std::string& word, Callback cb) {
+    return CreatePacket(word, word, std::move(cb));
+  }
   // "country", "platform", "device", "device_model", "os_version".
   static void AddDeviceFields(PacketA& p);
 };

@@ -17,6 +17,9 @@ namespace Game {
 // here at start-up; tests install a double.
 inline std::function<lantern::Task(PacketA)> PostHttpImpl;
 
+// Any number may be in flight; each waits for its own reply, so replies are
+// handled in the order they arrive (those completed in the same frame in the
+// order their requests were sent).
 lantern::Task PostHttp(PacketA packet);
 
 // The exchange of one request over `post`: what the installed transport runs.

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/device/url_opener.h"
 #include "engine/log/log.h"
 #include "engine/loop/engine.h"
 #include "engine/scene/world.h"
-#include "engine/device/url_opener.h"
 #include "game/shell/define.h"
 #include "game/shell/sys_main.h"
 #include "game/shell/system_data.h"
@@ -81,7 +81,8 @@ class PostHttpTest : public ::testing::Test {
     return sender->StartSequence(Game::PostHttp(std::move(p)), "PostHttp");
   }
   PacketA Request(const std::string& gateway = "chkitems") {
-    return Packet::CreatePacket(gateway, gateway, [this](const std::string& body) { handled.push_back(body); });
+    return Packet::CreatePacket(gateway, gateway,
+                                [this](const std::string& body) { handled.push_back(body); });
   }
   void Reply(size_t i, HttpResult r, std::string error, std::string body = {}) {
     posts.at(i)->Finish(r, std::move(error), std::move(body));
