@@ -39,7 +39,6 @@ void Envelope() {
 }
 
 void BM_Pipeline(benchmark::State& state) {
-  lantern::Log::SetStderr(false);
   Envelope();
   auto& engine = lantern::Engine::Get();
   engine.ResetForTest();
@@ -61,6 +60,26 @@ void BM_Pipeline(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
   engine.ResetForTest();
   Game::PostHttpImpl = nullptr;
+}
+
+// The engine's HTTP client on its own, without the game's sequence: tells
+// the client's share of the pipeline's cost from the game's.
+void BM_EngineClient(benchmark::State& state) {
+  Envelope();
+  PacketA p = Packet::GetAllItem({});
+  lantern::http::Form form;
+  for (const auto& [name, value] : p.form) form.Add(name, value);
+  const std::string url = Define::Project::server + p.gateway;
+  lantern::http::HttpClient client;
+  for (auto _ : state) {
+    auto ex = client.PostForm(url, form);
+    while (!ex->done()) client.Wait(1);
+    if (ex->result() != lantern::http::Result::Success) {
+      state.SkipWithError("exchange failed");
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations());
 }
 
 size_t Discard(char*, size_t size, size_t n, void* out) {
@@ -103,6 +122,7 @@ void BM_CurlAlone(benchmark::State& state) {
 
 // Alternating runs, compared by their medians: the machine's load drifts.
 BENCHMARK(BM_Pipeline)->UseRealTime()->MinTime(0.5)->Repetitions(5);
+BENCHMARK(BM_EngineClient)->UseRealTime()->MinTime(0.5)->Repetitions(5);
 BENCHMARK(BM_CurlAlone)->UseRealTime()->MinTime(0.5)->Repetitions(5);
 
 // Keeps each benchmark's median rate (round trips per second of real time)
@@ -125,17 +145,19 @@ class RateReporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  lantern::Log::SetStderr(false);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  double pipeline = 0, curl = 0;
-  for (const auto& [name, rate] : reporter.rates) {
-    if (name == "BM_Pipeline") pipeline = rate;
-    if (name == "BM_CurlAlone") curl = rate;
-  }
+  auto rate = [&](const char* name) {
+    auto it = reporter.rates.find(name);
+    return it == reporter.rates.end() ? 0.0 : it->second;
+  };
+  const double pipeline = rate("BM_Pipeline"), client = rate("BM_EngineClient"), curl = rate("BM_CurlAlone");
   if (pipeline > 0 && curl > 0) {
-    std::printf("\npipeline %.0f round trips/s, curl alone %.0f round trips/s, ratio %.2f (target >= 0.80)\n",
-                pipeline, curl, pipeline / curl);
+    std::printf("\npipeline %.0f round trips/s, engine client alone %.0f, libcurl alone %.0f\n", pipeline,
+                client, curl);
+    std::printf("ratio pipeline / libcurl alone: %.2f (target >= 0.80)\n", pipeline / curl);
   }
   benchmark::Shutdown();
   return 0;

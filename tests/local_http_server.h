@@ -22,6 +22,8 @@ class LocalHttpServer {
   explicit LocalHttpServer(Handler handler) {
     // Without it a small kept-alive POST waits ~40 ms for the delayed ACK.
     server_.set_tcp_nodelay(true);
+    // Keep connections as the game server does (httplib closes them after 5 requests).
+    server_.set_keep_alive_max_count(100000);
     server_.Post(R"(/.*)", std::move(handler));
     port_ = server_.bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("local HTTP server: cannot listen on 127.0.0.1");
