@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "engine/device/url_opener.h"
-#include "engine/json/value.h"
+#include "engine/json/record.h"
 #include "engine/log/log.h"
 #include "game/shell/define.h"
 #include "game/shell/sys_main.h"
@@ -16,21 +16,19 @@ namespace Game {
 
 namespace {
 
+// The head every reply starts with, as far as the pipeline reads it.
 struct ReplyHead {
   std::string error_code;
   int32_t rnd_code = 0;
 };
+LANTERN_JSON_FIELDS(ReplyHead, error_code, rnd_code)
 
-// The head every reply starts with; none when the body is not a JSON object.
-// A missing or null key keeps its default, a numeric code reads as its text.
+// None when the body is not a JSON object. A missing or null key keeps its
+// default, a numeric code reads as its text.
 std::optional<ReplyHead> ReadHead(const std::string& body) {
-  auto parsed = lantern::json::Parse(body);
-  if (!parsed.ok() || !parsed.value->IsObject()) return std::nullopt;
-  const auto& v = *parsed.value;
-  ReplyHead head;
-  if (v["error_code"].IsString() || v["error_code"].IsNumber()) head.error_code = v["error_code"].AsString();
-  if (v["rnd_code"].IsNumber()) head.rnd_code = static_cast<int32_t>(v["rnd_code"].AsInt());
-  return head;
+  auto r = lantern::json::Decode<ReplyHead>(body);
+  if (!r.ok) return std::nullopt;
+  return std::move(r.value);
 }
 
 void ReleaseHold() {
