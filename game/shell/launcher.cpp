@@ -18,6 +18,7 @@
 #include "engine/render/window.h"
 #include "engine/scene/world.h"
 #include "engine/time/clock.h"
+#include "game/net/game_http.h"
 #include "game/shell/define.h"
 #include "game/shell/system_data.h"
 
@@ -136,6 +137,7 @@ bool BootGame(const LaunchOptions& opt, std::string& error) {
   Log::SetFile((fs::path(Define::Paths::log) / "lantern.log").string());
   if (!ApplyDeploymentSettings(opt, error)) return false;
   lantern::Clock::Get().SetVirtual(opt.virtualClock);
+  Game::InstallHttpTransport();
 
   std::string scenes = (fs::path(opt.contentDir) / "Scenes").string();
   lantern::World::Get().SetSceneSource([scenes](const std::string& name) -> std::optional<lantern::json::Value> {
