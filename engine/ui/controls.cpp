@@ -20,6 +20,7 @@ LANTERN_REGISTER(Text) {
   t.Field("fontSize", &Text::fontSize);
   t.Field("alignment", &Text::alignment);
   t.Field("richText", &Text::richText);
+  t.Field("visibleCharacters", &Text::visibleCharacters);
 }
 
 LANTERN_REGISTER(Image) {
@@ -43,24 +44,6 @@ LANTERN_REGISTER(InputField) {
   t.Field("characterLimit", &InputField::characterLimit);
   t.Field("interactable", &InputField::interactable);
 }
-
-std::string StripTags(const std::string& s) {
-  std::string out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '<') {
-      size_t close = s.find('>', i);
-      if (close != std::string::npos) {
-        i = close;
-        continue;
-      }
-    }
-    out.push_back(s[i]);
-  }
-  return out;
-}
-
-std::string Text::PlainText() const { return richText ? StripTags(text) : text; }
 
 bool InteractableInHierarchy(const Object* o) {
   for (; o; o = o->parent()) {
