@@ -37,7 +37,7 @@ TEST(RichText, RunsTagsAndEscapes) {
   Text t;
   t.text = "Hi " + EscapeRichText("<b>Ann</color>") + "<color=red>!</color>";
   EXPECT_EQ(t.PlainText(), "Hi <b>Ann</color>!");
-  EXPECT_EQ(t.CharacterCount(), 17);
+  EXPECT_EQ(t.CharacterCount(), 18);
   t.visibleCharacters = 4;
   EXPECT_EQ(t.PlainText(), "Hi <");
   t.text = "日本語";
