@@ -32,8 +32,8 @@ function(lantern_unit_tests name dir lib)
   add_executable(${name} ${srcs})
   lantern_link_whole(${name} ${lib})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LANTERN_SOURCE_DIR=${CMAKE_SOURCE_DIR};LANTERN_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+  target_compile_definitions(${name} PRIVATE LANTERN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
 endfunction()
 
 # Links a program with whole archives of our libraries, so that classes that
