@@ -2,15 +2,13 @@
 // it gone; under a held loading cover the same tap cannot get through.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "engine/json/value.h"
+#include "e2e_util.h"
 
 namespace fs = std::filesystem;
 
@@ -19,20 +17,11 @@ namespace {
 class UiTipE2E : public ::testing::Test {
  protected:
   void SetUp() override {
-    // The programs sit side by side in the build's bin folder.
-    const char* src = std::getenv("LANTERN_SOURCE_DIR");
-    const char* bin = std::getenv("LANTERN_BIN_DIR");
-    source = src ? fs::path(src) : fs::path(__FILE__).parent_path().parent_path();
-    lantern = (bin ? fs::path(bin) : fs::read_symlink("/proc/self/exe").parent_path()) / "lantern";
-    if (!fs::exists(lantern)) GTEST_SKIP() << "no lantern program at " << lantern;
-    dir = fs::temp_directory_path() / ("lantern_ui_e2e_" + std::to_string(getpid()));
-    fs::remove_all(dir);
+    source = e2e::SourceDir();
+    lantern = fs::path(e2e::BinDir()) / "lantern";
+    dir = tmp.path();
     fs::create_directories(dir / "content/Scenes");
     fs::copy(source / "assets/templates", dir / "content/Prefeb", fs::copy_options::recursive);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
   }
 
   // The real base scene with a tip opener in place of the flow controller.
@@ -57,18 +46,15 @@ class UiTipE2E : public ::testing::Test {
   }
 
   int RunScript(const std::string& script) {
-    std::ofstream(dir / "script.txt") << script;
-    std::string cmd = "'" + lantern.string() + "' --headless --virtual-clock --content '" + (dir / "content").string() +
-                      "' --data-dir '" + (dir / "data").string() + "' --script '" + (dir / "script.txt").string() +
-                      "' > '" + (dir / "out.txt").string() + "' 2>&1";
-    int rc = std::system(cmd.c_str());
-    std::ifstream out(dir / "out.txt");
-    std::stringstream ss;
-    ss << out.rdbuf();
-    output = ss.str();
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    e2e::WriteFile((dir / "script.txt").string(), script);
+    auto r = e2e::Run({lantern.string(), "--headless", "--virtual-clock", "--content", (dir / "content").string(),
+                       "--data-dir", (dir / "data").string(), "--script", (dir / "script.txt").string()},
+                      {}, 60);
+    output = r.output;
+    return r.exit_code;
   }
 
+  e2e::TempDir tmp{"lantern_ui_e2e"};
   fs::path source, lantern, dir;
   std::string output;
 };

@@ -71,6 +71,8 @@ lantern::Object* UIPopupMgr::CreateUIObjAtMe(const std::string& filename) {
 
 void UIPopupMgr::PopTip(const std::string& str, std::function<void()> callback) {
   lantern::Log::Info("Tip: " + str);
+  lastTip = str;
+  lastTipCallback = callback;
   lantern::Object* o = CreateUIObjAtMe("Panel_TipBox");
   if (!o) return;
   objTip.Reset(o);

@@ -19,6 +19,10 @@ class UIPopupMgr : public lantern::Component {
   lantern::Ref<PanelLoading> Loading;
   lantern::Ref<lantern::Object> objTip;
   int LoadingPage = 0;
+  // The most recent tip's text and close callback (for scripts and tests
+  // that answer a tip without its panel).
+  std::string lastTip;
+  std::function<void()> lastTipCallback;
 
   void Awake() override;
   void OnDestroy() override {
