@@ -273,3 +273,89 @@ TEST_F(UITest, TemplatesLoadCleanly) {
 }
 
 }  // namespace
+
+namespace {
+
+// Stand-ins for panels of other features, reached by method name or interface.
+class PackProbe : public UIPopup {
+ public:
+  int pack = 0;
+  void SetPackID(int id) { pack = id; }
+};
+LANTERN_REGISTER(PackProbe) {
+  t.Base<UIPopup>();
+  t.Method("SetPackID", &PackProbe::SetPackID);
+}
+
+class ItemsProbe : public UIPopup, public IItemListPopup {
+ public:
+  std::vector<int> ids, counts;
+  void ShowItem(const std::vector<int>& i, const std::vector<int>& c) override {
+    ids = i;
+    counts = c;
+  }
+  void ShowTotalItem(const std::vector<ItemTotal>& t) override {
+    for (auto& e : t) ids.push_back(e.item_id);
+  }
+};
+LANTERN_REGISTER(ItemsProbe) { t.Base<UIPopup>(); }
+
+class Board : public UIFullScreen {
+ public:
+  int refreshes = 0, hides = 0;
+  void Refresh() override { ++refreshes; }
+  void Hide() override { ++hides; }
+};
+LANTERN_REGISTER(Board) { t.Base<UIFullScreen>(); }
+
+TEST_F(UITest, PopupsOfOtherFeaturesGetTheirArguments) {
+  std::ofstream(dir / "Prefeb/Panel_PackDetial.prefab") << R"({"name":"Pack","components":[{"type":"PackProbe"}]})";
+  std::ofstream(dir / "Prefeb/Panel_GetItem.prefab") << R"({"name":"GetItem","components":[{"type":"ItemsProbe"}]})";
+  UIManager::instance->PopSinglePack(3001);
+  Object* pack = lantern::World::Get().FindObject("Canvas/Pack");
+  ASSERT_NE(pack, nullptr);
+  EXPECT_EQ(pack->GetComponent<PackProbe>()->pack, 3001);
+  EXPECT_EQ(mgr->LoadingPage, 0);
+  mgr->PopItem({2019980, 2013010}, {50, 2});
+  auto* items = Popup("GetItem")->GetComponent<ItemsProbe>();
+  EXPECT_EQ(items->ids, (std::vector<int>{2019980, 2013010}));
+  EXPECT_EQ(items->counts, (std::vector<int>{50, 2}));
+  // A template without the expected panel is reported, not a crash.
+  lantern::LogCapture log;
+  UIManager::instance->PopNpcAction(5);
+  mgr->PopDailyGift();
+  EXPECT_EQ(mgr->LoadingPage, 0);
+}
+
+TEST_F(UITest, FullScreenPanelFadesInAndOut) {
+  std::ofstream(dir / "Prefeb/Test_Board.prefab")
+      << R"({"name":"Board","components":[{"type":"CanvasGroup"},{"type":"Board","Base":"."}]})";
+  Object* o = UIManager::instance->CreateUIObjAtMe("Test_Board");
+  auto* board = o->GetComponent<Board>();
+  EXPECT_EQ(board->refreshes, 1);
+  EXPECT_EQ(board->Base->alpha, 0);
+  Run(0.4);
+  EXPECT_EQ(board->Base->alpha, 1);
+  board->OnClickClose();
+  EXPECT_EQ(board->hides, 1);
+  Run(0.4);
+  EXPECT_EQ(board->Base->alpha, 0);
+  EXPECT_TRUE(o->activeInHierarchy());  // left in place, transparent
+  // Only popups lower the cover: a full-screen panel belongs in a scene,
+  // and one copied from a template leaves the creation's hold.
+  EXPECT_EQ(mgr->LoadingPage, 1);
+}
+
+TEST_F(UITest, CoverPulsesWhileShownAndRestsWhenHidden) {
+  auto* img = Cover()->Find("imgLoad")->GetComponent<lantern::Image>();
+  mgr->ActiveLoading(true);
+  Run(0.6);
+  EXPECT_LT(img->color.a, 0.9f);
+  mgr->ActiveLoading(false);
+  EXPECT_EQ(img->color.a, 1);  // the pulse jumped to its end
+  mgr->ActiveLoading(true);
+  Run(0.6);
+  EXPECT_LT(img->color.a, 0.9f);  // and plays again from the start
+}
+
+}  // namespace
