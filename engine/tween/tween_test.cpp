@@ -128,10 +128,11 @@ TEST_F(TweenTest, EndlessLoopCompletesToItsEndState) {
   EXPECT_LT(img->color.a, 0.9f);
   EXPECT_TRUE(pulse->IsPlaying());
   bool done = false;
-  host->StartSequence([&]() -> Task {
+  auto wait = [&]() -> Task {  // named: the coroutine uses the lambda's captures
     co_await pulse->Wait();
     done = true;
-  }());
+  };
+  host->StartSequence(wait());
   pulse->Complete();
   EXPECT_FLOAT_EQ(img->color.a, 1);
   Engine::Get().RunFrame();

@@ -30,9 +30,8 @@ std::string Localization::GetString(int pkey) {
   std::optional<Texts> row;
   if (SystemData::instance && table_) row = table_(pkey);
   if (!row) return "Not found " + std::to_string(pkey);
-  std::string s = Language == Define::Language::Cht   ? row->zh_CHT
-                  : Language == Define::Language::Chs ? row->zh_CHS
-                                                      : row->en_US;
+  const std::string& lang = CurrentLanguage();
+  std::string s = lang == Define::Language::Cht ? row->zh_CHT : lang == Define::Language::Chs ? row->zh_CHS : row->en_US;
   ReplaceAll(s, "\\n", "\n");
   return ToolKit::GetTagtoName(s);
 }

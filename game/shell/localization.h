@@ -21,8 +21,11 @@ class Localization {
   // The rows, once the localization sheet is loaded (null: none yet).
   static void SetTable(Table table) { table_ = std::move(table); }
 
-  // The current language code ("zh-CHT", "zh-CHS", "en_US", "ja-JP").
+  // The current language code ("zh-CHT", "zh-CHS", "en_US", "ja-JP"),
+  // kept here until the device data holds it; every read goes through
+  // CurrentLanguage().
   static inline std::string Language;
+  static const std::string& CurrentLanguage() { return Language; }
   // The device's language as the system reports it ("zh_TW.UTF-8", "zh-Hans",
   // "en_US"); set by the device layer. Without it LANG / LC_ALL is read.
   static inline std::function<std::string()> systemLanguage;
