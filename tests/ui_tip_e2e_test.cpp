@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/json/value.h"
 #include "e2e_util.h"
+#include "engine/json/value.h"
 
 namespace fs = std::filesystem;
 
@@ -47,9 +47,10 @@ class UiTipE2E : public ::testing::Test {
 
   int RunScript(const std::string& script) {
     e2e::WriteFile((dir / "script.txt").string(), script);
-    auto r = e2e::Run({lantern.string(), "--headless", "--virtual-clock", "--content", (dir / "content").string(),
-                       "--data-dir", (dir / "data").string(), "--script", (dir / "script.txt").string()},
-                      {}, 60);
+    auto r =
+        e2e::Run({lantern.string(), "--headless", "--virtual-clock", "--content", (dir / "content").string(),
+                  "--data-dir", (dir / "data").string(), "--script", (dir / "script.txt").string()},
+                 {}, 60);
     output = r.output;
     return r.exit_code;
   }

@@ -204,8 +204,10 @@ void TweenSequence::ApplyTime(float t) {
 
 void TweenSequence::JumpToEnd() {
   EnsureStarted();
-  if (loops_ >= 0) ApplyTime(TotalDuration());
-  else RenderCycle(duration_);
+  if (loops_ >= 0)
+    ApplyTime(TotalDuration());
+  else
+    RenderCycle(duration_);
 }
 
 void TweenSequence::ResetTimeline() {
@@ -276,7 +278,8 @@ void TweenManager::KillAll() {
 }
 
 size_t TweenManager::Count() const {
-  return size_t(std::count_if(tweens_.begin(), tweens_.end(), [](auto& t) { return t->alive_ && !t->inSequence_; }));
+  return size_t(
+      std::count_if(tweens_.begin(), tweens_.end(), [](auto& t) { return t->alive_ && !t->inSequence_; }));
 }
 
 }  // namespace lantern

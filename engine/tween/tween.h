@@ -164,7 +164,7 @@ class TweenSequence : public Tween {
  private:
   struct Item {
     float at = 0;
-    TweenPtr tween;               // or
+    TweenPtr tween;  // or
     std::function<void()> call;
   };
   void Add(float at, const TweenPtr& t);

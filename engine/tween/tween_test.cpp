@@ -1,10 +1,9 @@
-#include "engine/tween/tweens.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/loop/engine.h"
 #include "engine/scene/world.h"
 #include "engine/time/clock.h"
+#include "engine/tween/tweens.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"
 
@@ -110,7 +109,7 @@ TEST_F(TweenTest, TweenOfADestroyedTargetStopsWithoutTouchingIt) {
   Destroy(obj);
   Engine::Get().RunFrame();  // destruction is flushed at the end of the frame
   int updates = calls;
-  Run(1.5);                  // under ASan a touch of the freed image would fail here
+  Run(1.5);  // under ASan a touch of the freed image would fail here
   EXPECT_EQ(calls, updates);
   EXPECT_FALSE(fade->IsActive());
   EXPECT_TRUE(fade->IsDone());

@@ -21,7 +21,8 @@ std::shared_ptr<T> Make(float duration) {
 }
 
 // A tween of a Vec3 property of an object.
-TweenPtr Vec3Tween(Object* o, float duration, std::function<Vec3&(Object&)> field, std::function<Vec3(Vec3)> end) {
+TweenPtr Vec3Tween(Object* o, float duration, std::function<Vec3&(Object&)> field,
+                   std::function<Vec3(Vec3)> end) {
   auto t = Make(duration);
   t->SetTarget(o);
   if (!o) return t;
@@ -34,19 +35,23 @@ TweenPtr Vec3Tween(Object* o, float duration, std::function<Vec3&(Object&)> fiel
     }
   };
   t->apply = [=](float p) {
-    if (Object* x = ref.get()) field(*x) = Vec3(Lerp(from->x, to->x, p), Lerp(from->y, to->y, p), Lerp(from->z, to->z, p));
+    if (Object* x = ref.get())
+      field(*x) = Vec3(Lerp(from->x, to->x, p), Lerp(from->y, to->y, p), Lerp(from->z, to->z, p));
   };
   return t;
 }
 
-Vec3& LocalPos(Object& o) { return o.transform.localPosition; }
+Vec3& LocalPos(Object& o) {
+  return o.transform.localPosition;
+}
 
 Vec3 ParentScale(const Object* o) {
   return o->parent() ? o->parent()->LossyScale() : Vec3(1, 1, 1);
 }
 
 // Points of a shake: offsets that turn around, fading when asked, back to 0.
-std::vector<Vec3> ShakePoints(float duration, Vec3 strength, int vibrato, float randomness, bool fadeOut, bool planar) {
+std::vector<Vec3> ShakePoints(float duration, Vec3 strength, int vibrato, float randomness, bool fadeOut,
+                              bool planar) {
   static std::minstd_rand rng(20240611u);
   int n = std::max(2, int(std::round(float(vibrato) * duration)));
   std::uniform_real_distribution<float> spread(-randomness, randomness);
@@ -91,7 +96,8 @@ TweenPtr Move(Object* o, Vec3 to, float duration) {
       *delta = Vec3((to.x - pivot.x) / (s.x != 0 ? s.x : 1), (to.y - pivot.y) / (s.y != 0 ? s.y : 1), 0);
     };
     t->apply = [=](float p) {
-      if (Object* x = ref.get()) x->transform.localPosition = Vec3(from->x + delta->x * p, from->y + delta->y * p, from->z);
+      if (Object* x = ref.get())
+        x->transform.localPosition = Vec3(from->x + delta->x * p, from->y + delta->y * p, from->z);
     };
     return t;
   }
@@ -104,7 +110,8 @@ TweenPtr Move(Object* o, Vec3 to, float duration) {
     if (Object* x = ref.get()) *from = x->WorldPosition();
   };
   t->apply = [=](float p) {
-    if (Object* x = ref.get()) x->SetWorldPosition(Vec3(Lerp(from->x, to.x, p), Lerp(from->y, to.y, p), Lerp(from->z, to.z, p)));
+    if (Object* x = ref.get())
+      x->SetWorldPosition(Vec3(Lerp(from->x, to.x, p), Lerp(from->y, to.y, p), Lerp(from->z, to.z, p)));
   };
   return t;
 }
@@ -125,9 +132,12 @@ TweenPtr MoveBy(Object* o, Vec3 offset, float duration) {
   return Vec3Tween(o, duration, LocalPos, [offset](Vec3 f) { return f + offset; });
 }
 TweenPtr Scale(Object* o, Vec3 to, float duration) {
-  return Vec3Tween(o, duration, [](Object& x) -> Vec3& { return x.transform.localScale; }, [to](Vec3) { return to; });
+  return Vec3Tween(
+      o, duration, [](Object& x) -> Vec3& { return x.transform.localScale; }, [to](Vec3) { return to; });
 }
-TweenPtr Scale(Object* o, float to, float duration) { return Scale(o, Vec3(to, to, to), duration); }
+TweenPtr Scale(Object* o, float to, float duration) {
+  return Scale(o, Vec3(to, to, to), duration);
+}
 
 TweenPtr SizeDelta(Object* o, Vec2 to, float duration) {
   auto t = Make(duration);
@@ -157,7 +167,8 @@ TweenPtr Rotate(Object* o, float degrees, float duration) {
   return t;
 }
 
-TweenPtr To(Component* owner, std::function<float()> get, std::function<void(float)> set, float to, float duration) {
+TweenPtr To(Component* owner, std::function<float()> get, std::function<void(float)> set, float to,
+            float duration) {
   auto t = Make(duration);
   if (owner) t->SetTarget(owner);
   auto from = std::make_shared<float>();
@@ -176,7 +187,8 @@ TweenPtr ColorTo(Graphic* g, Color to, float duration) {
   };
   t->apply = [=](float p) {
     if (Graphic* x = ref.get())
-      x->color = Color(Lerp(from->r, to.r, p), Lerp(from->g, to.g, p), Lerp(from->b, to.b, p), Lerp(from->a, to.a, p));
+      x->color = Color(Lerp(from->r, to.r, p), Lerp(from->g, to.g, p), Lerp(from->b, to.b, p),
+                       Lerp(from->a, to.a, p));
   };
   return t;
 }
@@ -201,12 +213,14 @@ TweenPtr Fade(CanvasGroup* g, float alpha, float duration) {
       alpha, duration);
 }
 
-TweenPtr ShakePosition(Object* o, float duration, Vec3 strength, int vibrato, float randomness, bool fadeOut) {
+TweenPtr ShakePosition(Object* o, float duration, Vec3 strength, int vibrato, float randomness,
+                       bool fadeOut) {
   auto t = Make(duration);
   t->SetTarget(o);
   t->SetEase(Ease::Linear);
   auto rest = std::make_shared<Vec3>();
-  auto pts = std::make_shared<std::vector<Vec3>>(ShakePoints(duration, strength, vibrato, randomness, fadeOut, strength.z == 0));
+  auto pts = std::make_shared<std::vector<Vec3>>(
+      ShakePoints(duration, strength, vibrato, randomness, fadeOut, strength.z == 0));
   Ref<Object> ref(o);
   t->capture = [=] {
     if (Object* x = ref.get()) *rest = x->transform.localPosition;
@@ -217,11 +231,13 @@ TweenPtr ShakePosition(Object* o, float duration, Vec3 strength, int vibrato, fl
   return t;
 }
 
-TweenPtr ShakePosition(Object* o, float duration, float strength, int vibrato, float randomness, bool fadeOut) {
+TweenPtr ShakePosition(Object* o, float duration, float strength, int vibrato, float randomness,
+                       bool fadeOut) {
   return ShakePosition(o, duration, Vec3(strength, strength, 0), vibrato, randomness, fadeOut);
 }
 
-TweenPtr ShakeRotation(Object* o, float duration, float strength, int vibrato, float randomness, bool fadeOut) {
+TweenPtr ShakeRotation(Object* o, float duration, float strength, int vibrato, float randomness,
+                       bool fadeOut) {
   auto t = Make(duration);
   t->SetTarget(o);
   t->SetEase(Ease::Linear);
@@ -278,7 +294,11 @@ std::shared_ptr<TweenSequence> NewSequence() {
   return s;
 }
 
-int Kill(Object* target, bool complete) { return TweenManager::Get().Kill(target, complete); }
-int Complete(Object* target) { return TweenManager::Get().Complete(target); }
+int Kill(Object* target, bool complete) {
+  return TweenManager::Get().Kill(target, complete);
+}
+int Complete(Object* target) {
+  return TweenManager::Get().Complete(target);
+}
 
 }  // namespace lantern::tween

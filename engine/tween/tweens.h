@@ -33,7 +33,8 @@ TweenPtr Fade(CanvasGroup* g, float alpha, float duration);
 TweenPtr ColorTo(Graphic* g, Color to, float duration);
 // A float read and written through functions, bound to `owner` (a world
 // sprite's alpha, a light radius, a skeleton's alpha).
-TweenPtr To(Component* owner, std::function<float()> get, std::function<void(float)> set, float to, float duration);
+TweenPtr To(Component* owner, std::function<float()> get, std::function<void(float)> set, float to,
+            float duration);
 
 // Shakes around the position (or rotation) held when the shake starts and
 // comes back to it. `vibrato` is shakes per second, `randomness` (0..180

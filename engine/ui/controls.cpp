@@ -54,12 +54,16 @@ bool InteractableInHierarchy(const Object* o) {
   return true;
 }
 
-bool Button::IsUsable() const { return interactable && isActiveAndEnabled() && InteractableInHierarchy(gameObject()); }
+bool Button::IsUsable() const {
+  return interactable && isActiveAndEnabled() && InteractableInHierarchy(gameObject());
+}
 
 void Button::OnPointerDown() {
   if (IsUsable()) pressed = true;
 }
-void Button::OnPointerUp() { pressed = false; }
+void Button::OnPointerUp() {
+  pressed = false;
+}
 void Button::OnPointerClick() {
   if (IsUsable()) onClick.Invoke();
 }
@@ -71,7 +75,9 @@ Ref<InputField>& Focus() {
 }
 }  // namespace
 
-InputField* InputField::focused() { return Focus().get(); }
+InputField* InputField::focused() {
+  return Focus().get();
+}
 
 size_t Utf8Length(const std::string& s) {
   size_t n = 0;

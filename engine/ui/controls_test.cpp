@@ -229,7 +229,8 @@ TEST(Widgets, SliderDropdownScrollAndAnimator) {
 
   auto* img = o->AddComponent<Image>();
   auto* an = o->AddComponent<Animator>();
-  an->states = {{"Gacha", {"g0", "g1"}, 1.0f, 2.0f, false, "Still"}, {"Still", {"s"}, 1.0f, 0.f, false, ""},
+  an->states = {{"Gacha", {"g0", "g1"}, 1.0f, 2.0f, false, "Still"},
+                {"Still", {"s"}, 1.0f, 0.f, false, ""},
                 {"Wait", {}, 1.0f, 1.0f, true, ""}};
   EXPECT_FALSE(an->Play("Nope"));
   EXPECT_TRUE(an->Play("Gacha"));
@@ -249,7 +250,9 @@ TEST(Widgets, SliderDropdownScrollAndAnimator) {
 
 TEST(Widgets, VertexColourHook) {
   struct Gradient : VertexColorEffect {
-    Color ModifyVertex(Color base, float y01) const override { return {base.r * y01, base.g, base.b, base.a}; }
+    Color ModifyVertex(Color base, float y01) const override {
+      return {base.r * y01, base.g, base.b, base.a};
+    }
   };
   Object o("T");
   EXPECT_EQ(VertexColor(&o, Color::White(), 0.5f), Color::White());

@@ -78,8 +78,10 @@ std::string CustomNumber(double v, std::string_view spec) {
   for (char c : ib)
     if (c == '0') ++min_int;
   for (char c : fb) {
-    if (c == '0') min_frac = ++max_frac;
-    else if (c == '#') ++max_frac;
+    if (c == '0')
+      min_frac = ++max_frac;
+    else if (c == '#')
+      ++max_frac;
   }
   std::string ip, fp;
   Digits(v, max_frac, ip, fp);
@@ -191,20 +193,36 @@ std::string FormatDate(WallTime t, std::string_view spec) {
     size_t n = 1;
     while (i + n < spec.size() && spec[i + n] == c) ++n;
     switch (c) {
-      case 'y': n >= 4 ? num(tm.tm_year + 1900, n) : num((tm.tm_year + 1900) % 100, n); break;
-      case 'M': num(tm.tm_mon + 1, std::min<size_t>(n, 2)); break;
-      case 'd': num(tm.tm_mday, std::min<size_t>(n, 2)); break;
-      case 'H': num(tm.tm_hour, std::min<size_t>(n, 2)); break;
-      case 'h': num(tm.tm_hour % 12 == 0 ? 12 : tm.tm_hour % 12, std::min<size_t>(n, 2)); break;
-      case 'm': num(tm.tm_min, std::min<size_t>(n, 2)); break;
-      case 's': num(tm.tm_sec, std::min<size_t>(n, 2)); break;
+      case 'y':
+        n >= 4 ? num(tm.tm_year + 1900, n) : num((tm.tm_year + 1900) % 100, n);
+        break;
+      case 'M':
+        num(tm.tm_mon + 1, std::min<size_t>(n, 2));
+        break;
+      case 'd':
+        num(tm.tm_mday, std::min<size_t>(n, 2));
+        break;
+      case 'H':
+        num(tm.tm_hour, std::min<size_t>(n, 2));
+        break;
+      case 'h':
+        num(tm.tm_hour % 12 == 0 ? 12 : tm.tm_hour % 12, std::min<size_t>(n, 2));
+        break;
+      case 'm':
+        num(tm.tm_min, std::min<size_t>(n, 2));
+        break;
+      case 's':
+        num(tm.tm_sec, std::min<size_t>(n, 2));
+        break;
       case 'f': {
         std::string d = std::to_string(ms);
         while (d.size() < 3) d.insert(d.begin(), '0');
         out += d.substr(0, std::min<size_t>(n, 3));
         break;
       }
-      case 't': out += n >= 2 ? (tm.tm_hour < 12 ? "AM" : "PM") : (tm.tm_hour < 12 ? "A" : "P"); break;
+      case 't':
+        out += n >= 2 ? (tm.tm_hour < 12 ? "AM" : "PM") : (tm.tm_hour < 12 ? "A" : "P");
+        break;
       case '\'':
       case '"': {
         size_t end = spec.find(c, i + 1);
@@ -216,7 +234,9 @@ std::string FormatDate(WallTime t, std::string_view spec) {
         if (i + 1 < spec.size()) out.push_back(spec[i + 1]);
         i += 2;
         continue;
-      default: out.append(n, c); break;
+      default:
+        out.append(n, c);
+        break;
     }
     i += n;
   }
@@ -228,11 +248,16 @@ std::string FormatOne(const FormatArg& a, std::string_view spec) {
   return std::visit(
       [&](const auto& v) -> std::string {
         using T = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<T, int64_t>) return FormatInt(v, spec);
-        else if constexpr (std::is_same_v<T, double>) return FormatNumber(v, spec);
-        else if constexpr (std::is_same_v<T, float>) return spec.empty() ? ShortestNumber(v) : FormatNumber(double(v), spec);
-        else if constexpr (std::is_same_v<T, std::string>) return v;
-        else return FormatDate(v, spec);
+        if constexpr (std::is_same_v<T, int64_t>)
+          return FormatInt(v, spec);
+        else if constexpr (std::is_same_v<T, double>)
+          return FormatNumber(v, spec);
+        else if constexpr (std::is_same_v<T, float>)
+          return spec.empty() ? ShortestNumber(v) : FormatNumber(double(v), spec);
+        else if constexpr (std::is_same_v<T, std::string>)
+          return v;
+        else
+          return FormatDate(v, spec);
       },
       a.v);
 }
@@ -259,7 +284,8 @@ std::string Format(std::string_view fmt, const std::vector<FormatArg>& args) {
     }
     std::string_view item = fmt.substr(i + 1, close - i - 1);
     size_t colon = item.find(':');
-    std::string_view head = item.substr(0, colon), spec = colon == std::string_view::npos ? "" : item.substr(colon + 1);
+    std::string_view head = item.substr(0, colon),
+                     spec = colon == std::string_view::npos ? "" : item.substr(colon + 1);
     size_t comma = head.find(',');
     std::string_view idx = head.substr(0, comma);
     int width = 0;

@@ -33,8 +33,8 @@ TEST(Format, CompositeItemsAndNumberSpecs) {
       {"{0}", {0.1f}, "0.1"},
       {"{0}", {"<b>"}, "<b>"},
       {"{{0}} {0}", {1}, "{0} 1"},
-      {"{1} {0}", {"a"}, "{1} a"},      // a missing argument stays as written
-      {"{x} {0", {1}, "{x} {0"},        // malformed items stay too
+      {"{1} {0}", {"a"}, "{1} a"},  // a missing argument stays as written
+      {"{x} {0", {1}, "{x} {0"},    // malformed items stay too
       {"[{0,4}|{0,-4}]", {12}, "[  12|12  ]"},
   };
   for (auto& c : cases) EXPECT_EQ(Format(c.fmt, c.args), c.want) << c.fmt;

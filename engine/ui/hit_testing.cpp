@@ -19,7 +19,8 @@ namespace {
 bool RaycastsAllowed(const Object* o) {
   for (; o; o = o->parent()) {
     for (auto& c : o->components()) {
-      if (auto* g = dynamic_cast<CanvasGroup*>(c.get()); g && g->enabled() && !g->blocksRaycasts) return false;
+      if (auto* g = dynamic_cast<CanvasGroup*>(c.get()); g && g->enabled() && !g->blocksRaycasts)
+        return false;
     }
   }
   return true;
@@ -88,7 +89,8 @@ Object* PointerTarget(Object* hit) {
 bool Reachable(Object* o) {
   if (!o || !o->activeInHierarchy()) return false;
   if (!o->rect.enabled) {
-    return !Topmost([](Object*, const Graphic* g) { return dynamic_cast<const FullScreenBlocker*>(g) != nullptr; });
+    return !Topmost(
+        [](Object*, const Graphic* g) { return dynamic_cast<const FullScreenBlocker*>(g) != nullptr; });
   }
   Object* hit = HitTest(CanvasRect(o).Center());
   return hit && (hit == o || hit->IsChildOf(o));
@@ -111,9 +113,12 @@ void DispatchPointer(PointerPhase phase, Vec2 p) {
   if (!pressed) return;
   Ref<Object> alive(pressed);
   Deliver(pressed, [](PointerHandler* h) { h->OnPointerUp(); });
-  if (alive && PointerTarget(HitTest(p)) == pressed) Deliver(pressed, [](PointerHandler* h) { h->OnPointerClick(); });
+  if (alive && PointerTarget(HitTest(p)) == pressed)
+    Deliver(pressed, [](PointerHandler* h) { h->OnPointerClick(); });
 }
 
-void InstallReachability() { Driver::reachable = [](Object* o) { return Reachable(o); }; }
+void InstallReachability() {
+  Driver::reachable = [](Object* o) { return Reachable(o); };
+}
 
 }  // namespace lantern

@@ -31,8 +31,12 @@ LANTERN_REGISTER(LinearLayoutGroup) {
   t.Field("childForceExpandWidth", &LinearLayoutGroup::childForceExpandWidth);
   t.Field("childForceExpandHeight", &LinearLayoutGroup::childForceExpandHeight);
 }
-LANTERN_REGISTER(HorizontalLayoutGroup) { t.Base<LinearLayoutGroup>(); }
-LANTERN_REGISTER(VerticalLayoutGroup) { t.Base<LinearLayoutGroup>(); }
+LANTERN_REGISTER(HorizontalLayoutGroup) {
+  t.Base<LinearLayoutGroup>();
+}
+LANTERN_REGISTER(VerticalLayoutGroup) {
+  t.Base<LinearLayoutGroup>();
+}
 LANTERN_REGISTER(GridLayoutGroup) {
   t.Base<LayoutGroup>();
   t.Field("cellSize", &GridLayoutGroup::cellSize);
@@ -108,7 +112,8 @@ void LinearLayoutGroup::Rebuild() {
     Vec2 pref = lantern::PreferredSize(c);
     if (childControlWidth) s.x = pref.x;
     if (childControlHeight) s.y = pref.y;
-    if (horizontal_ ? childForceExpandHeight : childForceExpandWidth) (horizontal_ ? s.y : s.x) = horizontal_ ? inner_h : inner_w;
+    if (horizontal_ ? childForceExpandHeight : childForceExpandWidth)
+      (horizontal_ ? s.y : s.x) = horizontal_ ? inner_h : inner_w;
     sizes.push_back(s);
     total += horizontal_ ? s.x : s.y;
   }
@@ -120,7 +125,8 @@ void LinearLayoutGroup::Rebuild() {
     free_main = 0;
   }
   Vec2 align = AlignFactor(childAlignment);
-  float pos = (horizontal_ ? padding.left : padding.top) + std::max(0.f, free_main) * (horizontal_ ? align.x : align.y);
+  float pos = (horizontal_ ? padding.left : padding.top) +
+              std::max(0.f, free_main) * (horizontal_ ? align.x : align.y);
   for (size_t i = 0; i < kids.size(); ++i) {
     Vec2 s = sizes[i];
     (horizontal_ ? s.x : s.y) += extra;
@@ -151,7 +157,9 @@ Vec2 GridLayoutGroup::PreferredSize() const {
   int cols = Columns(n);
   int rows = n == 0 ? 0 : int((n + size_t(cols) - 1) / size_t(cols));
   int used_cols = std::min<int>(cols, int(n));
-  auto span = [](int k, float cell, float gap) { return k <= 0 ? 0.f : float(k) * cell + float(k - 1) * gap; };
+  auto span = [](int k, float cell, float gap) {
+    return k <= 0 ? 0.f : float(k) * cell + float(k - 1) * gap;
+  };
   return {span(used_cols, cellSize.x, spacing2.x) + padding.left + padding.right,
           span(rows, cellSize.y, spacing2.y) + padding.top + padding.bottom};
 }
@@ -161,8 +169,8 @@ void GridLayoutGroup::Rebuild() {
   int cols = Columns(kids.size());
   for (size_t i = 0; i < kids.size(); ++i) {
     int c = int(i) % cols, r = int(i) / cols;
-    Place(kids[i], padding.left + float(c) * (cellSize.x + spacing2.x), padding.top + float(r) * (cellSize.y + spacing2.y),
-          cellSize.x, cellSize.y);
+    Place(kids[i], padding.left + float(c) * (cellSize.x + spacing2.x),
+          padding.top + float(r) * (cellSize.y + spacing2.y), cellSize.x, cellSize.y);
   }
 }
 
@@ -191,8 +199,10 @@ void ContentSizeFitter::Fit() {
   if (horizontalFit == FitMode::Unconstrained && verticalFit == FitMode::Unconstrained) return;
   Vec2 pref = PreferredSize(o);
   o->rect.enabled = true;
-  if (horizontalFit != FitMode::Unconstrained) o->rect.sizeDelta.x = pref.x - (OwnSize(o).x - o->rect.sizeDelta.x);
-  if (verticalFit != FitMode::Unconstrained) o->rect.sizeDelta.y = pref.y - (OwnSize(o).y - o->rect.sizeDelta.y);
+  if (horizontalFit != FitMode::Unconstrained)
+    o->rect.sizeDelta.x = pref.x - (OwnSize(o).x - o->rect.sizeDelta.x);
+  if (verticalFit != FitMode::Unconstrained)
+    o->rect.sizeDelta.y = pref.y - (OwnSize(o).y - o->rect.sizeDelta.y);
 }
 
 }  // namespace lantern

@@ -10,7 +10,9 @@ namespace lantern {
 
 namespace {
 
-bool IsLead(unsigned char c) { return (c & 0xC0) != 0x80; }
+bool IsLead(unsigned char c) {
+  return (c & 0xC0) != 0x80;
+}
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -20,7 +22,8 @@ int HexDigit(char c) {
 }
 
 std::optional<Color> ParseColorValue(std::string_view v) {
-  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
+  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+    v = v.substr(1, v.size() - 2);
   Color c;
   if (ParseColorName(v, c)) return c;
   if (!v.empty() && v[0] == '#' && (v.size() == 7 || v.size() == 9)) {
@@ -54,7 +57,8 @@ class Parser {
           i = close + 1;
           if (noparse_) {
             size_t end = s.find("</noparse>", i);
-            std::string_view lit = s.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i);
+            std::string_view lit =
+                s.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i);
             Emit(lit);
             i = end == std::string_view::npos ? s.size() : end + 10;
             noparse_ = false;
@@ -98,8 +102,10 @@ class Parser {
   bool Tag(std::string_view tag) {
     Style st = stack_.back();
     if (tag == "noparse") return noparse_ = true;
-    if (tag == "b") st.bold = true;
-    else if (tag == "i") st.italic = true;
+    if (tag == "b")
+      st.bold = true;
+    else if (tag == "i")
+      st.italic = true;
     else if (tag.substr(0, 6) == "color=") {
       auto c = ParseColorValue(tag.substr(6));
       if (!c) return false;
@@ -131,11 +137,20 @@ bool ParseColorName(std::string_view name, Color& out) {
   static const struct {
     const char* name;
     Color c;
-  } kNames[] = {{"red", {1, 0, 0, 1}},        {"white", {1, 1, 1, 1}},      {"black", {0, 0, 0, 1}},
-                {"grey", {0.5f, 0.5f, 0.5f, 1}}, {"gray", {0.5f, 0.5f, 0.5f, 1}}, {"green", {0, 0.5f, 0, 1}},
-                {"lime", {0, 1, 0, 1}},       {"blue", {0, 0, 1, 1}},       {"yellow", {1, 0.92f, 0.016f, 1}},
-                {"orange", {1, 0.65f, 0, 1}}, {"cyan", {0, 1, 1, 1}},       {"magenta", {1, 0, 1, 1}},
-                {"brown", {0.65f, 0.16f, 0.16f, 1}}, {"purple", {0.5f, 0, 0.5f, 1}}};
+  } kNames[] = {{"red", {1, 0, 0, 1}},
+                {"white", {1, 1, 1, 1}},
+                {"black", {0, 0, 0, 1}},
+                {"grey", {0.5f, 0.5f, 0.5f, 1}},
+                {"gray", {0.5f, 0.5f, 0.5f, 1}},
+                {"green", {0, 0.5f, 0, 1}},
+                {"lime", {0, 1, 0, 1}},
+                {"blue", {0, 0, 1, 1}},
+                {"yellow", {1, 0.92f, 0.016f, 1}},
+                {"orange", {1, 0.65f, 0, 1}},
+                {"cyan", {0, 1, 1, 1}},
+                {"magenta", {1, 0, 1, 1}},
+                {"brown", {0.65f, 0.16f, 0.16f, 1}},
+                {"purple", {0.5f, 0, 0.5f, 1}}};
   for (auto& n : kNames) {
     if (name == n.name) {
       out = n.c;
@@ -177,8 +192,10 @@ std::string StripTags(const std::string& s) {
 std::string EscapeRichText(std::string_view plain) {
   std::string out;
   for (char c : plain) {
-    if (c == '<') out += "<noparse><</noparse>";
-    else out.push_back(c);
+    if (c == '<')
+      out += "<noparse><</noparse>";
+    else
+      out.push_back(c);
   }
   return out;
 }
@@ -213,7 +230,8 @@ std::string Text::PlainText() const {
 
 int Text::CharacterCount() const {
   std::string all;
-  if (!richText) all = text;
+  if (!richText)
+    all = text;
   else
     for (auto& r : ParseRichText(text, color)) all += r.text;
   int n = 0;
@@ -225,7 +243,8 @@ int Text::CharacterCount() const {
 Color VertexColor(const Object* o, Color base, float y01) {
   if (!o) return base;
   for (auto& c : o->components()) {
-    if (auto* e = dynamic_cast<const VertexColorEffect*>(c.get()); e && e->enabled()) base = e->ModifyVertex(base, y01);
+    if (auto* e = dynamic_cast<const VertexColorEffect*>(c.get()); e && e->enabled())
+      base = e->ModifyVertex(base, y01);
   }
   return base;
 }

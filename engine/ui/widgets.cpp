@@ -44,8 +44,9 @@ LANTERN_REGISTER(Outline) {
   t.Field("effectDistance", &Outline::effectDistance);
 }
 
-LANTERN_REGISTER(FullScreenBlocker) { t.Base<Graphic>(); }
-
+LANTERN_REGISTER(FullScreenBlocker) {
+  t.Base<Graphic>();
+}
 
 LANTERN_STRUCT(AnimatorState) {
   using S = StructFields<AnimatorState>;
@@ -164,7 +165,8 @@ void ScrollRect::ScrollBy(Vec2 delta) {
   Object* c = content.get();
   if (!c) return;
   Vec2 r = ScrollRange();
-  if (horizontal) c->transform.localPosition.x = std::clamp(c->transform.localPosition.x + delta.x, -r.x, 0.f);
+  if (horizontal)
+    c->transform.localPosition.x = std::clamp(c->transform.localPosition.x + delta.x, -r.x, 0.f);
   if (vertical) c->transform.localPosition.y = std::clamp(c->transform.localPosition.y + delta.y, 0.f, r.y);
 }
 
@@ -215,7 +217,9 @@ void Animator::Start() {
   if (current_.empty() && !defaultState.empty()) Play(defaultState);
 }
 
-void Animator::Update() { Step(float(Clock::Get().DeltaTime())); }
+void Animator::Update() {
+  Step(float(Clock::Get().DeltaTime()));
+}
 
 void Animator::Step(float dt) {
   const AnimatorState* s = Find(current_);

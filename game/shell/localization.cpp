@@ -1,12 +1,12 @@
 #include "game/shell/localization.h"
 
-#include <clocale>
-#include <ctime>
-#include <cwctype>
 #include <locale.h>
 
 #include <cctype>
+#include <clocale>
 #include <cstdlib>
+#include <ctime>
+#include <cwctype>
 
 #include "engine/ui/text.h"
 #include "game/shell/define.h"
@@ -16,7 +16,8 @@
 namespace {
 
 void ReplaceAll(std::string& s, const std::string& from, const std::string& to) {
-  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
+  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+    s.replace(at, from.size(), to);
 }
 
 // A name substituted into a rich text: its '<' must not start tags.
@@ -31,7 +32,9 @@ std::string Localization::GetString(int pkey) {
   if (SystemData::instance && table_) row = table_(pkey);
   if (!row) return "Not found " + std::to_string(pkey);
   const std::string& lang = CurrentLanguage();
-  std::string s = lang == Define::Language::Cht ? row->zh_CHT : lang == Define::Language::Chs ? row->zh_CHS : row->en_US;
+  std::string s = lang == Define::Language::Cht   ? row->zh_CHT
+                  : lang == Define::Language::Chs ? row->zh_CHS
+                                                  : row->en_US;
   ReplaceAll(s, "\\n", "\n");
   return ToolKit::GetTagtoName(s);
 }
@@ -41,7 +44,8 @@ std::string ToolKit::GetTagtoName(const std::string& str) {
   // neither is loaded yet.
   if (SystemData::PlayerData.Name.empty()) return str;
   std::string s = str;
-  if (s.find("<player>") != std::string::npos) ReplaceAll(s, "<player>", AsShownName(SystemData::PlayerData.Name));
+  if (s.find("<player>") != std::string::npos)
+    ReplaceAll(s, "<player>", AsShownName(SystemData::PlayerData.Name));
   if (s.find("<Gil>") != std::string::npos) ReplaceAll(s, "<Gil>", AsShownName(SystemData::ManData.Name));
   return s;
 }
@@ -95,10 +99,14 @@ bool IsWordCodePoint(const std::string& s) {
   unsigned char c0 = static_cast<unsigned char>(s[0]);
   char32_t cp = 0;
   size_t len = s.size();
-  if (len == 2) cp = char32_t(c0 & 0x1F);
-  else if (len == 3) cp = char32_t(c0 & 0x0F);
-  else if (len == 4) cp = char32_t(c0 & 0x07);
-  else return false;
+  if (len == 2)
+    cp = char32_t(c0 & 0x1F);
+  else if (len == 3)
+    cp = char32_t(c0 & 0x0F);
+  else if (len == 4)
+    cp = char32_t(c0 & 0x07);
+  else
+    return false;
   for (size_t i = 1; i < len; ++i) cp = (cp << 6) | char32_t(static_cast<unsigned char>(s[i]) & 0x3F);
   static locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
   if (!utf8) return true;  // no Unicode tables: keep the character

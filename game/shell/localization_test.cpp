@@ -27,8 +27,8 @@ class LocalizationTest : public UITest {
 };
 
 TEST_F(LocalizationTest, ColumnByLanguageWithJapaneseReadingEnglish) {
-  std::pair<const char*, const char*> cases[] = {
-      {"zh-CHT", "繁"}, {"zh-CHS", "简"}, {"en_US", "Eng"}, {"ja-JP", "Eng"}, {"", "Eng"}, {"zh-TW", "Eng"}};
+  std::pair<const char*, const char*> cases[] = {{"zh-CHT", "繁"}, {"zh-CHS", "简"}, {"en_US", "Eng"},
+                                                 {"ja-JP", "Eng"}, {"", "Eng"},      {"zh-TW", "Eng"}};
   for (auto& [lang, want] : cases) {
     Localization::Language = lang;
     EXPECT_EQ(SysMain::GetStringBypKey(7), want) << lang;
@@ -55,12 +55,14 @@ TEST_F(LocalizationTest, NameTagsAndLineBreaks) {
   lantern::Text shown;
   shown.text = SysMain::GetStringBypKey(9);
   EXPECT_EQ(shown.PlainText(), "Hello <color=red>Bo\n");
-  EXPECT_EQ(ToolKit::GetTagtoName("<player><player>"), "<noparse><</noparse>color=red>Bo<noparse><</noparse>color=red>Bo");
+  EXPECT_EQ(ToolKit::GetTagtoName("<player><player>"),
+            "<noparse><</noparse>color=red>Bo<noparse><</noparse>color=red>Bo");
 }
 
 TEST_F(LocalizationTest, LanguageFromTheStoreOrTheDevice) {
-  std::pair<const char*, const char*> cases[] = {{"zh_CN.UTF-8", "zh-CHS"}, {"zh-Hans", "zh-CHS"}, {"zh_TW.UTF-8", "zh-CHT"},
-                                                 {"zh_HK", "zh-CHT"},       {"fr_FR.UTF-8", "en_US"}, {"", "en_US"}};
+  std::pair<const char*, const char*> cases[] = {{"zh_CN.UTF-8", "zh-CHS"}, {"zh-Hans", "zh-CHS"},
+                                                 {"zh_TW.UTF-8", "zh-CHT"}, {"zh_HK", "zh-CHT"},
+                                                 {"fr_FR.UTF-8", "en_US"},  {"", "en_US"}};
   for (auto& [sys, want] : cases) {
     std::string s = sys;
     Localization::systemLanguage = [s] { return s; };

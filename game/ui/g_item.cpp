@@ -42,7 +42,8 @@ void G_Item::Refresh() {
   }
   if (lantern::Text* t = TextNum.get()) {
     if (NeedNum > 0)
-      t->text = Localization::Format(held < NeedNum ? "<color=red>{0}</color>/{1}" : "{0}/{1}", {held, NeedNum});
+      t->text =
+          Localization::Format(held < NeedNum ? "<color=red>{0}</color>/{1}" : "{0}/{1}", {held, NeedNum});
     if (GetNum > 0) t->text = Localization::Format("x{0}", {GetNum});
   }
   if (!gameObject()->activeSelf()) gameObject()->SetActive(true);

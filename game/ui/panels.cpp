@@ -57,7 +57,9 @@ namespace {
 void SetText(const lantern::Ref<lantern::Text>& t, const std::string& s) {
   if (lantern::Text* x = t.get()) x->text = s;
 }
-std::string Key(int pkey) { return SysMain::GetStringBypKey(pkey); }
+std::string Key(int pkey) {
+  return SysMain::GetStringBypKey(pkey);
+}
 const Color kGray{0.5f, 0.5f, 0.5f, 1};
 }  // namespace
 
@@ -104,8 +106,12 @@ void PanelCheckBox::Answer(bool yes) {
   OnClickClose();
 }
 
-void PanelCheckBox::OnClickOk() { Answer(true); }
-void PanelCheckBox::OnClickNo() { Answer(false); }
+void PanelCheckBox::OnClickOk() {
+  Answer(true);
+}
+void PanelCheckBox::OnClickNo() {
+  Answer(false);
+}
 
 // ---- PanelInputOne
 
@@ -122,8 +128,8 @@ void PanelInputOne::OnClickOK() {
 
 // ---- PanelInputTwo
 
-void PanelInputTwo::Pop(int titlepkey, const std::vector<int>& keys, std::function<void(std::string, std::string)> callback,
-                        const std::string& srcvalue) {
+void PanelInputTwo::Pop(int titlepkey, const std::vector<int>& keys,
+                        std::function<void(std::string, std::string)> callback, const std::string& srcvalue) {
   SetText(Title, Key(titlepkey));
   int first = keys.size() > 0 ? keys[0] : 0;
   if (first != 0) {
@@ -138,7 +144,8 @@ void PanelInputTwo::Pop(int titlepkey, const std::vector<int>& keys, std::functi
 
 void PanelInputTwo::OnClickOK() {
   if (closing()) return;
-  if (input_callback) input_callback(Value_1 ? Value_1->text() : std::string(), Value_2 ? Value_2->text() : std::string());
+  if (input_callback)
+    input_callback(Value_1 ? Value_1->text() : std::string(), Value_2 ? Value_2->text() : std::string());
   OnClickClose();
 }
 
@@ -162,4 +169,6 @@ void PanelLoading::OnDisable() {
   SetText(textLoad, "");
 }
 
-void PanelLoading::setText(const std::string& str) { SetText(textLoad, str); }
+void PanelLoading::setText(const std::string& str) {
+  SetText(textLoad, str);
+}

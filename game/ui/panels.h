@@ -57,8 +57,8 @@ class PanelInputTwo : public UIPopup {
 
   // `valuetitlepkey`: the given value's title key (0: the row keeps the
   // template's state), then the two inputs' title keys.
-  void Pop(int titlepkey, const std::vector<int>& valuetitlepkey, std::function<void(std::string, std::string)> callback,
-           const std::string& srcvalue);
+  void Pop(int titlepkey, const std::vector<int>& valuetitlepkey,
+           std::function<void(std::string, std::string)> callback, const std::string& srcvalue);
   void OnClickOK();
 };
 

@@ -17,7 +17,9 @@ void TextLocalization::OnEnable() {
   UIManager::EventUpdateLocalization.Add([this] { Refresh(); }, this);
 }
 
-void TextLocalization::OnDisable() { UIManager::EventUpdateLocalization.RemoveKey(this); }
+void TextLocalization::OnDisable() {
+  UIManager::EventUpdateLocalization.RemoveKey(this);
+}
 
 void TextLocalization::Refresh() {
   if (!SysMain::instance) return;

@@ -27,11 +27,21 @@ void UIManager::OnDestroy() {
 
 void UIManager::RefreshItemUI(int id) {
   switch (id) {
-    case Define::AssignItem::Stone: EventUpdateStone.Invoke(); break;
-    case Define::AssignItem::Energy: EventUpdateEnergy.Invoke(); break;
-    case Define::AssignItem::Coin: EventUpdateCoin.Invoke(); break;
-    case Define::AssignItem::Cash: EventUpdateCash.Invoke(); break;
-    default: EventUpdateItem.Invoke(); break;
+    case Define::AssignItem::Stone:
+      EventUpdateStone.Invoke();
+      break;
+    case Define::AssignItem::Energy:
+      EventUpdateEnergy.Invoke();
+      break;
+    case Define::AssignItem::Coin:
+      EventUpdateCoin.Invoke();
+      break;
+    case Define::AssignItem::Cash:
+      EventUpdateCash.Invoke();
+      break;
+    default:
+      EventUpdateItem.Invoke();
+      break;
   }
 }
 

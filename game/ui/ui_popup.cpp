@@ -17,7 +17,9 @@ LANTERN_REGISTER(UIFullScreen) {
   t.Method("OnClickClose", &UIFullScreen::OnClickClose);
 }
 
-lantern::Object* UIPopup::ScaledRoot() { return Base ? Base.get() : gameObject(); }
+lantern::Object* UIPopup::ScaledRoot() {
+  return Base ? Base.get() : gameObject();
+}
 
 void UIPopup::OnEnable() {
   closing_ = false;
@@ -46,8 +48,10 @@ lantern::Task UIPopup::IE_Close(bool destroy) {
   if (myTween) myTween->Kill();
   myTween = lantern::tween::Scale(ScaledRoot(), 0.f, ScaleSec);
   co_await myTween->Wait();
-  if (destroy) lantern::Destroy(gameObject());
-  else gameObject()->SetActive(false);
+  if (destroy)
+    lantern::Destroy(gameObject());
+  else
+    gameObject()->SetActive(false);
 }
 
 void UIFullScreen::OnEnable() {
@@ -59,7 +63,9 @@ void UIFullScreen::OnEnable() {
   Refresh();
 }
 
-void UIFullScreen::OnClickClose() { StartSequence(IE_FadeOut(), "IE_FadeOut"); }
+void UIFullScreen::OnClickClose() {
+  StartSequence(IE_FadeOut(), "IE_FadeOut");
+}
 
 lantern::Task UIFullScreen::IE_FadeOut() {
   Hide();

@@ -84,7 +84,8 @@ void UIPopupMgr::PopTipByID(int id, std::function<void()> callback) {
 }
 
 void UIPopupMgr::PopCheck(CheckBoxInfo info) {
-  if (auto* box = FindOrWarn<PanelCheckBox>(CreateUIObjAtMe("Panel_CheckBox"), "PanelCheckBox")) box->ShowCheck(info);
+  if (auto* box = FindOrWarn<PanelCheckBox>(CreateUIObjAtMe("Panel_CheckBox"), "PanelCheckBox"))
+    box->ShowCheck(info);
 }
 
 void UIPopupMgr::PopCheckByID(int id, CheckBoxInfo info) {
@@ -103,22 +104,29 @@ void UIPopupMgr::PopInputOne(int titlepkey, std::function<void(std::string)> cal
 }
 
 void UIPopupMgr::PopInputTwo(int title, const std::vector<int>& titlepkey,
-                             std::function<void(std::string, std::string)> callback, const std::string& srcvalue) {
+                             std::function<void(std::string, std::string)> callback,
+                             const std::string& srcvalue) {
   if (auto* p = FindOrWarn<PanelInputTwo>(CreateUIObjAtMe("Panel_InputTwo"), "PanelInputTwo"))
     p->Pop(title, titlepkey, std::move(callback), srcvalue);
 }
 
 void UIPopupMgr::PopItem(const std::vector<int>& ids, const std::vector<int>& counts) {
-  if (auto* p = FindOrWarn<IItemListPopup>(CreateUIObjAtMe("Panel_GetItem"), "item list")) p->ShowItem(ids, counts);
+  if (auto* p = FindOrWarn<IItemListPopup>(CreateUIObjAtMe("Panel_GetItem"), "item list"))
+    p->ShowItem(ids, counts);
 }
 
 void UIPopupMgr::PopTotalItem(const std::vector<ItemTotal>& totalitem) {
-  if (auto* p = FindOrWarn<IItemListPopup>(CreateUIObjAtMe("Panel_GetItem"), "item list")) p->ShowTotalItem(totalitem);
+  if (auto* p = FindOrWarn<IItemListPopup>(CreateUIObjAtMe("Panel_GetItem"), "item list"))
+    p->ShowTotalItem(totalitem);
 }
 
 void UIPopupMgr::PopGift(const lantern::json::Value& data) {
   if (auto* p = FindOrWarn<IGiftPopup>(CreateUIObjAtMe("Panel_Gift"), "gift contents")) p->SetData(data);
 }
 
-void UIPopupMgr::PopDailyGift() { CreateUIObjAtMe("Panel_DailyGift"); }
-void UIPopupMgr::PopBuyEnegry() { CreateUIObjAtMe("Panel_BuyEnegry"); }
+void UIPopupMgr::PopDailyGift() {
+  CreateUIObjAtMe("Panel_DailyGift");
+}
+void UIPopupMgr::PopBuyEnegry() {
+  CreateUIObjAtMe("Panel_BuyEnegry");
+}

@@ -48,8 +48,8 @@ class UIPopupMgr : public lantern::Component {
   void PopCheckByID(int id, CheckBoxInfo info);
   void PopInputName(int titlepkey, bool isgirl, std::function<void(std::string)> callback);
   void PopInputOne(int titlepkey, std::function<void(std::string)> callback);
-  void PopInputTwo(int title, const std::vector<int>& titlepkey, std::function<void(std::string, std::string)> callback,
-                   const std::string& srcvalue);
+  void PopInputTwo(int title, const std::vector<int>& titlepkey,
+                   std::function<void(std::string, std::string)> callback, const std::string& srcvalue);
   void PopItem(const std::vector<int>& ids, const std::vector<int>& counts);
   void PopTotalItem(const std::vector<ItemTotal>& totalitem);
   void PopGift(const lantern::json::Value& data);

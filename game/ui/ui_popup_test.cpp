@@ -23,9 +23,13 @@ class CoverProbe : public UIPopup {
   static inline int seenInAwake = -1;
   void Awake() override { seenInAwake = UIPopupMgr::instance->LoadingPage; }
 };
-LANTERN_REGISTER(CoverProbe) { t.Base<UIPopup>(); }
+LANTERN_REGISTER(CoverProbe) {
+  t.Base<UIPopup>();
+}
 
-bool Tappable(Object* o) { return lantern::Driver::reachable && lantern::Driver::reachable(o); }
+bool Tappable(Object* o) {
+  return lantern::Driver::reachable && lantern::Driver::reachable(o);
+}
 
 TEST_F(UITest, OverlappingHoldsKeepTheCoverUpUntilBothAreReleased) {
   EXPECT_FALSE(Cover()->activeSelf());
@@ -87,7 +91,7 @@ TEST_F(UITest, TipCallbackRunsOnceWhenItsCloseStarts) {
   EXPECT_EQ(tip->GetComponent<PanelTip>()->TextSrc->text, "Hello");
   EXPECT_EQ(tip->Find("Base")->transform.localScale.x, 1);
   EXPECT_TRUE(lantern::Driver::Tap(lantern::Driver::Resolve("@OnClickClose").object));
-  EXPECT_EQ(calls, 1);  // at once, before the scale-out
+  EXPECT_EQ(calls, 1);                            // at once, before the scale-out
   tip->GetComponent<PanelTip>()->OnClickClose();  // a second tap while closing
   Run(0.1);
   EXPECT_NE(mgr->objTip.get(), nullptr);
@@ -114,7 +118,9 @@ TEST_F(UITest, CheckBoxPlainAndPaying) {
   struct Case {
     int itemid, paycount;
     bool ok_shown, pay_usable;
-  } cases[] = {{0, 500, true, false}, {-1, 0, true, false}, {Define::AssignItem::Cash, 150, false, true},
+  } cases[] = {{0, 500, true, false},
+               {-1, 0, true, false},
+               {Define::AssignItem::Cash, 150, false, true},
                {Define::AssignItem::Cash, 151, false, false}};
   for (auto& c : cases) {
     std::vector<bool> answers;
@@ -142,7 +148,8 @@ TEST_F(UITest, CheckBoxPlainAndPaying) {
       EXPECT_EQ(panel->ObjPay->GetComponent<lantern::Button>()->IsUsable(), c.pay_usable);
       EXPECT_EQ(lantern::Driver::Resolve("@OnClickOk").object != nullptr, c.pay_usable);
     }
-    Object* target = lantern::Driver::Resolve(c.pay_usable || c.ok_shown ? "@OnClickOk" : "@OnClickNo").object;
+    Object* target =
+        lantern::Driver::Resolve(c.pay_usable || c.ok_shown ? "@OnClickOk" : "@OnClickNo").object;
     ASSERT_NE(target, nullptr);
     lantern::Driver::Tap(target);
     lantern::Driver::Tap(target);  // a double tap answers once
@@ -265,7 +272,8 @@ TEST_F(UITest, ItemViewShowsCountsNeedsAndGains) {
 TEST_F(UITest, TemplatesLoadCleanly) {
   for (auto& e : std::filesystem::recursive_directory_iterator(Source() / "assets/templates")) {
     if (e.path().extension() != ".prefab") continue;
-    std::string name = std::filesystem::relative(e.path(), Source() / "assets/templates").replace_extension().string();
+    std::string name =
+        std::filesystem::relative(e.path(), Source() / "assets/templates").replace_extension().string();
     auto doc = UIPrefeb::LoadResourcesPrefeb(name);
     ASSERT_TRUE(doc.has_value()) << name;
     EXPECT_EQ(lantern::CheckDocument(*doc, name), std::vector<std::string>{}) << name;
@@ -298,7 +306,9 @@ class ItemsProbe : public UIPopup, public IItemListPopup {
     for (auto& e : t) ids.push_back(e.item_id);
   }
 };
-LANTERN_REGISTER(ItemsProbe) { t.Base<UIPopup>(); }
+LANTERN_REGISTER(ItemsProbe) {
+  t.Base<UIPopup>();
+}
 
 class Board : public UIFullScreen {
  public:
@@ -306,11 +316,15 @@ class Board : public UIFullScreen {
   void Refresh() override { ++refreshes; }
   void Hide() override { ++hides; }
 };
-LANTERN_REGISTER(Board) { t.Base<UIFullScreen>(); }
+LANTERN_REGISTER(Board) {
+  t.Base<UIFullScreen>();
+}
 
 TEST_F(UITest, PopupsOfOtherFeaturesGetTheirArguments) {
-  std::ofstream(dir / "Prefeb/Panel_PackDetial.prefab") << R"({"name":"Pack","components":[{"type":"PackProbe"}]})";
-  std::ofstream(dir / "Prefeb/Panel_GetItem.prefab") << R"({"name":"GetItem","components":[{"type":"ItemsProbe"}]})";
+  std::ofstream(dir / "Prefeb/Panel_PackDetial.prefab")
+      << R"({"name":"Pack","components":[{"type":"PackProbe"}]})";
+  std::ofstream(dir / "Prefeb/Panel_GetItem.prefab")
+      << R"({"name":"GetItem","components":[{"type":"ItemsProbe"}]})";
   UIManager::instance->PopSinglePack(3001);
   Object* pack = lantern::World::Get().FindObject("Canvas/Pack");
   ASSERT_NE(pack, nullptr);

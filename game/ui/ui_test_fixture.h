@@ -22,7 +22,9 @@
 
 class UITest : public ::testing::Test {
  protected:
-  static std::filesystem::path Source() { return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path(); }
+  static std::filesystem::path Source() {
+    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+  }
 
   void SetUp() override {
     namespace fs = std::filesystem;
@@ -41,18 +43,22 @@ class UITest : public ::testing::Test {
     for (auto& o : scene["objects"].AsArray())
       if (o["name"].AsString() != "SysMain") kept.push_back(o);
     scene.Set("objects", lantern::json::Value(kept));
-    lantern::World::Get().SetSceneSource([scene](const std::string& name) -> std::optional<lantern::json::Value> {
-      if (name == "Base") return scene;
-      return std::nullopt;
-    });
+    lantern::World::Get().SetSceneSource(
+        [scene](const std::string& name) -> std::optional<lantern::json::Value> {
+          if (name == "Base") return scene;
+          return std::nullopt;
+        });
     ASSERT_TRUE(lantern::World::Get().LoadSceneNow("Base"));
     lantern::Object* stub = lantern::World::Get().base()->CreateRoot("SysMainStub");
     stub->SetActive(false);
     SysMain::instance = stub->AddComponent<SysMain>();
 
-    texts = {{9001370, {"確認", "确认", "Confirm"}}, {9000450, {"是", "是", "Yes key"}},
-             {9000460, {"否", "否", "No key"}},     {42, {"標題", "标题", "Title"}},
-             {43, {"名", "名", "Name"}},            {44, {"碼", "码", "Code"}}};
+    texts = {{9001370, {"確認", "确认", "Confirm"}},
+             {9000450, {"是", "是", "Yes key"}},
+             {9000460, {"否", "否", "No key"}},
+             {42, {"標題", "标题", "Title"}},
+             {43, {"名", "名", "Name"}},
+             {44, {"碼", "码", "Code"}}};
     Localization::SetTable([this](int k) -> std::optional<Localization::Texts> {
       auto it = texts.find(k);
       if (it == texts.end()) return std::nullopt;
@@ -77,7 +83,9 @@ class UITest : public ::testing::Test {
 
   void Run(double seconds) { lantern::Engine::Get().RunFrames(int(seconds * 60 + 0.5) + 1); }
   lantern::Object* Cover() { return lantern::World::Get().FindObject("Canvas/UIPopupMgr/PanelLoading"); }
-  lantern::Object* Popup(const char* name) { return lantern::World::Get().FindObject(std::string("Canvas/UIPopupMgr/") + name); }
+  lantern::Object* Popup(const char* name) {
+    return lantern::World::Get().FindObject(std::string("Canvas/UIPopupMgr/") + name);
+  }
 
   std::filesystem::path dir;
   std::map<int, Localization::Texts> texts;
