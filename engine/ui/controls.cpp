@@ -26,6 +26,7 @@ LANTERN_REGISTER(Text) {
 LANTERN_REGISTER(Image) {
   t.Base<Graphic>();
   t.Field("sprite", &Image::sprite);
+  t.Field("fillAmount", &Image::fillAmount);
 }
 
 LANTERN_REGISTER(Button) {

@@ -99,6 +99,15 @@ TEST_F(HitTest_, TopmostTargetRespectsOrderGroupsAndActivity) {
   EXPECT_EQ(HitTest({5, 5}), block);
   block->SetActive(false);
   EXPECT_EQ(HitTest({500, 500}), front);
+  // A row scrolled out of a masked viewport takes no taps.
+  back->AddComponent<RectMask>();
+  Object* row = Box(back, "Row", {100, -60}, {100, 100});  // centred at (400, 240), below the viewport
+  EXPECT_EQ(HitTest({400, 240}), nullptr);
+  back->GetComponent<RectMask>()->SetEnabled(false);
+  EXPECT_EQ(HitTest({400, 240}), row);
+  back->GetComponent<RectMask>()->SetEnabled(true);
+  row->transform.localPosition = {100, 100, 0};
+  EXPECT_EQ(HitTest({400, 400}), row);
 }
 
 TEST_F(HitTest_, PointerGoesToTheNearestHandlerAndClicksOnlyWhenReleasedOverIt) {
@@ -171,6 +180,14 @@ TEST_F(HitTest_, LayoutGroupsPlaceActiveChildrenAndFittersSize) {
   fit->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
   fit->Fit();
   EXPECT_FLOAT_EQ(list->rect.sizeDelta.y, 105);
+  SetSizeWithCurrentAnchors(a, Axis::Horizontal, 150);
+  EXPECT_FLOAT_EQ(RectSize(a).x, 150);
+  Object* wide = Box(list, "Wide", {}, {0, 0});
+  wide->rect.anchorMin = {0, 0};
+  wide->rect.anchorMax = {1, 1};
+  SetSizeWithCurrentAnchors(wide, Axis::Vertical, 40);  // stretched: the size delta makes up the rest
+  EXPECT_FLOAT_EQ(RectSize(wide).y, 40);
+  EXPECT_FLOAT_EQ(wide->rect.sizeDelta.y, 40 - list->rect.sizeDelta.y);
 
   Object* grid = Box(canvas, "Grid", {540, 500}, {330, 500});
   auto* g = grid->AddComponent<GridLayoutGroup>();

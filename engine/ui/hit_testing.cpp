@@ -8,6 +8,7 @@
 #include "engine/scene/world.h"
 #include "engine/ui/blocker.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/effects.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/pointer.h"
@@ -73,10 +74,19 @@ PointerState& PointerState::Get() {
   return s;
 }
 
+// False when a mask above the object leaves the point outside.
+bool InsideMasks(const Object* o, Vec2 p) {
+  for (const Object* a = o->parent(); a; a = a->parent()) {
+    auto* m = a->GetComponent<RectMask>();
+    if (m && m->enabled() && !CanvasRect(a).Contains(p)) return false;
+  }
+  return true;
+}
+
 Object* HitTest(Vec2 p) {
   return Topmost([&](Object* o, const Graphic* g) {
     if (dynamic_cast<const FullScreenBlocker*>(g)) return true;
-    return o->rect.enabled && CanvasRect(o).Contains(p);
+    return o->rect.enabled && CanvasRect(o).Contains(p) && InsideMasks(o, p);
   });
 }
 

@@ -51,12 +51,7 @@ LANTERN_REGISTER(ContentSizeFitter) {
 
 namespace {
 
-// The object's own size in its parent's units (its scale left out).
-Vec2 OwnSize(const Object* o) {
-  Rect r = CanvasRect(o);
-  Vec3 s = o->LossyScale();
-  return {s.x != 0 ? r.w / std::abs(s.x) : r.w, s.y != 0 ? r.h / std::abs(s.y) : r.h};
-}
+Vec2 OwnSize(const Object* o) { return RectSize(o); }
 
 Vec2 ChildSize(const Object* c) {
   if (c->rect.anchorMin == c->rect.anchorMax) return c->rect.sizeDelta;
