@@ -13,6 +13,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/layout_group.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
@@ -154,6 +155,15 @@ TEST_F(HitTest_, DriverTapsOnlyWhatATapWouldReach) {
   EXPECT_FALSE(Driver::reachable(world));  // blocked by the cover too
   cover->SetActive(false);
   EXPECT_TRUE(Driver::reachable(world));
+  // With the world layer's hooks a world object is reached where no UI covers it.
+  worldToCanvas = [](const Object*) { return std::optional<Vec2>(Vec2{900, 100}); };
+  worldHitTest = [world](Vec2 p) { return p.x > 800 ? world : nullptr; };
+  EXPECT_TRUE(Driver::reachable(world));
+  EXPECT_EQ(HitTest({900, 100}), world);
+  Box(canvas, "Panel", {900, 100}, {50, 50});
+  EXPECT_FALSE(Driver::reachable(world));
+  worldToCanvas = nullptr;
+  worldHitTest = nullptr;
   // Half covered: its centre decides.
   Object* over = Box(canvas, "Over", {300, 300}, {20, 20});
   EXPECT_FALSE(Driver::reachable(btn));

@@ -1,6 +1,5 @@
 // Drawing effects a renderer applies to a UI graphic on the same object: an
-// outline, a vertex-colour hook (gradients tint each vertex by height), and
-// a rectangular mask over a subtree.
+// outline and a vertex-colour hook (gradients tint each vertex by height).
 #pragma once
 
 #include "engine/scene/math.h"
@@ -20,10 +19,6 @@ class VertexColorEffect : public Component {
  public:
   virtual Color ModifyVertex(Color base, float y01) const { return base; }
 };
-
-// Clips its descendants to its rectangle: outside it they are neither drawn
-// nor tapped (scroll viewports, reveal masks).
-class RectMask : public Component {};
 
 // The colour of a vertex of `g`'s object after its enabled vertex effects.
 Color VertexColor(const Object* o, Color base, float y01);

@@ -8,10 +8,10 @@
 #include "engine/scene/world.h"
 #include "engine/ui/blocker.h"
 #include "engine/ui/canvas_group.h"
-#include "engine/ui/effects.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/pointer.h"
+#include "engine/ui/rect_mask.h"
 
 namespace lantern {
 
@@ -84,10 +84,12 @@ bool InsideMasks(const Object* o, Vec2 p) {
 }
 
 Object* HitTest(Vec2 p) {
-  return Topmost([&](Object* o, const Graphic* g) {
+  Object* ui = Topmost([&](Object* o, const Graphic* g) {
     if (dynamic_cast<const FullScreenBlocker*>(g)) return true;
     return o->rect.enabled && CanvasRect(o).Contains(p) && InsideMasks(o, p);
   });
+  if (ui || !worldHitTest) return ui;
+  return worldHitTest(p);
 }
 
 Object* PointerTarget(Object* hit) {
@@ -99,6 +101,10 @@ Object* PointerTarget(Object* hit) {
 bool Reachable(Object* o) {
   if (!o || !o->activeInHierarchy()) return false;
   if (!o->rect.enabled) {
+    if (auto at = worldToCanvas ? worldToCanvas(o) : std::nullopt) {
+      Object* hit = HitTest(*at);
+      return hit && (hit == o || hit->IsChildOf(o));
+    }
     return !Topmost(
         [](Object*, const Graphic* g) { return dynamic_cast<const FullScreenBlocker*>(g) != nullptr; });
   }

@@ -64,10 +64,14 @@ void SetSizeWithCurrentAnchors(Object* o, Axis axis, float size) {
   if (!o) return;
   Vec2 now = RectSize(o);
   o->rect.enabled = true;
-  if (axis == Axis::Horizontal) o->rect.sizeDelta.x += size - now.x;
-  else o->rect.sizeDelta.y += size - now.y;
+  if (axis == Axis::Horizontal)
+    o->rect.sizeDelta.x += size - now.x;
+  else
+    o->rect.sizeDelta.y += size - now.y;
 }
 
-Rect SafeArea() { return safeAreaSource ? safeAreaSource() : Rect{0, 0, kCanvasWidth, kCanvasHeight}; }
+Rect SafeArea() {
+  return safeAreaSource ? safeAreaSource() : Rect{0, 0, kCanvasWidth, kCanvasHeight};
+}
 
 }  // namespace lantern

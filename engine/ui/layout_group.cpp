@@ -51,11 +51,9 @@ LANTERN_REGISTER(ContentSizeFitter) {
 
 namespace {
 
-Vec2 OwnSize(const Object* o) { return RectSize(o); }
-
 Vec2 ChildSize(const Object* c) {
   if (c->rect.anchorMin == c->rect.anchorMax) return c->rect.sizeDelta;
-  return OwnSize(c);
+  return RectSize(c);
 }
 
 // 0, 0.5 or 1 along x and y (y measured downwards from the top).
@@ -98,7 +96,7 @@ Vec2 LinearLayoutGroup::PreferredSize() const {
 
 void LinearLayoutGroup::Rebuild() {
   auto kids = LaidOutChildren();
-  Vec2 own = OwnSize(gameObject());
+  Vec2 own = RectSize(gameObject());
   float inner_w = own.x - padding.left - padding.right, inner_h = own.y - padding.top - padding.bottom;
   std::vector<Vec2> sizes;
   float total = 0;
@@ -143,7 +141,7 @@ int GridLayoutGroup::Columns(size_t n) const {
     int rows = std::max(1, constraintCount);
     return std::max(1, int((n + size_t(rows) - 1) / size_t(rows)));
   }
-  float w = OwnSize(gameObject()).x - padding.left - padding.right;
+  float w = RectSize(gameObject()).x - padding.left - padding.right;
   return std::max(1, int(std::floor((w + spacing2.x) / (cellSize.x + spacing2.x))));
 }
 
@@ -173,7 +171,7 @@ Vec2 PreferredSize(const Object* o) {
   if (!o) return {};
   if (auto* g = o->GetComponent<LayoutGroup>()) return g->PreferredSize();
   if (auto* t = o->GetComponent<Text>()) {
-    if (measureText) return measureText(*t, OwnSize(o).x);
+    if (measureText) return measureText(*t, RectSize(o).x);
     std::string plain = t->PlainText();
     size_t lines = 1, longest = 0, cur = 0;
     for (size_t i = 0; i < plain.size(); ++i) {
@@ -195,9 +193,9 @@ void ContentSizeFitter::Fit() {
   Vec2 pref = PreferredSize(o);
   o->rect.enabled = true;
   if (horizontalFit != FitMode::Unconstrained)
-    o->rect.sizeDelta.x = pref.x - (OwnSize(o).x - o->rect.sizeDelta.x);
+    o->rect.sizeDelta.x = pref.x - (RectSize(o).x - o->rect.sizeDelta.x);
   if (verticalFit != FitMode::Unconstrained)
-    o->rect.sizeDelta.y = pref.y - (OwnSize(o).y - o->rect.sizeDelta.y);
+    o->rect.sizeDelta.y = pref.y - (RectSize(o).y - o->rect.sizeDelta.y);
 }
 
 }  // namespace lantern
