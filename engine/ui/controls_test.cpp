@@ -47,7 +47,7 @@ TEST(RichText, RunsTagsAndEscapes) {
   EXPECT_EQ(StripTags("a<b>b</b><noparse><i></noparse>"), "ab<i>");
 }
 
-class HitTest_ : public ::testing::Test {
+class HitTesting : public ::testing::Test {
  protected:
   void SetUp() override {
     Engine::Get().ResetForTest();
@@ -75,7 +75,7 @@ struct Recorder : Component, PointerHandler {
   void OnPointerClick() override { log.push_back("click"); }
 };
 
-TEST_F(HitTest_, TopmostTargetRespectsOrderGroupsAndActivity) {
+TEST_F(HitTesting, TopmostTargetRespectsOrderGroupsAndActivity) {
   Object* back = Box(canvas, "Back", {500, 500}, {400, 400});
   Object* front = Box(canvas, "Front", {500, 500}, {100, 100});
   Object* label = front->CreateChild("Label");
@@ -111,7 +111,7 @@ TEST_F(HitTest_, TopmostTargetRespectsOrderGroupsAndActivity) {
   EXPECT_EQ(HitTest({400, 400}), row);
 }
 
-TEST_F(HitTest_, PointerGoesToTheNearestHandlerAndClicksOnlyWhenReleasedOverIt) {
+TEST_F(HitTesting, PointerGoesToTheNearestHandlerAndClicksOnlyWhenReleasedOverIt) {
   Object* button = Box(canvas, "Button", {300, 300}, {200, 100});
   auto* rec = button->AddComponent<Recorder>();
   Object* icon = Box(button, "Icon", {50, 50}, {40, 40});  // a child graphic passes taps up
@@ -128,7 +128,7 @@ TEST_F(HitTest_, PointerGoesToTheNearestHandlerAndClicksOnlyWhenReleasedOverIt) 
   EXPECT_EQ(PointerState::Get().activeTouches, 0);
 }
 
-TEST_F(HitTest_, ButtonClicksRunBindingsAndListenersWhileUsable) {
+TEST_F(HitTesting, ButtonClicksRunBindingsAndListenersWhileUsable) {
   Object* o = Box(canvas, "Btn", {300, 300}, {200, 100});
   auto* b = o->AddComponent<Button>();
   int clicks = 0;
@@ -143,7 +143,7 @@ TEST_F(HitTest_, ButtonClicksRunBindingsAndListenersWhileUsable) {
   EXPECT_EQ(clicks, 1);
 }
 
-TEST_F(HitTest_, DriverTapsOnlyWhatATapWouldReach) {
+TEST_F(HitTesting, DriverTapsOnlyWhatATapWouldReach) {
   InstallReachability();
   Object* btn = Box(canvas, "Btn", {300, 300}, {200, 100});
   btn->AddComponent<Button>();
@@ -171,7 +171,7 @@ TEST_F(HitTest_, DriverTapsOnlyWhatATapWouldReach) {
   EXPECT_TRUE(Driver::reachable(btn));
 }
 
-TEST_F(HitTest_, LayoutGroupsPlaceActiveChildrenAndFittersSize) {
+TEST_F(HitTesting, LayoutGroupsPlaceActiveChildrenAndFittersSize) {
   Object* list = Box(canvas, "List", {540, 960}, {400, 1000});
   auto* v = list->AddComponent<VerticalLayoutGroup>();
   v->padding = {10, 10, 20, 0};
