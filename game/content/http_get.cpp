@@ -1,7 +1,7 @@
 #include "game/content/http_get.h"
 
 #include "engine/http/http_client.h"
-#include "engine/loop/engine.h"
+#include "game/net/game_http.h"
 
 namespace Game {
 
@@ -63,13 +63,6 @@ void InstallHttpGet(lantern::http::HttpClient& client) {
   };
 }
 
-void InstallHttpGet() {
-  static lantern::http::HttpClient client;
-  static int pump = -1;
-  auto& engine = lantern::Engine::Get();
-  engine.RemoveHook(pump);
-  pump = engine.AddHook(lantern::Phase::Early, [] { client.Pump(); });
-  InstallHttpGet(client);
-}
+void InstallHttpGet() { InstallHttpGet(Http()); }
 
 }  // namespace Game

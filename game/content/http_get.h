@@ -45,8 +45,9 @@ lantern::Task HttpGet(std::string url, GetResult* out);
 
 // Makes HttpGet fetch through `client`, which the caller pumps each frame.
 void InstallHttpGet(lantern::http::HttpClient& client);
-// Makes HttpGet fetch through the process's patch client, pumped once a
-// frame from the engine's Early phase. Called at start-up.
+// Makes HttpGet fetch through the game's HTTP client (Game::Http(), pumped
+// once a frame by the request transport). Called at start-up, after
+// InstallHttpTransport.
 void InstallHttpGet();
 
 }  // namespace Game
