@@ -35,7 +35,7 @@ TEST(PatchLoginDocuments, ScenesLoadWithoutFaults) {
 TEST(PatchLoginDocuments, TemplatesHaveNoFaults) {
   for (const char* name : {"Panel_InputName", "Panel_SetPassword"}) {
     SCOPED_TRACE(name);
-    auto doc = ReadDoc(e2e::SourceDir() + "/assets/resources/Prefeb/" + name + ".prefab");
+    auto doc = ReadDoc(e2e::SourceDir() + "/assets/templates/" + name + ".prefab");
     ASSERT_TRUE(doc);
     EXPECT_EQ(lantern::CheckDocument(*doc, name), std::vector<std::string>{});
   }

@@ -2,6 +2,7 @@
 
 #include "engine/json/value.h"
 #include "game/shell/local_store.h"
+#include "game/ui/ui_popup_mgr.h"
 
 namespace LoginLinks {
 
@@ -10,33 +11,33 @@ namespace {
 std::string password;
 }  // namespace
 
-PacketA Login(Packet::Callback cb) {
-  PacketA p = Packet::CreatePacket("init_login", "login", std::move(cb));
-  p.AddField("initial", "0");
-  return p;
-}
-
+PacketA Login(Packet::Callback cb) { return Packet::Login(std::move(cb)); }
 PacketA CreateNew(std::string_view playername, Packet::Callback cb) {
-  PacketA p = Packet::CreatePacket("init_profile", "createprofile", std::move(cb));
-  p.AddField("playername", std::string(playername));
-  p.AddField("manname", "Hold");
-  return p;
+  return Packet::CreateNew(playername, std::move(cb));
 }
-
 PacketA GetBackAccount(std::string_view link_code, std::string_view pw, Packet::Callback cb) {
-  PacketA p = Packet::CreatePacket("transacc", "transacc", std::move(cb));
-  p.AddField("link_code", std::string(link_code));
-  p.AddField("password", std::string(pw));
-  return p;
+  return Packet::GetBackAccount(link_code, pw, std::move(cb));
 }
+PacketA SetPassword(std::string_view pw, Packet::Callback cb) { return Packet::SetPassword(pw, std::move(cb)); }
+PacketA DelAccount(Packet::Callback cb) { return Packet::DelAccount(std::move(cb)); }
 
-PacketA SetPassword(std::string_view pw, Packet::Callback cb) {
-  PacketA p = Packet::CreatePacket("setpassword", "setpassword", std::move(cb));
-  p.AddField("password", std::string(pw));
-  return p;
+namespace {
+void ManagerInputName(int titlepkey, bool isgirl, std::function<void(std::string)> cb) {
+  if (auto* p = UIPopupMgr::instance) p->PopInputName(titlepkey, isgirl, std::move(cb));
 }
+void ManagerInputTwo(int titlepkey, const std::vector<int>& keys, std::function<void(std::string, std::string)> cb,
+                     const std::string& src) {
+  if (auto* p = UIPopupMgr::instance) p->PopInputTwo(titlepkey, keys, std::move(cb), src);
+}
+}  // namespace
 
-PacketA DelAccount(Packet::Callback cb) { return Packet::CreatePacket("setsuicide", "setsuicide", std::move(cb)); }
+InputNameFn PopInputName = ManagerInputName;
+InputTwoFn PopInputTwo = ManagerInputTwo;
+
+void ResetPopups() {
+  PopInputName = ManagerInputName;
+  PopInputTwo = ManagerInputTwo;
+}
 
 LoginReply ParseLogin(const std::string& body) {
   LoginReply r;

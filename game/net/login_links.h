@@ -36,11 +36,14 @@ void SavePassword(const std::string& password);
 void ClearPlayerPrefs();
 void SaveLanguage(const std::string& language);
 
-// ---- popups; unset hooks mean the popup does not exist yet.
-inline std::function<void(int titlepkey, bool isgirl, std::function<void(std::string)>)> PopInputName;
-inline std::function<void(int titlepkey, const std::vector<int>& valuetitlepkey,
-                          std::function<void(std::string, std::string)>, const std::string& srcvalue)>
-    PopInputTwo;
+// ---- popups: the popup manager's name input and two-field input by
+// default; tests put doubles here and ResetPopups puts the defaults back.
+using InputNameFn = std::function<void(int titlepkey, bool isgirl, std::function<void(std::string)>)>;
+using InputTwoFn = std::function<void(int titlepkey, const std::vector<int>& valuetitlepkey,
+                                      std::function<void(std::string, std::string)>, const std::string& srcvalue)>;
+extern InputNameFn PopInputName;
+extern InputTwoFn PopInputTwo;
+void ResetPopups();
 
 // ---- audio: mute states and switches; unset means no audio service.
 inline std::function<bool()> IsMusicMute, IsSoundMute;

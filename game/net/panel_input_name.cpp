@@ -7,6 +7,7 @@
 #include "game/shell/sys_main.h"
 
 LANTERN_REGISTER(PanelInputName) {
+  t.Base<UIPopup>();
   t.Field("Title", &PanelInputName::Title);
   t.Field("Name", &PanelInputName::Name);
   t.Field("RangeMin", &PanelInputName::RangeMin);
@@ -33,10 +34,10 @@ void PanelInputName::OnClickRandom() {
 }
 
 void PanelInputName::OnClickOK() {
+  if (closing()) return;
   // The name goes on as typed: the server is the one that checks it.
-  std::string name = Name ? Name->text() : "";
   auto callback = std::move(input_callback);
   input_callback = nullptr;
-  lantern::Destroy(gameObject());
-  if (callback) callback(name);
+  if (callback) callback(Name ? Name->text() : std::string());
+  OnClickClose();
 }

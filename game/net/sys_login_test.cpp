@@ -75,8 +75,7 @@ class LoginTest : public ::testing::Test {
   }
   void TearDown() override {
     Game::PostHttpImpl = nullptr;
-    LoginLinks::PopInputName = nullptr;
-    LoginLinks::PopInputTwo = nullptr;
+    LoginLinks::ResetPopups();
     Engine::Get().ResetForTest();
   }
   std::vector<std::string> Gateways() const {
@@ -106,7 +105,7 @@ TEST_F(LoginTest, NewDeviceClearsOldKeysAsksForANameAndEntersTheFirstStage) {
   replies["login"] = {kNoProfile, kProfile};
   replies["createprofile"] = {R"({"error_code":"200"})"};
   sys->SendLogin();
-  EXPECT_EQ(popups->loadingText, "wait for login...");
+  EXPECT_EQ(popups->LoadingPage, 1);
   Settle();
   ASSERT_TRUE(nameAnswer);
   EXPECT_EQ(nameTitle, 9001210);
@@ -236,19 +235,16 @@ TEST_F(LoginTest, SettingPasswordChecksTheRepeatAndStoresOnlyOnSuccess) {
   EXPECT_EQ(popups->lastTip, SysMain::GetStringBypKey(9001263));
 }
 
-TEST_F(LoginTest, DeletingTheAccountAsksFirstAndGoesBackToLogin) {
+TEST_F(LoginTest, DeletingTheAccountGoesBackToLoginOnceTheTipCloses) {
   auto* setting = World::Get().CreateScene("Main")->CreateRoot("PanelSetting")->AddComponent<PanelSetting>();
   SystemData::SceneName = "Main";
-  setting->OnClickDelAccount();
-  EXPECT_EQ(popups->lastCheck.title, 9001600);
-  ASSERT_TRUE(popups->lastCheck.callback);
-  popups->lastCheck.callback(false);
+  replies["setsuicide"] = {R"({"error_code":"500"})", R"({"error_code":"200","died_left_time":604800})"};
+  setting->SendDelAccount();
   Settle();
-  EXPECT_TRUE(sent.empty());
-
-  replies["setsuicide"] = {R"({"error_code":"200","died_left_time":604800})"};
-  popups->lastCheck.callback(true);
+  EXPECT_TRUE(popups->lastTip.empty());
+  setting->SendDelAccount();
   Settle();
+  sent.erase(sent.begin());
   EXPECT_EQ(Gateways(), std::vector<std::string>{"setsuicide"});
   ASSERT_TRUE(popups->lastTipCallback);
   popups->lastTipCallback();
@@ -264,7 +260,11 @@ TEST(PanelInputNameTest, RandomNamesStayBelowTheRangeEndAndOkPassesTheText) {
   auto* panel = obj->AddComponent<PanelInputName>();
   panel->Name = field;
   std::string got = "unset";
-  panel->Pop(9001210, true, [&](std::string n) { got = n; });
+  int answers = 0;
+  panel->Pop(9001210, true, [&](std::string n) {
+    got = n;
+    ++answers;
+  });
   EXPECT_EQ(panel->RangeMin, Define::Project::GirlRandNameMin);
   EXPECT_EQ(panel->RangeMax, Define::Project::GirlRandNameMax);
   panel->RangeMin = 10;
@@ -277,7 +277,9 @@ TEST(PanelInputNameTest, RandomNamesStayBelowTheRangeEndAndOkPassesTheText) {
   field->SetText("  Ann ");
   panel->OnClickOK();
   EXPECT_EQ(got, "  Ann ");
-  Engine::Get().RunFrame();
+  panel->OnClickOK();  // a second tap while closing passes nothing
+  EXPECT_EQ(answers, 1);
+  Engine::Get().RunFrames(30);
   EXPECT_FALSE(World::Get().FindObject("Panel_InputName"));
   Engine::Get().ResetForTest();
 }
