@@ -1,0 +1,65 @@
+// Fixture of the patch and login scenarios: the headless client run as a
+// child process on the build's content folder, each "device" with its own
+// data folder, against servers in this process on loopback ports.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e_util.h"
+#include "game/shell/define.h"
+
+namespace patch_login {
+
+namespace fs = std::filesystem;
+
+class ClientE2E : public ::testing::Test {
+ protected:
+  // The folder of device `n`'s data and the game's documents inside it,
+  // where downloaded bundles land.
+  fs::path DataDir(int n = 0) const { return fs::path(tmp.path()) / ("device" + std::to_string(n)); }
+  fs::path Docs(int n = 0) const {
+    return DataDir(n) / Define::Project::companyName / Define::Project::productName;
+  }
+  static fs::path Content() { return fs::path(e2e::BinDir()) / ".." / "content"; }
+
+  // Runs the client with a script to its end; the output is kept in `output`.
+  int RunClient(const std::string& script, const std::string& server, const std::string& patch, int device = 0,
+                double timeout = 60) {
+    std::string file = tmp / ("script" + std::to_string(++runs) + ".txt");
+    e2e::WriteFile(file, script);
+    auto r = e2e::Run({(fs::path(e2e::BinDir()) / "lantern").string(), "--headless", "--virtual-clock", "--content",
+                       Content().string(), "--data-dir", DataDir(device).string(), "--server", server,
+                       "--patch-server", patch, "--script", file},
+                      {}, timeout);
+    output = r.output;
+    return r.exit_code;
+  }
+
+  // The lines of the last run's output that contain `text`.
+  std::vector<std::string> Lines(const std::string& text) const {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start < output.size()) {
+      size_t end = output.find('\n', start);
+      if (end == std::string::npos) end = output.size();
+      std::string line = output.substr(start, end - start);
+      if (line.find(text) != std::string::npos) out.push_back(line);
+      start = end + 1;
+    }
+    return out;
+  }
+  bool Logged(const std::string& text) const { return output.find(text) != std::string::npos; }
+
+  e2e::TempDir tmp{"lantern_patch_login"};
+  std::string output;
+  int runs = 0;
+};
+
+// A loopback address where nothing listens.
+inline const std::string kNoServer = "http://127.0.0.1:9/";
+
+}  // namespace patch_login
