@@ -1,0 +1,110 @@
+// Login and account end to end: the headless client against the local game
+// server, from the first start of a device to the first tutorial stage, a
+// returning player, one past the tutorial, and the account transfer.
+#include <sstream>
+
+#include "patch_login_fixture.h"
+#include "server/test_server.h"
+
+namespace {
+
+using patch_login::ClientE2E;
+namespace fs = std::filesystem;
+
+const char* kNewPlayer =
+    "wait-scene Login 30\n"
+    "tap @SendLogin 10\n"
+    "type @PanelInputName.Name Ann\n"
+    "tap @OnClickOK 10\n"
+    "wait-scene Story 30\n"
+    "quit\n";
+
+class AccountE2E : public ClientE2E {
+ protected:
+  lantern::server::TestServer server{{{"patch/AssetVerData.json", R"({"verdata":[]})"}}};
+
+  int Play(const std::string& script, int device = 0) {
+    return RunClient(script, server.base_url(), server.patch_base_url(), device);
+  }
+  // The admin command of the server binary on the server's database.
+  std::string Admin(const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {(fs::path(e2e::BinDir()) / "lantern-server").string(), "admin", "--db",
+                                     (server.root() / "server.db").string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    auto r = e2e::Run(argv, {}, 30);
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    return r.output;
+  }
+  // udid, name and link code of the only player.
+  std::vector<std::string> OnlyPlayer() {
+    std::istringstream in(Admin({"players"}));
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    EXPECT_EQ(words.size(), 3u) << "players: " << words.size();
+    return words;
+  }
+};
+
+TEST_F(AccountE2E, NewPlayerNamesHerselfAndEntersTheFirstStageThenLogsInWithoutThePrompt) {
+  ASSERT_EQ(Play(kNewPlayer), 0) << output;
+  EXPECT_TRUE(Logged("Receive CreateNew")) << output;
+  EXPECT_TRUE(Logged("_送出完成關卡: 1000010")) << output;
+  auto player = OnlyPlayer();
+  ASSERT_EQ(player.size(), 3u);
+  EXPECT_EQ(player[1], "Ann");
+
+  // The same device again: straight into the tutorial, no name asked.
+  ASSERT_EQ(Play("wait-scene Login 30\ntap @SendLogin 10\nwait-scene Story 30\nquit\n"), 0) << output;
+  EXPECT_FALSE(Logged("Receive CreateNew")) << output;
+  EXPECT_EQ(OnlyPlayer().size(), 3u);
+}
+
+TEST_F(AccountE2E, PlayerPastTheTutorialLogsInStraightToMain) {
+  ASSERT_EQ(Play(kNewPlayer), 0) << output;
+  auto player = OnlyPlayer();
+  ASSERT_EQ(player.size(), 3u);
+  for (const char* stage : {"1000010", "1000020", "1000030", "1000040", "1000050", "1000060", "1000070", "1001010"})
+    Admin({"set-stage", player[0], stage, "2"});
+  Admin({"set-stage", player[0], "1001020", "1"});
+  ASSERT_EQ(Play("wait-scene Login 30\ntap @SendLogin 10\nwait-scene Main 30\nquit\n"), 0) << output;
+  EXPECT_FALSE(Logged("Check Tutorial")) << output;
+}
+
+TEST_F(AccountE2E, TransferMovesTheAccountToASecondDeviceOnlyWithTheRightPassword) {
+  ASSERT_EQ(Play(kNewPlayer), 0) << output;
+  auto player = OnlyPlayer();
+  ASSERT_EQ(player.size(), 3u);
+  const std::string code = player[2];
+
+  // The first device, past the tutorial, sets its transfer password in the
+  // settings panel of the house.
+  for (const char* stage : {"1000070", "1001010"}) Admin({"set-stage", player[0], stage, "2"});
+  Admin({"set-stage", player[0], "1001020", "1"});
+  ASSERT_EQ(Play("wait-scene Login 30\ntap @SendLogin 10\nwait-scene Main 30\n"
+                 "tap @OnClickOpen 10\ntap @OnClickSetPassword 10\n"
+                 "type @PanelInputTwo.Value_1 lamp-oil\ntype @PanelInputTwo.Value_2 lamp-oil\n"
+                 "tap @OnClickOK 10\nwait-log \"Receive SetPassword\" 20\nquit\n"),
+            0)
+      << output;
+
+  // A wrong password on the second device is refused and changes nothing.
+  std::string wrong = "wait-scene Login 30\ntap @OpenGetBackAccount 10\ntype @PanelInputTwo.Value_1 " + code +
+                      "\ntype @PanelInputTwo.Value_2 wrong\ntap @OnClickOK 10\nwait-log \"Receive GetBackAccount\" 20\n"
+                      "quit\n";
+  ASSERT_EQ(Play(wrong, 1), 0) << output;
+  EXPECT_EQ(OnlyPlayer()[0], player[0]);
+
+  std::string right = "wait-scene Login 30\ntap @OpenGetBackAccount 10\ntype @PanelInputTwo.Value_1 " + code +
+                      "\ntype @PanelInputTwo.Value_2 lamp-oil\ntap @OnClickOK 10\nwait-log \"Receive GetBackAccount\" 20\n"
+                      "tap-if @OnClickClose 5\n"
+                      "tap @SendLogin 10\nwait-scene Main 30\nquit\n";
+  ASSERT_EQ(Play(right, 1), 0) << output;
+  EXPECT_FALSE(Logged("Receive CreateNew")) << output;
+  auto moved = OnlyPlayer();
+  ASSERT_EQ(moved.size(), 3u);
+  EXPECT_NE(moved[0], player[0]);
+  EXPECT_EQ(moved[1], "Ann");
+  EXPECT_EQ(moved[2], code);
+}
+
+}  // namespace
