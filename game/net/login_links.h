@@ -1,5 +1,5 @@
 // What login and the account screens use of the request catalogue, the reply
-// records, the device data, the popups and the audio service, gathered in one
+// records, the device data, and the popups, gathered in one
 // place: each entry forwards to its owner's call, or stands in for it until
 // that owner's part is built, so switching over touches only this file.
 #pragma once
@@ -44,9 +44,5 @@ using InputTwoFn = std::function<void(int titlepkey, const std::vector<int>& val
 extern InputNameFn PopInputName;
 extern InputTwoFn PopInputTwo;
 void ResetPopups();
-
-// ---- audio: mute states and switches; unset means no audio service.
-inline std::function<bool()> IsMusicMute, IsSoundMute;
-inline std::function<void(bool)> SetMusicMute, SetSoundMute;
 
 }  // namespace LoginLinks

@@ -4,6 +4,7 @@
 #include "engine/scene/registry.h"
 #include "engine/time/clock.h"
 #include "engine/ui/button.h"
+#include "game/audio/sys_music.h"
 #include "game/net/login_links.h"
 #include "game/shell/define.h"
 #include "game/shell/localization.h"
@@ -41,17 +42,19 @@ void PanelSetting::ShowChoice(lantern::Object* selector, bool muted) {
 }
 
 void PanelSetting::OnEnable() {
-  if (LoginLinks::IsMusicMute) ShowChoice(singleChoiceMusic.get(), LoginLinks::IsMusicMute());
-  if (LoginLinks::IsSoundMute) ShowChoice(singleChoiceSound.get(), LoginLinks::IsSoundMute());
+  if (auto* m = SysMusic::instance) {
+    ShowChoice(singleChoiceMusic.get(), m->IsMusicMute());
+    ShowChoice(singleChoiceSound.get(), m->IsSoundMute());
+  }
 }
 
 void PanelSetting::SetMusic(bool active) {
-  if (LoginLinks::SetMusicMute) LoginLinks::SetMusicMute(!active);
+  if (auto* m = SysMusic::instance) m->SetMusicMute(!active);
   ShowChoice(singleChoiceMusic.get(), !active);
 }
 
 void PanelSetting::SetSound(bool active) {
-  if (LoginLinks::SetSoundMute) LoginLinks::SetSoundMute(!active);
+  if (auto* m = SysMusic::instance) m->SetSoundMute(!active);
   ShowChoice(singleChoiceSound.get(), !active);
 }
 

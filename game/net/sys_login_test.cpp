@@ -4,7 +4,10 @@
 
 #include <map>
 
+#include "engine/audio/audio.h"
 #include "engine/log/log.h"
+#include "engine/ui/button.h"
+#include "game/audio/sys_music.h"
 #include "engine/loop/engine.h"
 #include "engine/scene/world.h"
 #include "game/net/login_links.h"
@@ -251,6 +254,39 @@ TEST_F(LoginTest, DeletingTheAccountGoesBackToLoginOnceTheTipCloses) {
   Settle();
   EXPECT_TRUE(World::Get().IsLoaded("Login"));
   EXPECT_EQ(SystemData::SceneName, "Login");
+}
+
+TEST_F(LoginTest, SelectorsShowAndSwitchTheAudioMutes) {
+  lantern::Audio::Get().ResetForTest();
+  auto* music = World::Get().base()->CreateRoot("SysMusic")->AddComponent<SysMusic>();
+  music->SetSoundMute(true);
+  lantern::Object* panel = World::Get().CreateScene("Main")->CreateRoot("PanelSetting");
+  panel->SetActive(false);
+  auto* setting = panel->AddComponent<PanelSetting>();
+  auto selector = [&](const char* name) {
+    lantern::Object* o = panel->CreateChild(name);
+    for (const char* opt : {"On", "Off"}) o->CreateChild(opt)->AddComponent<lantern::Button>();
+    return o;
+  };
+  auto usable = [](lantern::Object* sel) {
+    return std::pair{sel->GetChild(0)->GetComponent<lantern::Button>()->interactable,
+                     sel->GetChild(1)->GetComponent<lantern::Button>()->interactable};
+  };
+  setting->singleChoiceMusic = selector("Music");
+  setting->singleChoiceSound = selector("Sound");
+  panel->SetActive(true);
+  // The selected option is the one that is not tappable.
+  EXPECT_EQ(usable(setting->singleChoiceMusic.get()), std::pair(false, true));
+  EXPECT_EQ(usable(setting->singleChoiceSound.get()), std::pair(true, false));
+
+  setting->SetMusic(false);
+  setting->SetSound(true);
+  EXPECT_TRUE(music->IsMusicMute());
+  EXPECT_FALSE(music->IsSoundMute());
+  EXPECT_EQ(LocalStore::GetInt("MusicMute"), 1);
+  EXPECT_EQ(LocalStore::GetInt("SoundMute"), 0);
+  EXPECT_EQ(usable(setting->singleChoiceMusic.get()), std::pair(true, false));
+  lantern::Audio::Get().ResetForTest();
 }
 
 TEST(PanelInputNameTest, RandomNamesStayBelowTheRangeEndAndOkPassesTheText) {
