@@ -10,9 +10,10 @@
 
 namespace {
 
-// A profile date-time; an unreadable text leaves `out` as it was.
+// A profile date-time; an empty or unreadable text leaves `out` as it was.
 template <class T>
 void ParseInto(const std::string& text, const char* key, T& out) {
+  if (text.empty()) return;
   if (auto t = ParseDateTime(text)) {
     out = *t;
   } else {
@@ -94,7 +95,7 @@ void PlayerData::UpdatePlayerDataByLogin(const PacketDefine::PacketPlayer& p) {
   ParseInto(p.energy_time, "energy_time", EnergyTime);
   ParseInto(p.created_at, "created_at", Created_At);
   ParseInto(p.updated_at, "updated_at", Updated_At);
-  if (!p.suicide_time.empty()) ParseInto(p.suicide_time, "suicide_time", SuicideTime);
+  ParseInto(p.suicide_time, "suicide_time", SuicideTime);
   UpdateItemNums(Define::AssignItem::Coin, p.game_coin, -1);
   UpdateItemNums(Define::AssignItem::Cash, p.shop_coin, -1);
   UpdateItemNums(Define::AssignItem::Energy, p.energy, p.energy_upper_bound);
