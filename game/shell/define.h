@@ -19,7 +19,7 @@ class Define {
     static inline std::string server = "http://127.0.0.1:3200/";
     static inline std::string adressAssetBundle = "http://127.0.0.1:3201/";
     static inline std::string storeAddress = "https://store.example.invalid/lantern";
-    static inline std::string certCode = "lantern-local";
+    static inline std::string certCode = "5821";  // the local server's default
 
     static constexpr int CashGachaOnce = 200;
     static constexpr int BuySixHourGiftCash = 300;
