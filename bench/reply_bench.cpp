@@ -20,7 +20,8 @@ const std::string& Reply() {
     std::string s = R"({"error_code":"200","error_msg":"","rnd_code":48213,"items":[)";
     for (int i = 0; i < 10000; ++i) {
       if (i) s += ',';
-      s += R"({"item_id":)" + std::to_string(2010000 + i) + R"(,"nums":)" + std::to_string((i * 7919) % 1000) + "}";
+      s += R"({"item_id":)" + std::to_string(2010000 + i) + R"(,"nums":)" +
+           std::to_string((i * 7919) % 1000) + "}";
     }
     return s + "]}";
   }();

@@ -380,11 +380,23 @@ T Decode(std::string_view body) {
 }
 
 // The decoders the flow controller calls by name.
-inline BaseMsg ParseBaseMsg(std::string_view body) { return Decode<BaseMsg>(body); }
-inline FinishStage ParseFinishStage(std::string_view body) { return Decode<FinishStage>(body); }
-inline DelAccount ParseDelAccount(std::string_view body) { return Decode<DelAccount>(body); }
-inline AllStage ParseAllStage(std::string_view body) { return Decode<AllStage>(body); }
-inline AllItem ParseAllItem(std::string_view body) { return Decode<AllItem>(body); }
-inline LoginData ParseLoginData(std::string_view body) { return Decode<LoginData>(body); }
+inline BaseMsg ParseBaseMsg(std::string_view body) {
+  return Decode<BaseMsg>(body);
+}
+inline FinishStage ParseFinishStage(std::string_view body) {
+  return Decode<FinishStage>(body);
+}
+inline DelAccount ParseDelAccount(std::string_view body) {
+  return Decode<DelAccount>(body);
+}
+inline AllStage ParseAllStage(std::string_view body) {
+  return Decode<AllStage>(body);
+}
+inline AllItem ParseAllItem(std::string_view body) {
+  return Decode<AllItem>(body);
+}
+inline LoginData ParseLoginData(std::string_view body) {
+  return Decode<LoginData>(body);
+}
 
 }  // namespace PacketDefine

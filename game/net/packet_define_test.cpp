@@ -7,7 +7,9 @@
 #include "game/net/testing/reply_samples.h"
 
 namespace reply_samples {
-void PrintTo(const Sample& s, std::ostream* os) { *os << s.record; }
+void PrintTo(const Sample& s, std::ostream* os) {
+  *os << s.record;
+}
 }  // namespace reply_samples
 
 namespace {
@@ -29,14 +31,18 @@ Value Canon(const Value& v) {
   return Value(std::move(o));
 }
 
-Value Parsed(const std::string& text) { return *lantern::json::Parse(text).value; }
+Value Parsed(const std::string& text) {
+  return *lantern::json::Parse(text).value;
+}
 
 // The object with one member replaced (or removed when `with` is absent).
 Value With(const Value& obj, const std::string& key, const Value* with) {
   lantern::json::Object o;
   for (const auto& [k, x] : obj.AsObject()) {
-    if (k != key) o.emplace_back(k, x);
-    else if (with) o.emplace_back(k, *with);
+    if (k != key)
+      o.emplace_back(k, x);
+    else if (with)
+      o.emplace_back(k, *with);
   }
   return Value(std::move(o));
 }
@@ -99,9 +105,9 @@ TEST_P(RecordTable, KeyOrderAndUndeclaredKeysChangeNothing) {
 
 TEST_P(RecordTable, BodiesThatAreNoObjectGiveTheDefaultRecord) {
   const Sample& s = GetParam();
-  for (std::string bad : {std::string(), std::string("[]"), std::string("null"), std::string("\"200\""),
-                          std::string("42"), s.body.substr(0, s.body.size() / 2), s.body + "{}",
-                          std::string("{\"error_code\":\"200\",}")}) {
+  for (std::string bad :
+       {std::string(), std::string("[]"), std::string("null"), std::string("\"200\""), std::string("42"),
+        s.body.substr(0, s.body.size() / 2), s.body + "{}", std::string("{\"error_code\":\"200\",}")}) {
     EXPECT_EQ(s.decode(bad), s.defaults) << bad;
   }
 }

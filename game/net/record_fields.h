@@ -53,10 +53,12 @@ struct IsRecord<T, std::void_t<decltype(ReplyFields(std::type_identity<T>{}))>> 
 inline void Read(const Value& v, int32_t& out) {
   if (v.IsInt()) {
     int64_t i = v.AsInt();
-    if (i >= std::numeric_limits<int32_t>::min() && i <= std::numeric_limits<int32_t>::max()) out = int32_t(i);
+    if (i >= std::numeric_limits<int32_t>::min() && i <= std::numeric_limits<int32_t>::max())
+      out = int32_t(i);
   } else if (v.IsNumber()) {
     double d = v.AsDouble();
-    if (std::trunc(d) == d && d >= std::numeric_limits<int32_t>::min() && d <= std::numeric_limits<int32_t>::max())
+    if (std::trunc(d) == d && d >= std::numeric_limits<int32_t>::min() &&
+        d <= std::numeric_limits<int32_t>::max())
       out = int32_t(d);
   }
 }
@@ -68,16 +70,17 @@ inline void Read(const Value& v, float& out) {
     out = float(v.AsDouble());
 }
 inline void Read(const Value& v, bool& out) {
-  if (v.IsBool()) out = v.AsBool();
-  else if (v.IsInt()) out = v.AsInt() != 0;  // 0 and 1 flags
+  if (v.IsBool())
+    out = v.AsBool();
+  else if (v.IsInt())
+    out = v.AsInt() != 0;  // 0 and 1 flags
 }
 inline void Read(const Value& v, std::string& out) {
   if (v.IsString() || v.IsNumber()) out = v.AsString();
 }
 
 template <class T>
-  requires IsRecord<T>::value
-void Read(const Value& v, T& record);
+requires IsRecord<T>::value void Read(const Value& v, T& record);
 
 template <class T>
 void Read(const Value& v, std::vector<T>& out) {
@@ -91,8 +94,7 @@ void Read(const Value& v, std::vector<T>& out) {
 }
 
 template <class T>
-  requires IsRecord<T>::value
-void Read(const Value& v, T& record) {
+requires IsRecord<T>::value void Read(const Value& v, T& record) {
   if (!v.IsObject()) return;
   std::apply(
       [&](auto... f) {
@@ -111,29 +113,29 @@ void Read(const Value& v, T& record) {
 #define REPLY_EXPAND2(...) REPLY_EXPAND1(REPLY_EXPAND1(REPLY_EXPAND1(REPLY_EXPAND1(__VA_ARGS__))))
 #define REPLY_EXPAND1(...) __VA_ARGS__
 #define REPLY_FOR_EACH(m, ctx, ...) __VA_OPT__(REPLY_EXPAND(REPLY_FOR_EACH_STEP(m, ctx, __VA_ARGS__)))
-#define REPLY_FOR_EACH_STEP(m, ctx, a1, ...) m(ctx, a1) __VA_OPT__(REPLY_FOR_EACH_AGAIN REPLY_PARENS(m, ctx, __VA_ARGS__))
+#define REPLY_FOR_EACH_STEP(m, ctx, a1, ...) \
+  m(ctx, a1) __VA_OPT__(REPLY_FOR_EACH_AGAIN REPLY_PARENS(m, ctx, __VA_ARGS__))
 #define REPLY_FOR_EACH_AGAIN() REPLY_FOR_EACH_STEP
 #define REPLY_FIELD_(Type, name) std::make_tuple(::reply_detail::MakeField(#name, &Type::name)),
 
 }  // namespace reply_detail
 
 // Declares the JSON fields of `Type` (at namespace scope, after the type).
-#define REPLY_FIELDS(Type, ...)                                                                \
-  inline constexpr auto ReplyFields(std::type_identity<Type>) {                                \
-    return std::tuple_cat(REPLY_FOR_EACH(REPLY_FIELD_, Type, __VA_ARGS__) std::tuple<>{});     \
+#define REPLY_FIELDS(Type, ...)                                                            \
+  inline constexpr auto ReplyFields(std::type_identity<Type>) {                            \
+    return std::tuple_cat(REPLY_FOR_EACH(REPLY_FIELD_, Type, __VA_ARGS__) std::tuple<>{}); \
   }
 // The fields of the base record `Base`, then those of `Type`.
-#define REPLY_FIELDS_WITH_BASE(Type, Base, ...)                                                  \
-  inline constexpr auto ReplyFields(std::type_identity<Type>) {                                  \
-    return std::tuple_cat(ReplyFields(std::type_identity<Base>{}),                               \
-                          REPLY_FOR_EACH(REPLY_FIELD_, Type, __VA_ARGS__) std::tuple<>{});       \
+#define REPLY_FIELDS_WITH_BASE(Type, Base, ...)                                            \
+  inline constexpr auto ReplyFields(std::type_identity<Type>) {                            \
+    return std::tuple_cat(ReplyFields(std::type_identity<Base>{}),                         \
+                          REPLY_FOR_EACH(REPLY_FIELD_, Type, __VA_ARGS__) std::tuple<>{}); \
   }
 
 namespace reply_detail {
 // Decodes one body; false (and `record` untouched) when it is not a JSON object.
 template <class T>
-  requires IsRecord<T>::value
-bool DecodeBody(std::string_view body, T& record) {
+requires IsRecord<T>::value bool DecodeBody(std::string_view body, T& record) {
   auto parsed = lantern::json::Parse(body);
   if (!parsed.ok() || !parsed.value->IsObject()) return false;
   Read(*parsed.value, record);
@@ -142,14 +144,23 @@ bool DecodeBody(std::string_view body, T& record) {
 
 // A record as a JSON value, every declared field in declaration order (tests
 // compare decoded records with the bodies they came from).
-inline Value ToValue(int32_t v) { return Value(v); }
-inline Value ToValue(float v) { return Value(double(v)); }
-inline Value ToValue(double v) { return Value(v); }
-inline Value ToValue(bool v) { return Value(v); }
-inline Value ToValue(const std::string& v) { return Value(v); }
+inline Value ToValue(int32_t v) {
+  return Value(v);
+}
+inline Value ToValue(float v) {
+  return Value(double(v));
+}
+inline Value ToValue(double v) {
+  return Value(v);
+}
+inline Value ToValue(bool v) {
+  return Value(v);
+}
+inline Value ToValue(const std::string& v) {
+  return Value(v);
+}
 template <class T>
-  requires IsRecord<T>::value
-Value ToValue(const T& record);
+requires IsRecord<T>::value Value ToValue(const T& record);
 template <class T>
 Value ToValue(const std::vector<T>& v) {
   lantern::json::Array a;
@@ -157,8 +168,7 @@ Value ToValue(const std::vector<T>& v) {
   return Value(std::move(a));
 }
 template <class T>
-  requires IsRecord<T>::value
-Value ToValue(const T& record) {
+requires IsRecord<T>::value Value ToValue(const T& record) {
   Value out{lantern::json::Object{}};
   std::apply([&](auto... f) { (out.Set(f.name, ToValue(record.*(f.member))), ...); },
              ReplyFields(std::type_identity<T>{}));

@@ -6,7 +6,9 @@
 
 #include "game/shell/localization.h"
 
-std::string DateTimeText(lantern::WallTime t) { return FormatDateTime(t); }
+std::string DateTimeText(lantern::WallTime t) {
+  return FormatDateTime(t);
+}
 
 lantern::WallTime SecondsFromNow(double seconds) {
   constexpr double kLimit = 100.0 * 365 * 24 * 3600;
@@ -37,7 +39,9 @@ bool Eat(std::string_view s, size_t& i, char c) {
   return false;
 }
 
-bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool IsLeap(int y) {
+  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 int DaysIn(int y, int m) {
   static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   return m == 2 && IsLeap(y) ? 29 : days[m - 1];

@@ -20,7 +20,7 @@ struct ItemRow {
 class Items {
  public:
   int Nums = 0;
-  int MaxNums = 0;  // 0: no cap
+  int MaxNums = 0;              // 0: no cap
   std::optional<ItemRow> data;  // none when the item sheet has no row for the id
 
   // The item sheet's row for an id; set once the sheets are loaded (until

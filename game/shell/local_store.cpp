@@ -50,4 +50,6 @@ void LocalStore::SetBackend(std::unique_ptr<LocalStoreBackend> b) {
   Slot() = b ? std::move(b) : std::make_unique<MemoryStore>();
 }
 
-LocalStoreBackend& LocalStore::Backend() { return *Slot(); }
+LocalStoreBackend& LocalStore::Backend() {
+  return *Slot();
+}

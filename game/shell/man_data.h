@@ -17,7 +17,7 @@ class ManData {
   int Love = 0, Hungry = 0, Tired = 0;
   bool isSleep = false;
   std::array<int, int(Define::ManStatu::Total)> Status{};  // indexed by Define::ManStatu
-  double NextRefreshTime = -1;  // seconds until the server refreshes his condition
+  double NextRefreshTime = -1;                             // seconds until the server refreshes his condition
   int iSkin = 0, iHead = 0, iBack = 0;
 
   // The profile's name (unless it is the placeholder "Hold"), love, hunger,

@@ -59,7 +59,9 @@ int PlayerData::GetItemNums(int itemid) const {
   return item ? item->Nums : 0;
 }
 
-const ::Items* PlayerData::GetItem(int itemid) const { return Items.Find(itemid); }
+const ::Items* PlayerData::GetItem(int itemid) const {
+  return Items.Find(itemid);
+}
 
 bool PlayerData::IsItemFull(int itemid) const {
   const ::Items* item = Items.Find(itemid);
@@ -78,8 +80,12 @@ std::vector<int> PlayerData::ListBy(bool ItemRow::*flag, const char* what) const
   return out;
 }
 
-std::vector<int> PlayerData::GetFoodList() const { return ListBy(&ItemRow::IsFood, "Food"); }
-std::vector<int> PlayerData::GetGiftList() const { return ListBy(&ItemRow::IsGift, "Gift"); }
+std::vector<int> PlayerData::GetFoodList() const {
+  return ListBy(&ItemRow::IsFood, "Food");
+}
+std::vector<int> PlayerData::GetGiftList() const {
+  return ListBy(&ItemRow::IsGift, "Gift");
+}
 
 void PlayerData::UpdatePlayerDataByLogin(const PacketDefine::PacketPlayer& p) {
   ID = p.id;

@@ -50,9 +50,9 @@ TEST_F(Player, EnergyGainsStopAtTheProfileCapAndTheCapStaysWhenNotGiven) {
 
 TEST_F(Player, FullnessAndEnoughness) {
   PlayerData p;
-  p.UpdateItemNums(1, 4);      // held, no cap
-  p.UpdateItemNums(2, 4, 5);   // below its cap
-  p.UpdateItemNums(3, 5, 5);   // at its cap
+  p.UpdateItemNums(1, 4);     // held, no cap
+  p.UpdateItemNums(2, 4, 5);  // below its cap
+  p.UpdateItemNums(3, 5, 5);  // at its cap
   EXPECT_TRUE(p.IsItemFull(1));
   EXPECT_FALSE(p.IsItemFull(2));
   EXPECT_TRUE(p.IsItemFull(3));

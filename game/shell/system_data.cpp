@@ -13,8 +13,12 @@
 LANTERN_REGISTER(SystemData) {}
 
 namespace {
-DeviceFacts ReadDevice() { return DeviceFacts::Read ? DeviceFacts::Read() : DeviceFacts::FromPlatform(); }
-lantern::WallTime Now() { return lantern::Clock::Get().Now(); }
+DeviceFacts ReadDevice() {
+  return DeviceFacts::Read ? DeviceFacts::Read() : DeviceFacts::FromPlatform();
+}
+lantern::WallTime Now() {
+  return lantern::Clock::Get().Now();
+}
 }  // namespace
 
 void SystemData::LoadData() {

@@ -209,11 +209,16 @@ TEST_F(Data, LanguageComesFromTheStoreElseFromTheDevice) {
     const char* locale;
     std::string expect;
   } cases[] = {
-      {"zh_CN.UTF-8", Define::Language::Chs}, {"zh_SG", Define::Language::Chs},
-      {"zh_TW.UTF-8", Define::Language::Cht}, {"zh_HK", Define::Language::Cht},
-      {"zh-Hant-TW", Define::Language::Cht},  {"zh-Hans", Define::Language::Chs},
-      {"ja_JP.UTF-8", Define::Language::Eng}, {"en_GB", Define::Language::Eng},
-      {"", Define::Language::Eng},            {"zhx_CN", Define::Language::Eng},
+      {"zh_CN.UTF-8", Define::Language::Chs},
+      {"zh_SG", Define::Language::Chs},
+      {"zh_TW.UTF-8", Define::Language::Cht},
+      {"zh_HK", Define::Language::Cht},
+      {"zh-Hant-TW", Define::Language::Cht},
+      {"zh-Hans", Define::Language::Chs},
+      {"ja_JP.UTF-8", Define::Language::Eng},
+      {"en_GB", Define::Language::Eng},
+      {"", Define::Language::Eng},
+      {"zhx_CN", Define::Language::Eng},
   };
   for (const Case& c : cases) {
     device.locale = c.locale;
@@ -237,7 +242,8 @@ TEST_F(Data, ClearPlayerPrefsForgetsTheAccountKeysButNotMemory) {
   LocalStore::SetInt("MusicMute", 1);
   data.SaveLanguage(Define::Language::Cht);
   SystemData::ClearPlayerPrefs();
-  for (const char* k : {"LinkCode", "TalkWithTime", "Tutorial", "PreStage"}) EXPECT_FALSE(LocalStore::HasKey(k)) << k;
+  for (const char* k : {"LinkCode", "TalkWithTime", "Tutorial", "PreStage"})
+    EXPECT_FALSE(LocalStore::HasKey(k)) << k;
   EXPECT_EQ(store->secret.count("Password"), 0u);
   EXPECT_TRUE(LocalStore::HasKey("MusicMute"));
   EXPECT_TRUE(LocalStore::HasKey("Language"));
