@@ -16,9 +16,6 @@ lantern::WallTime SecondsFromNow(double seconds);
 // "YYYY-MM-DD HH:MM:SS" in local time.
 std::string DateTimeText(lantern::WallTime t);
 
-// Reads the form above and ISO 8601: "Y-M-D", then optionally a space or 'T'
-// and "H:M" with optional seconds and fraction, then optionally 'Z' or an
-// offset (+08:00, +0800, -05). Without a zone the text is local time. Parts
-// may be unpadded and the date may use '/'. Nothing when the text is not a
-// valid date-time (month 13, 31 April, hour 24, trailing text, ...).
+// Reads the form above and ISO 8601 (with 'Z' or an offset: universal time;
+// without: local time). Nothing when the text is not a valid date-time.
 std::optional<lantern::WallTime> ParseDateTime(std::string_view text);

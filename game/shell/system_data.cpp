@@ -49,7 +49,7 @@ void SystemData::GetSystemInfo() {
 
 void SystemData::LoadLanguage() {
   Language = LocalStore::GetString(KeyLanguage, "");
-  if (Language.empty()) Language = LanguageFromLocale(ReadDevice().locale);
+  if (Language.empty()) Language = LanguageCode(ReadDevice().language);
 }
 
 void SystemData::SaveLanguage(const std::string& language) {

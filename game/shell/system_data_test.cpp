@@ -43,7 +43,8 @@ class Data : public ShellFixture {
     SystemData::Device.clear();
     SystemData::OSVersion.clear();
     DeviceFacts::Read = [this] { return device; };
-    device = {"Linux OS 6.1.0-18-amd64 / Debian", "0123456789abcdef0123456789abcdef", "en_US.UTF-8"};
+    device = {"Linux OS 6.1.0-18-amd64 / Debian", "0123456789abcdef0123456789abcdef",
+              lantern::device::SystemLanguage::English};
   }
   void TearDown() override {
     DeviceFacts::Read = nullptr;
@@ -221,13 +222,13 @@ TEST_F(Data, LanguageComesFromTheStoreElseFromTheDevice) {
       {"zhx_CN", Define::Language::Eng},
   };
   for (const Case& c : cases) {
-    device.locale = c.locale;
+    device.language = lantern::device::LanguageFromLocale(c.locale);
     data.LoadLanguage();
     EXPECT_EQ(data.Language, c.expect) << c.locale;
   }
   EXPECT_EQ(store->plain.count("Language"), 0u);  // the derived value is not stored
   data.SaveLanguage(Define::Language::Chs);
-  device.locale = "en_US";
+  device.language = lantern::device::SystemLanguage::English;
   data.LoadLanguage();
   EXPECT_EQ(data.Language, Define::Language::Chs);
   EXPECT_EQ(store->plain["Language"], Define::Language::Chs);
