@@ -4,7 +4,9 @@
 
 #include "engine/time/datetime.h"
 
-std::string DateTimeText(lantern::WallTime t) { return lantern::DateTime(t).ToString(); }
+std::string DateTimeText(lantern::WallTime t) {
+  return lantern::DateTime(t).ToString();
+}
 
 std::optional<lantern::WallTime> ParseDateTime(std::string_view text) {
   auto t = lantern::DateTime::Parse(text);

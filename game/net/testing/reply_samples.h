@@ -23,11 +23,16 @@ struct Sample {
   std::function<void(std::string_view)> run;
 };
 
+// A record as a JSON value, every declared field included.
+template <class T>
+lantern::json::Value AsValue(const T& record) {
+  return *lantern::json::Parse(lantern::json::Encode(record)).value;
+}
+
 template <class T>
 Sample Make(const char* record, std::string body) {
-  return {record, std::move(body),
-          [](std::string_view b) { return reply_detail::ToValue(PacketDefine::Decode<T>(b)); },
-          reply_detail::ToValue(T{}), [](std::string_view b) { (void)PacketDefine::Decode<T>(b); }};
+  return {record, std::move(body), [](std::string_view b) { return AsValue(PacketDefine::Decode<T>(b)); },
+          AsValue(T{}), [](std::string_view b) { (void)lantern::json::Decode<T>(b); }};
 }
 
 #define HEAD R"("error_code":"200","error_msg":"fine","rnd_code":4711,)"
