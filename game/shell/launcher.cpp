@@ -16,6 +16,8 @@
 #include "engine/scene/world.h"
 #include "engine/time/clock.h"
 #include "game/shell/define.h"
+#include "game/shell/local_store.h"
+#include "game/shell/local_store_engine.h"
 #include "game/shell/system_data.h"
 
 namespace fs = std::filesystem;
@@ -131,6 +133,7 @@ bool BootGame(const LaunchOptions& opt, std::string& error) {
     return false;
   }
   Log::SetFile((fs::path(Define::Paths::log) / "lantern.log").string());
+  LocalStore::SetBackend(MakeEngineLocalStore(Define::Paths::save));
   if (!ApplyDeploymentSettings(opt, error)) return false;
   lantern::Clock::Get().SetVirtual(opt.virtualClock);
 
