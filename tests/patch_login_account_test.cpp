@@ -3,7 +3,6 @@
 // returning player, one past the tutorial, and the account transfer.
 #include <sstream>
 
-#include "game/shell/system_data.h"
 #include "patch_login_fixture.h"
 #include "server/test_server.h"
 
@@ -20,15 +19,8 @@ const char* kNewPlayer =
     "wait-scene Story 30\n"
     "quit\n";
 
-// The device data that sends the per-install id is not in every build yet.
-template <class T>
-constexpr bool kDeviceIdentity = requires { T::Link_Code; };
-
 class AccountE2E : public ClientE2E {
  protected:
-  void SetUp() override {
-    if (!kDeviceIdentity<SystemData>) GTEST_SKIP() << "the client does not send its device id yet";
-  }
   lantern::server::TestServer server{{{"patch/AssetVerData.json", R"({"verdata":[]})"}}};
 
   int Play(const std::string& script, int device = 0) {

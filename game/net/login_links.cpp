@@ -1,15 +1,9 @@
 #include "game/net/login_links.h"
 
-#include "engine/json/value.h"
-#include "game/shell/local_store.h"
+#include "game/shell/system_data.h"
 #include "game/ui/ui_popup_mgr.h"
 
 namespace LoginLinks {
-
-namespace {
-// The transfer password stays in memory until the protected store serves it.
-std::string password;
-}  // namespace
 
 PacketA Login(Packet::Callback cb) { return Packet::Login(std::move(cb)); }
 PacketA CreateNew(std::string_view playername, Packet::Callback cb) {
@@ -39,31 +33,14 @@ void ResetPopups() {
   PopInputTwo = ManagerInputTwo;
 }
 
-LoginReply ParseLogin(const std::string& body) {
-  LoginReply r;
-  r.data = PacketDefine::ParseLoginData(body);
-  auto parsed = lantern::json::Parse(body);
-  if (parsed.ok()) {
-    const lantern::json::Value& v = (*parsed.value)["link_code"];
-    if (v.IsNumber()) r.link_code = int(v.AsInt());
-  }
-  return r;
+PacketDefine::LoginData ParseLogin(const std::string& body) { return PacketDefine::ParseLoginData(body); }
+
+int LinkCode() { return SystemData::Link_Code; }
+void SaveLinkCode(int linkcode) { SystemData::SaveLinkCode(linkcode); }
+void SavePassword(const std::string& pw) { SystemData::SavePassword(pw); }
+void ClearPlayerPrefs() { SystemData::ClearPlayerPrefs(); }
+void SaveLanguage(const std::string& language) {
+  if (auto* d = SystemData::instance) d->SaveLanguage(language);
 }
-
-int LinkCode() { return LocalStore::GetInt("LinkCode", -1); }
-
-void SaveLinkCode(int linkcode) {
-  if (LocalStore::HasKey("LinkCode") && LinkCode() == linkcode) return;
-  LocalStore::SetInt("LinkCode", linkcode);
-}
-
-void SavePassword(const std::string& pw) { password = pw; }
-
-void ClearPlayerPrefs() {
-  for (const char* key : {"LinkCode", "TalkWithTime", "Tutorial", "PreStage"}) LocalStore::DeleteKey(key);
-  password.clear();
-}
-
-void SaveLanguage(const std::string& language) { LocalStore::SetString("Language", language); }
 
 }  // namespace LoginLinks

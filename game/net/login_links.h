@@ -21,17 +21,14 @@ PacketA GetBackAccount(std::string_view link_code, std::string_view password, Pa
 PacketA SetPassword(std::string_view password, Packet::Callback cb);
 PacketA DelAccount(Packet::Callback cb);
 
-// ---- the login reply: the record plus the account's link code (-1: none,
-// also when the key is missing).
-struct LoginReply {
-  PacketDefine::LoginData data;
-  int link_code = -1;
-};
-LoginReply ParseLogin(const std::string& body);
+// ---- the login reply (link_code -1: none, also when the key is missing)
+PacketDefine::LoginData ParseLogin(const std::string& body);
 
 // ---- device data
 int LinkCode();  // -1: none
+// Stores the link code when there is none yet or it changed.
 void SaveLinkCode(int linkcode);
+// Keeps the transfer password in the protected store.
 void SavePassword(const std::string& password);
 void ClearPlayerPrefs();
 void SaveLanguage(const std::string& language);

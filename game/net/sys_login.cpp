@@ -58,16 +58,16 @@ void SysLogin::SendLogin() {
 
 void SysLogin::ReceiveLogin(const std::string& body) {
   Log::Info("Receive Login");
-  LoginLinks::LoginReply reply = LoginLinks::ParseLogin(body);
-  if (!reply.data.ok()) {
+  PacketDefine::LoginData reply = LoginLinks::ParseLogin(body);
+  if (!reply.ok()) {
     // Not an answer about this device's profile: every local key stays.
-    Tip("_Fail to login\nCode:" + reply.data.error_code);
+    Tip("_Fail to login\nCode:" + reply.error_code);
     Hold(false);
     return;
   }
   if (LoginLinks::LinkCode() != -1 || reply.link_code != -1) LoginLinks::SaveLinkCode(reply.link_code);
-  if (reply.data.available != 0) {
-    if (auto* m = SysMain::instance) m->ReadyLogin(reply.data);
+  if (reply.available != 0) {
+    if (auto* m = SysMain::instance) m->ReadyLogin(reply);
   } else {
     LoginLinks::ClearPlayerPrefs();
     if (LoginLinks::PopInputName) {

@@ -38,6 +38,8 @@ class LoginTest : public ::testing::Test {
     SystemData::ManData = ManData();
     SystemData::SceneName = "Login";
     SystemData::strNowScene = "Login";
+    SystemData::Link_Code = -1;
+    SystemData::Password.clear();
     World::Get().SetSceneSource([](const std::string& name) -> std::optional<lantern::json::Value> {
       lantern::json::Value doc;
       doc.Set("name", name);
@@ -105,6 +107,7 @@ class LoginTest : public ::testing::Test {
 TEST_F(LoginTest, NewDeviceClearsOldKeysAsksForANameAndEntersTheFirstStage) {
   for (const char* key : {"Tutorial", "PreStage", "TalkWithTime"}) LocalStore::SetString(key, "old");
   LocalStore::SetInt("LinkCode", 777);
+  SystemData::Link_Code = 777;
   replies["login"] = {kNoProfile, kProfile};
   replies["createprofile"] = {R"({"error_code":"200"})"};
   sys->SendLogin();
@@ -144,6 +147,7 @@ TEST_F(LoginTest, LinkCodeIsStoredOnlyWhenThereIsOne) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     LocalStore::SetBackend(nullptr);
+    SystemData::Link_Code = c.stored;
     if (c.stored != -1) LocalStore::SetInt("LinkCode", c.stored);
     sys->ReceiveLogin(c.reply);
     if (c.after == -1 && c.stored == -1) {
@@ -157,6 +161,7 @@ TEST_F(LoginTest, LinkCodeIsStoredOnlyWhenThereIsOne) {
 TEST_F(LoginTest, ErrorReplyShowsTheCodeAndKeepsEveryKey) {
   LocalStore::SetString("Tutorial", "1000030");
   LocalStore::SetInt("LinkCode", 4242);
+  SystemData::Link_Code = 4242;
   replies["login"] = {R"({"error_code":"401","error_msg":"bad cert"})"};
   sys->SendLogin();
   Settle();
@@ -183,6 +188,7 @@ TEST_F(LoginTest, TransferStoresTheEnteredCodeOnlyWhenTheServerAgrees) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     LocalStore::SetBackend(nullptr);
+    SystemData::Link_Code = -1;
     sent.clear();
     replies["transacc"] = {c.reply};
     sys->OpenGetBackAccount();
@@ -216,7 +222,7 @@ TEST_F(LoginTest, ReplyAfterTheSceneIsGoneStillReleasesTheHold) {
 
 TEST_F(LoginTest, SettingPasswordChecksTheRepeatAndStoresOnlyOnSuccess) {
   auto* setting = World::Get().CreateScene("Main")->CreateRoot("PanelSetting")->AddComponent<PanelSetting>();
-  LocalStore::SetInt("LinkCode", 31);
+  SystemData::Link_Code = 31;
   setting->OnClickSetPassword();
   ASSERT_TRUE(twoAnswer);
   EXPECT_EQ(twoKeys, (std::vector<int>{9001240, 9001250, 9001260}));
@@ -233,9 +239,12 @@ TEST_F(LoginTest, SettingPasswordChecksTheRepeatAndStoresOnlyOnSuccess) {
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].Field("password"), "abc");
   EXPECT_NE(popups->lastTip.find("9001264"), std::string::npos);
+  EXPECT_EQ(LocalStore::GetSecret("Password"), "");
   setting->SendSetPassword("abc", "abc");
   Settle();
   EXPECT_EQ(popups->lastTip, SysMain::GetStringBypKey(9001263));
+  EXPECT_EQ(LocalStore::GetSecret("Password"), "abc");
+  EXPECT_FALSE(LocalStore::HasKey("Password"));  // never among the plain values
 }
 
 TEST_F(LoginTest, DeletingTheAccountGoesBackToLoginOnceTheTipCloses) {
