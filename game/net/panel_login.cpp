@@ -1,7 +1,7 @@
 #include "game/net/panel_login.h"
 
 #include "engine/scene/registry.h"
-#include "game/net/login_links.h"
+#include "game/shell/system_data.h"
 #include "game/ui/graphic_fade.h"
 
 LANTERN_REGISTER(PanelLogin) {
@@ -13,7 +13,7 @@ LANTERN_REGISTER(PanelLogin) {
 
 void PanelLogin::OnEnable() {
   if (linkID) {
-    int code = LoginLinks::LinkCode();
+    int code = SystemData::Link_Code;
     linkID->text = code == -1 ? "" : std::to_string(code);
   }
   StartSequence(IE_ShowBg(), "PanelLogin bg");

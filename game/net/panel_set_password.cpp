@@ -2,8 +2,8 @@
 
 #include "engine/log/log.h"
 #include "engine/scene/registry.h"
-#include "game/net/login_links.h"
 #include "game/shell/sys_main.h"
+#include "game/shell/system_data.h"
 
 LANTERN_REGISTER(PanelSetPassword) {
   t.Field("ID", &PanelSetPassword::ID);
@@ -14,7 +14,7 @@ LANTERN_REGISTER(PanelSetPassword) {
 }
 
 void PanelSetPassword::OnEnable() {
-  if (ID) ID->text = std::to_string(LoginLinks::LinkCode());
+  if (ID) ID->text = std::to_string(SystemData::Link_Code);
 }
 
 void PanelSetPassword::SendSetPassword() {
@@ -27,7 +27,7 @@ void PanelSetPassword::SendSetPassword() {
   if (Tip) Tip->text.clear();
   auto* m = SysMain::instance;
   if (!m) return;
-  m->SendToSever(LoginLinks::SetPassword(pw, [ref = lantern::Ref<PanelSetPassword>(this)](const std::string& b) {
+  m->SendToSever(Packet::SetPassword(pw, [ref = lantern::Ref<PanelSetPassword>(this)](const std::string& b) {
     if (auto* p = ref.get()) p->ReceiveSetPassword(b);
   }));
 }

@@ -5,10 +5,11 @@
 #include "engine/time/clock.h"
 #include "engine/ui/button.h"
 #include "game/audio/sys_music.h"
-#include "game/net/login_links.h"
+#include "game/net/login_popups.h"
 #include "game/shell/define.h"
 #include "game/shell/localization.h"
 #include "game/shell/sys_main.h"
+#include "game/shell/system_data.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_popup_mgr.h"
 
@@ -59,9 +60,9 @@ void PanelSetting::SetSound(bool active) {
 }
 
 void PanelSetting::OnClickSetPassword() {
-  if (!LoginLinks::PopInputTwo) return;
-  int code = LoginLinks::LinkCode();
-  LoginLinks::PopInputTwo(9001270, {9001240, 9001250, 9001260},
+  if (!LoginPopups::PopInputTwo) return;
+  int code = SystemData::Link_Code;
+  LoginPopups::PopInputTwo(9001270, {9001240, 9001250, 9001260},
                           [ref = lantern::Ref<PanelSetting>(this)](std::string pw, std::string again) {
                             if (auto* p = ref.get()) p->SendSetPassword(pw, again);
                           },
@@ -75,7 +76,7 @@ void PanelSetting::SendSetPassword(const std::string& password, const std::strin
   }
   Password = password;
   if (auto* m = SysMain::instance) {
-    m->SendToSever(LoginLinks::SetPassword(password, [ref = lantern::Ref<PanelSetting>(this)](const std::string& b) {
+    m->SendToSever(Packet::SetPassword(password, [ref = lantern::Ref<PanelSetting>(this)](const std::string& b) {
       if (auto* p = ref.get()) p->ReceiveSetPassword(b);
     }));
   }
@@ -86,7 +87,7 @@ void PanelSetting::ReceiveSetPassword(const std::string& body) {
   PacketDefine::BaseMsg m = PacketDefine::ParseBaseMsg(body);
   if (m.ok()) {
     Tip(SysMain::GetStringBypKey(9001263));
-    LoginLinks::SavePassword(Password);
+    SystemData::SavePassword(Password);
   } else {
     Tip(Localization::Format(SysMain::GetStringBypKey(9001264), {m.error_code}));
   }
@@ -109,7 +110,7 @@ void PanelSetting::OnClickDelAccount() {
 
 void PanelSetting::SendDelAccount() {
   if (auto* m = SysMain::instance) {
-    m->SendToSever(LoginLinks::DelAccount([ref = lantern::Ref<PanelSetting>(this)](const std::string& b) {
+    m->SendToSever(Packet::DelAccount([ref = lantern::Ref<PanelSetting>(this)](const std::string& b) {
       if (auto* p = ref.get()) p->ReceiveDelAccount(b);
     }));
   }
@@ -128,9 +129,15 @@ void PanelSetting::ReceiveDelAccount(const std::string& body) {
   });
 }
 
-void PanelSetting::OnClickEng() { LoginLinks::SaveLanguage(Define::Language::Eng); }
-void PanelSetting::OnClickCht() { LoginLinks::SaveLanguage(Define::Language::Cht); }
-void PanelSetting::OnClickChs() { LoginLinks::SaveLanguage(Define::Language::Chs); }
+namespace {
+void SaveLanguage(const std::string& language) {
+  if (auto* d = SystemData::instance) d->SaveLanguage(language);
+}
+}  // namespace
+
+void PanelSetting::OnClickEng() { SaveLanguage(Define::Language::Eng); }
+void PanelSetting::OnClickCht() { SaveLanguage(Define::Language::Cht); }
+void PanelSetting::OnClickChs() { SaveLanguage(Define::Language::Chs); }
 
 void PanelSetting::OnClickIntro() {
   if (auto* ui = UIManager::instance) ui->CreateUIObjAtMe("Panel_Intro");

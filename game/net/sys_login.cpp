@@ -4,9 +4,10 @@
 
 #include "engine/log/log.h"
 #include "engine/scene/registry.h"
-#include "game/net/login_links.h"
+#include "game/net/login_popups.h"
 #include "game/shell/define.h"
 #include "game/shell/sys_main.h"
+#include "game/shell/system_data.h"
 #include "game/ui/ui_popup_mgr.h"
 
 using lantern::Log;
@@ -53,25 +54,25 @@ void SysLogin::SendLogin() {
     p->ActiveLoading(true);
     p->SetLoadingText("wait for login...");
   }
-  Send(LoginLinks::Login(Handler(this, &SysLogin::ReceiveLogin, true)));
+  Send(Packet::Login(Handler(this, &SysLogin::ReceiveLogin, true)));
 }
 
 void SysLogin::ReceiveLogin(const std::string& body) {
   Log::Info("Receive Login");
-  PacketDefine::LoginData reply = LoginLinks::ParseLogin(body);
+  PacketDefine::LoginData reply = PacketDefine::ParseLoginData(body);
   if (!reply.ok()) {
     // Not an answer about this device's profile: every local key stays.
     Tip("_Fail to login\nCode:" + reply.error_code);
     Hold(false);
     return;
   }
-  if (LoginLinks::LinkCode() != -1 || reply.link_code != -1) LoginLinks::SaveLinkCode(reply.link_code);
+  if (SystemData::Link_Code != -1 || reply.link_code != -1) SystemData::SaveLinkCode(reply.link_code);
   if (reply.available != 0) {
     if (auto* m = SysMain::instance) m->ReadyLogin(reply);
   } else {
-    LoginLinks::ClearPlayerPrefs();
-    if (LoginLinks::PopInputName) {
-      LoginLinks::PopInputName(9001210, true, [ref = lantern::Ref<SysLogin>(this)](std::string name) {
+    SystemData::ClearPlayerPrefs();
+    if (LoginPopups::PopInputName) {
+      LoginPopups::PopInputName(9001210, true, [ref = lantern::Ref<SysLogin>(this)](std::string name) {
         if (SysLogin* s = ref.get()) s->SendCreateNew(name);
       });
     } else {
@@ -83,7 +84,7 @@ void SysLogin::ReceiveLogin(const std::string& body) {
 
 void SysLogin::SendCreateNew(const std::string& name) {
   Hold(true);
-  Send(LoginLinks::CreateNew(name, Handler(this, &SysLogin::ReceiveCreateNew, true)));
+  Send(Packet::CreateNew(name, Handler(this, &SysLogin::ReceiveCreateNew, true)));
 }
 
 void SysLogin::ReceiveCreateNew(const std::string&) {
@@ -93,8 +94,8 @@ void SysLogin::ReceiveCreateNew(const std::string&) {
 }
 
 void SysLogin::OpenGetBackAccount() {
-  if (!LoginLinks::PopInputTwo) return;
-  LoginLinks::PopInputTwo(9001270, {0, 9001240, 9001250},
+  if (!LoginPopups::PopInputTwo) return;
+  LoginPopups::PopInputTwo(9001270, {0, 9001240, 9001250},
                           [ref = lantern::Ref<SysLogin>(this)](std::string linkcode, std::string password) {
                             if (SysLogin* s = ref.get()) s->SendGetBackAccount(linkcode, password);
                           },
@@ -104,7 +105,7 @@ void SysLogin::OpenGetBackAccount() {
 void SysLogin::SendGetBackAccount(const std::string& linkcode, const std::string& password) {
   Hold(true);
   strGetBackAccount = linkcode;
-  Send(LoginLinks::GetBackAccount(linkcode, password, Handler(this, &SysLogin::ReceiveGetBackAccount, true)));
+  Send(Packet::GetBackAccount(linkcode, password, Handler(this, &SysLogin::ReceiveGetBackAccount, true)));
 }
 
 void SysLogin::ReceiveGetBackAccount(const std::string& body) {
@@ -125,6 +126,6 @@ void SysLogin::ReceiveGetBackAccount(const std::string& body) {
     TipByID(9000132);
     return;
   }
-  LoginLinks::SaveLinkCode(code);
+  SystemData::SaveLinkCode(code);
   TipByID(9000131);
 }

@@ -10,7 +10,7 @@
 #include "game/audio/sys_music.h"
 #include "engine/loop/engine.h"
 #include "engine/scene/world.h"
-#include "game/net/login_links.h"
+#include "game/net/login_popups.h"
 #include "game/net/panel_input_name.h"
 #include "game/net/panel_setting.h"
 #include "game/net/post_http.h"
@@ -65,12 +65,12 @@ class LoginTest : public ::testing::Test {
       if (queue.size() > 1) queue.erase(queue.begin());
       if (p.callback) p.callback(body);
     };
-    LoginLinks::PopInputName = [this](int title, bool isgirl, std::function<void(std::string)> cb) {
+    LoginPopups::PopInputName = [this](int title, bool isgirl, std::function<void(std::string)> cb) {
       nameTitle = title;
       nameIsGirl = isgirl;
       nameAnswer = std::move(cb);
     };
-    LoginLinks::PopInputTwo = [this](int title, const std::vector<int>& keys,
+    LoginPopups::PopInputTwo = [this](int title, const std::vector<int>& keys,
                                      std::function<void(std::string, std::string)> cb, const std::string& src) {
       twoTitle = title;
       twoKeys = keys;
@@ -80,7 +80,7 @@ class LoginTest : public ::testing::Test {
   }
   void TearDown() override {
     Game::PostHttpImpl = nullptr;
-    LoginLinks::ResetPopups();
+    LoginPopups::ResetPopups();
     Engine::Get().ResetForTest();
   }
   std::vector<std::string> Gateways() const {
