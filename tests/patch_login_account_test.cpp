@@ -63,7 +63,8 @@ TEST_F(AccountE2E, PlayerPastTheTutorialLogsInStraightToMain) {
   ASSERT_EQ(Play(kNewPlayer), 0) << output;
   auto player = OnlyPlayer();
   ASSERT_EQ(player.size(), 3u);
-  for (const char* stage : {"1000010", "1000020", "1000030", "1000040", "1000050", "1000060", "1000070", "1001010"})
+  for (const char* stage :
+       {"1000010", "1000020", "1000030", "1000040", "1000050", "1000060", "1000070", "1001010"})
     Admin({"set-stage", player[0], stage, "2"});
   Admin({"set-stage", player[0], "1001020", "1"});
   ASSERT_EQ(Play("wait-scene Login 30\ntap @SendLogin 10\nwait-scene Main 30\nquit\n"), 0) << output;
@@ -88,16 +89,18 @@ TEST_F(AccountE2E, TransferMovesTheAccountToASecondDeviceOnlyWithTheRightPasswor
       << output;
 
   // A wrong password on the second device is refused and changes nothing.
-  std::string wrong = "wait-scene Login 30\ntap @OpenGetBackAccount 10\ntype @PanelInputTwo.Value_1 " + code +
-                      "\ntype @PanelInputTwo.Value_2 wrong\ntap @OnClickOK 10\nwait-log \"Receive GetBackAccount\" 20\n"
-                      "quit\n";
+  std::string wrong =
+      "wait-scene Login 30\ntap @OpenGetBackAccount 10\ntype @PanelInputTwo.Value_1 " + code +
+      "\ntype @PanelInputTwo.Value_2 wrong\ntap @OnClickOK 10\nwait-log \"Receive GetBackAccount\" 20\n"
+      "quit\n";
   ASSERT_EQ(Play(wrong, 1), 0) << output;
   EXPECT_EQ(OnlyPlayer()[0], player[0]);
 
-  std::string right = "wait-scene Login 30\ntap @OpenGetBackAccount 10\ntype @PanelInputTwo.Value_1 " + code +
-                      "\ntype @PanelInputTwo.Value_2 lamp-oil\ntap @OnClickOK 10\nwait-log \"Receive GetBackAccount\" 20\n"
-                      "tap-if @OnClickClose 5\n"
-                      "tap @SendLogin 10\nwait-scene Main 30\nquit\n";
+  std::string right =
+      "wait-scene Login 30\ntap @OpenGetBackAccount 10\ntype @PanelInputTwo.Value_1 " + code +
+      "\ntype @PanelInputTwo.Value_2 lamp-oil\ntap @OnClickOK 10\nwait-log \"Receive GetBackAccount\" 20\n"
+      "tap-if @OnClickClose 5\n"
+      "tap @SendLogin 10\nwait-scene Main 30\nquit\n";
   ASSERT_EQ(Play(right, 1), 0) << output;
   EXPECT_FALSE(Logged("Receive CreateNew")) << output;
   auto moved = OnlyPlayer();

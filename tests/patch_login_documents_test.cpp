@@ -20,7 +20,8 @@ std::optional<lantern::json::Value> ReadDoc(const std::string& path) {
 TEST(PatchLoginDocuments, ScenesLoadWithoutFaults) {
   lantern::Engine::Get().ResetForTest();
   std::string dir = e2e::SourceDir() + "/assets/scenes/";
-  lantern::World::Get().SetSceneSource([dir](const std::string& name) { return ReadDoc(dir + name + ".scene"); });
+  lantern::World::Get().SetSceneSource(
+      [dir](const std::string& name) { return ReadDoc(dir + name + ".scene"); });
   for (const char* name : {"Patch", "Login", "Loading", "Main"}) {
     SCOPED_TRACE(name);
     lantern::LogCapture log;

@@ -27,13 +27,13 @@ class ClientE2E : public ::testing::Test {
   static fs::path Content() { return fs::path(e2e::BinDir()) / ".." / "content"; }
 
   // Runs the client with a script to its end; the output is kept in `output`.
-  int RunClient(const std::string& script, const std::string& server, const std::string& patch, int device = 0,
-                double timeout = 60) {
+  int RunClient(const std::string& script, const std::string& server, const std::string& patch,
+                int device = 0, double timeout = 60) {
     std::string file = tmp / ("script" + std::to_string(++runs) + ".txt");
     e2e::WriteFile(file, script);
-    auto r = e2e::Run({(fs::path(e2e::BinDir()) / "lantern").string(), "--headless", "--virtual-clock", "--content",
-                       Content().string(), "--data-dir", DataDir(device).string(), "--server", server,
-                       "--patch-server", patch, "--script", file},
+    auto r = e2e::Run({(fs::path(e2e::BinDir()) / "lantern").string(), "--headless", "--virtual-clock",
+                       "--content", Content().string(), "--data-dir", DataDir(device).string(), "--server",
+                       server, "--patch-server", patch, "--script", file},
                       {}, timeout);
     output = r.output;
     return r.exit_code;

@@ -51,7 +51,8 @@ class PatchE2E : public ClientE2E {
 
 TEST_F(PatchE2E, FreshInstallFetchesEveryBundleThenNothingOnTheNextRun) {
   ASSERT_EQ(Patch(), 0) << output;
-  EXPECT_EQ(Lines("Update file please wait"), (std::vector<std::string>{Progress(0, 3), Progress(1, 3), Progress(2, 3)}))
+  EXPECT_EQ(Lines("Update file please wait"),
+            (std::vector<std::string>{Progress(0, 3), Progress(1, 3), Progress(2, 3)}))
       << output;
   EXPECT_EQ(Read(Docs() / "sheet"), "sheet v3");
   EXPECT_EQ(Read(Docs() / "scene_99"), "scene v1");

@@ -63,6 +63,8 @@ void InstallHttpGet(lantern::http::HttpClient& client) {
   };
 }
 
-void InstallHttpGet() { InstallHttpGet(Http()); }
+void InstallHttpGet() {
+  InstallHttpGet(Http());
+}
 
 }  // namespace Game

@@ -15,9 +15,13 @@
 
 using lantern::Log;
 
-LANTERN_REGISTER(SysPatch) { t.Field("panelPatch", &SysPatch::panelPatch); }
+LANTERN_REGISTER(SysPatch) {
+  t.Field("panelPatch", &SysPatch::panelPatch);
+}
 
-void SysPatch::Start() { StartSequence(Patching(), "Patching"); }
+void SysPatch::Start() {
+  StartSequence(Patching(), "Patching");
+}
 
 std::string SysPatch::ProgressText(int done, int total) {
   return "Update file please wait a few minutes......" + std::to_string(done) + "/" + std::to_string(total);
@@ -29,7 +33,9 @@ void SysPatch::LoadVersion() {
   ClientVer = ParseAssetVerData(text).value_or(AssetVerData{});
 }
 
-void SysPatch::SaveVersion(const std::string& ver) { LocalStore::SetString(KeyAssetVerData, ver); }
+void SysPatch::SaveVersion(const std::string& ver) {
+  LocalStore::SetString(KeyAssetVerData, ver);
+}
 
 lantern::Task SysPatch::DownloadVersion() {
   Game::GetResult got;
@@ -72,12 +78,15 @@ lantern::Task SysPatch::Patching() {
   // The record is written once the files are in place, and names a failed
   // bundle at the version still on disk, so the next run fetches it again.
   if (!serverText_.empty()) {
-    SaveVersion(failed.empty() ? serverText_ : WriteAssetVerData(RecordAfterPatch(ClientVer, ServerVer, failed)));
+    SaveVersion(failed.empty() ? serverText_
+                               : WriteAssetVerData(RecordAfterPatch(ClientVer, ServerVer, failed)));
   }
   StartSequence(ReadyForGame(), "ReadyForGame");
 }
 
-bool SysPatch::CheckSystemDataReady() { return SystemData::instance != nullptr; }
+bool SysPatch::CheckSystemDataReady() {
+  return SystemData::instance != nullptr;
+}
 
 lantern::Task SysPatch::ReadyForGame() {
   co_await Game::LaunchGame();

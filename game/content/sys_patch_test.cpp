@@ -147,7 +147,8 @@ TEST_F(PatchTest, OnlyChangedVersionsAreFetchedAndProgressCountsEveryEntry) {
   fs::create_directories(Define::Paths::doc);
   std::ofstream(Doc("old")) << "OLD";
   // scene_99 went down a version (still out of date), ch_01 is new, old is gone.
-  Serve(R"({"verdata":[{"FileName":"sheet","Version":12},{"FileName":"scene_99","Version":3},{"FileName":"ch_00","Version":1},{"FileName":"ch_01","Version":1},{"FileName":"role2","Version":1}]})");
+  Serve(
+      R"({"verdata":[{"FileName":"sheet","Version":12},{"FileName":"scene_99","Version":3},{"FileName":"ch_00","Version":1},{"FileName":"ch_01","Version":1},{"FileName":"role2","Version":1}]})");
   files["android/scene_99"] = "S3";
   files["android/ch_01"] = "C1";
   files["android/role2"] = "R2";
@@ -204,9 +205,10 @@ TEST_F(PatchTest, NoVersionFileChangesNothingAndStillReachesLogin) {
 }
 
 TEST_F(PatchTest, NamesThatAreNotPlainFileNamesNeverBecomePaths) {
-  Serve(R"({"verdata":[{"FileName":"../x","Version":1},{"FileName":"a/b","Version":1},{"FileName":"..","Version":1},)"
-        R"({"FileName":"","Version":1},{"FileName":"c\\d","Version":1},{"FileName":"/etc/x","Version":1},)"
-        R"({"FileName":"ok","Version":1},{"FileName":"ok","Version":2},{"FileName":7,"Version":1}]})");
+  Serve(
+      R"({"verdata":[{"FileName":"../x","Version":1},{"FileName":"a/b","Version":1},{"FileName":"..","Version":1},)"
+      R"({"FileName":"","Version":1},{"FileName":"c\\d","Version":1},{"FileName":"/etc/x","Version":1},)"
+      R"({"FileName":"ok","Version":1},{"FileName":"ok","Version":2},{"FileName":7,"Version":1}]})");
   files["android/../x"] = "EVIL";
   files["android/ok"] = "OK";
   lantern::LogCapture log;
@@ -219,8 +221,10 @@ TEST_F(PatchTest, NamesThatAreNotPlainFileNamesNeverBecomePaths) {
 }
 
 TEST(VerData, PlainBundleNames) {
-  for (const char* good : {"sheet", "scene_99", "ch_00", ".hidden", "a..b"}) EXPECT_TRUE(IsPlainBundleName(good)) << good;
-  for (const char* bad : {"", ".", "..", "../x", "a/b", "a\\b", "/abs"}) EXPECT_FALSE(IsPlainBundleName(bad)) << bad;
+  for (const char* good : {"sheet", "scene_99", "ch_00", ".hidden", "a..b"})
+    EXPECT_TRUE(IsPlainBundleName(good)) << good;
+  for (const char* bad : {"", ".", "..", "../x", "a/b", "a\\b", "/abs"})
+    EXPECT_FALSE(IsPlainBundleName(bad)) << bad;
   EXPECT_FALSE(IsPlainBundleName(std::string_view("a\0b", 3)));
 }
 

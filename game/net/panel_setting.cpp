@@ -62,11 +62,12 @@ void PanelSetting::SetSound(bool active) {
 void PanelSetting::OnClickSetPassword() {
   if (!LoginPopups::PopInputTwo) return;
   int code = SystemData::Link_Code;
-  LoginPopups::PopInputTwo(9001270, {9001240, 9001250, 9001260},
-                          [ref = lantern::Ref<PanelSetting>(this)](std::string pw, std::string again) {
-                            if (auto* p = ref.get()) p->SendSetPassword(pw, again);
-                          },
-                          code == -1 ? "" : std::to_string(code));
+  LoginPopups::PopInputTwo(
+      9001270, {9001240, 9001250, 9001260},
+      [ref = lantern::Ref<PanelSetting>(this)](std::string pw, std::string again) {
+        if (auto* p = ref.get()) p->SendSetPassword(pw, again);
+      },
+      code == -1 ? "" : std::to_string(code));
 }
 
 void PanelSetting::SendSetPassword(const std::string& password, const std::string& again) {
@@ -76,9 +77,10 @@ void PanelSetting::SendSetPassword(const std::string& password, const std::strin
   }
   Password = password;
   if (auto* m = SysMain::instance) {
-    m->SendToSever(Packet::SetPassword(password, [ref = lantern::Ref<PanelSetting>(this)](const std::string& b) {
-      if (auto* p = ref.get()) p->ReceiveSetPassword(b);
-    }));
+    m->SendToSever(
+        Packet::SetPassword(password, [ref = lantern::Ref<PanelSetting>(this)](const std::string& b) {
+          if (auto* p = ref.get()) p->ReceiveSetPassword(b);
+        }));
   }
 }
 
@@ -122,8 +124,8 @@ void PanelSetting::ReceiveDelAccount(const std::string& body) {
   if (!m.ok() || !UIPopupMgr::instance) return;
   // The reply's time left is the one that belongs to this request; the
   // profile's deletion time is not known until the next login.
-  auto when = lantern::Clock::Get().Now() +
-              std::chrono::duration_cast<lantern::WallTime::duration>(std::chrono::duration<double>(m.died_left_time));
+  auto when = lantern::Clock::Get().Now() + std::chrono::duration_cast<lantern::WallTime::duration>(
+                                                std::chrono::duration<double>(m.died_left_time));
   Tip(Localization::Format(SysMain::GetStringBypKey(9001602), {FormatDateTime(when)}), [] {
     if (auto* main = SysMain::instance) main->BackToLogin();
   });
@@ -135,9 +137,15 @@ void SaveLanguage(const std::string& language) {
 }
 }  // namespace
 
-void PanelSetting::OnClickEng() { SaveLanguage(Define::Language::Eng); }
-void PanelSetting::OnClickCht() { SaveLanguage(Define::Language::Cht); }
-void PanelSetting::OnClickChs() { SaveLanguage(Define::Language::Chs); }
+void PanelSetting::OnClickEng() {
+  SaveLanguage(Define::Language::Eng);
+}
+void PanelSetting::OnClickCht() {
+  SaveLanguage(Define::Language::Cht);
+}
+void PanelSetting::OnClickChs() {
+  SaveLanguage(Define::Language::Chs);
+}
 
 void PanelSetting::OnClickIntro() {
   if (auto* ui = UIManager::instance) ui->CreateUIObjAtMe("Panel_Intro");

@@ -47,7 +47,9 @@ Packet::Callback Handler(SysLogin* self, Fn fn, bool holds) {
 
 }  // namespace
 
-void SysLogin::Start() { Hold(false); }
+void SysLogin::Start() {
+  Hold(false);
+}
 
 void SysLogin::SendLogin() {
   if (auto* p = UIPopupMgr::instance) {
@@ -95,11 +97,12 @@ void SysLogin::ReceiveCreateNew(const std::string&) {
 
 void SysLogin::OpenGetBackAccount() {
   if (!LoginPopups::PopInputTwo) return;
-  LoginPopups::PopInputTwo(9001270, {0, 9001240, 9001250},
-                          [ref = lantern::Ref<SysLogin>(this)](std::string linkcode, std::string password) {
-                            if (SysLogin* s = ref.get()) s->SendGetBackAccount(linkcode, password);
-                          },
-                          "");
+  LoginPopups::PopInputTwo(
+      9001270, {0, 9001240, 9001250},
+      [ref = lantern::Ref<SysLogin>(this)](std::string linkcode, std::string password) {
+        if (SysLogin* s = ref.get()) s->SendGetBackAccount(linkcode, password);
+      },
+      "");
 }
 
 void SysLogin::SendGetBackAccount(const std::string& linkcode, const std::string& password) {

@@ -6,10 +6,10 @@
 
 #include "engine/audio/audio.h"
 #include "engine/log/log.h"
-#include "engine/ui/button.h"
-#include "game/audio/sys_music.h"
 #include "engine/loop/engine.h"
 #include "engine/scene/world.h"
+#include "engine/ui/button.h"
+#include "game/audio/sys_music.h"
 #include "game/net/login_popups.h"
 #include "game/net/panel_input_name.h"
 #include "game/net/panel_setting.h"
@@ -71,7 +71,8 @@ class LoginTest : public ::testing::Test {
       nameAnswer = std::move(cb);
     };
     LoginPopups::PopInputTwo = [this](int title, const std::vector<int>& keys,
-                                     std::function<void(std::string, std::string)> cb, const std::string& src) {
+                                      std::function<void(std::string, std::string)> cb,
+                                      const std::string& src) {
       twoTitle = title;
       twoKeys = keys;
       twoSrc = src;
@@ -116,7 +117,8 @@ TEST_F(LoginTest, NewDeviceClearsOldKeysAsksForANameAndEntersTheFirstStage) {
   ASSERT_TRUE(nameAnswer);
   EXPECT_EQ(nameTitle, 9001210);
   EXPECT_TRUE(nameIsGirl);
-  for (const char* key : {"Tutorial", "PreStage", "TalkWithTime", "LinkCode"}) EXPECT_FALSE(LocalStore::HasKey(key)) << key;
+  for (const char* key : {"Tutorial", "PreStage", "TalkWithTime", "LinkCode"})
+    EXPECT_FALSE(LocalStore::HasKey(key)) << key;
   EXPECT_EQ(popups->LoadingPage, 0);
 
   nameAnswer(" Ann <b>");
@@ -126,8 +128,8 @@ TEST_F(LoginTest, NewDeviceClearsOldKeysAsksForANameAndEntersTheFirstStage) {
   EXPECT_EQ(sent[1].Field("playername"), " Ann <b>");
   EXPECT_EQ(sent[1].Field("manname"), "Hold");
   EXPECT_EQ(LocalStore::GetInt("LinkCode", -1), 48213377);
-  EXPECT_EQ(Gateways(),
-            (std::vector<std::string>{"login", "createprofile", "login", "chkitems", "getstagestatus", "pass_stage"}));
+  EXPECT_EQ(Gateways(), (std::vector<std::string>{"login", "createprofile", "login", "chkitems",
+                                                  "getstagestatus", "pass_stage"}));
   EXPECT_TRUE(World::Get().IsLoaded("Story"));
   EXPECT_EQ(SystemData::SceneName, "Story");
 }
@@ -137,7 +139,7 @@ TEST_F(LoginTest, LinkCodeIsStoredOnlyWhenThereIsOne) {
     const char* what;
     int stored;  // -1: none
     const char* reply;
-    int after;   // -1: no key
+    int after;  // -1: no key
   } cases[] = {
       {"none either side", -1, R"({"error_code":"200","available":1,"link_code":-1})", -1},
       {"missing key, none stored", -1, R"({"error_code":"200","available":1})", -1},
