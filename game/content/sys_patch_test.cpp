@@ -228,6 +228,12 @@ TEST(VerData, PlainBundleNames) {
   EXPECT_FALSE(IsPlainBundleName(std::string_view("a\0b", 3)));
 }
 
+TEST(ToolKitUrl, BundleNameIsOneEscapedSegment) {
+  Define::Project::adressAssetBundle = "http://127.0.0.1:3201/";
+  EXPECT_EQ(ToolKit::GetAssetUrlByName("scene_99"), "http://127.0.0.1:3201/android/scene_99");
+  EXPECT_EQ(ToolKit::GetAssetUrlByName("a?b#c d%"), "http://127.0.0.1:3201/android/a%3Fb%23c%20d%25");
+}
+
 TEST(ToolKitSave, ReplacesWholeFileAndWarnsWhenItCannotWrite) {
   fs::path dir = fs::temp_directory_path() / ("lantern-save-test-" + std::to_string(::getpid()));
   fs::remove_all(dir);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -58,7 +59,20 @@ bool WriteWhole(const std::string& path, std::string_view data, std::string* err
 }  // namespace
 
 std::string GetAssetUrlByName(std::string_view name) {
-  return Define::Project::adressAssetBundle + "android/" + std::string(name);
+  // The name is one path segment: anything but the unreserved characters is
+  // escaped, so a name from the version file cannot add a query or a path.
+  std::string url = Define::Project::adressAssetBundle + "android/";
+  static const char* hex = "0123456789ABCDEF";
+  for (unsigned char c : name) {
+    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+      url.push_back(char(c));
+    } else {
+      url += '%';
+      url += hex[c >> 4];
+      url += hex[c & 15];
+    }
+  }
+  return url;
 }
 
 bool Save(std::string_view data, const std::string& path) {
