@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace lantern {
@@ -98,6 +99,16 @@ template <> struct AssetType<AssetKind::Sprite> { using type = Sprite; };
 template <> struct AssetType<AssetKind::Atlas> { using type = SpriteAtlas; };
 template <> struct AssetType<AssetKind::Template> { using type = TemplateAsset; };
 template <> struct AssetType<AssetKind::Skeleton> { using type = SkeletonAsset; };
+
+// The kind of an asset type, for typed lookups.
+template <class T>
+constexpr AssetKind KindOf() {
+  if constexpr (std::is_same_v<T, Sprite>) return AssetKind::Sprite;
+  else if constexpr (std::is_same_v<T, SpriteAtlas>) return AssetKind::Atlas;
+  else if constexpr (std::is_same_v<T, TemplateAsset>) return AssetKind::Template;
+  else if constexpr (std::is_same_v<T, SkeletonAsset>) return AssetKind::Skeleton;
+  else return AssetKind::Text;
+}
 
 // The file extension of each kind inside a bundle or resource folder. Text
 // assets are named with their extension (".json" or ".txt").
