@@ -12,7 +12,13 @@ function(lantern_library name dir)
   endif()
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  foreach(dep ${ARG_DEPS})
+    if(dep MATCHES "^lantern_")
+      target_link_libraries(${name} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,${dep}>")
+    else()
+      target_link_libraries(${name} PUBLIC ${dep})
+    endif()
+  endforeach()
 endfunction()
 
 # lantern_unit_tests(NAME DIR LIB): one GoogleTest program of every *_test.cpp
@@ -23,7 +29,16 @@ function(lantern_unit_tests name dir lib)
     return()
   endif()
   add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE ${lib} GTest::gtest GTest::gmock GTest::gtest_main)
+  lantern_link_whole(${name} ${lib})
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LANTERN_SOURCE_DIR=${CMAKE_SOURCE_DIR};LANTERN_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+endfunction()
+
+# Links a program with whole archives of our libraries, so that classes that
+# only register themselves (components, rules) are never dropped by the linker.
+function(lantern_link_whole target)
+  foreach(lib ${ARGN})
+    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+  endforeach()
 endfunction()

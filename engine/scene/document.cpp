@@ -1,0 +1,170 @@
+#include "engine/scene/document.h"
+
+#include "engine/log/log.h"
+#include "engine/scene/world.h"
+
+namespace lantern {
+
+namespace {
+
+void ReadTransform(Object& o, const json::Value& doc, LoadContext& ctx) {
+  if (auto* p = doc.Find("pos")) {
+    if (!FieldTraits<Vec3>::Load(o.transform.localPosition, *p, ctx)) ctx.Error(o.name() + ": bad pos");
+  }
+  if (auto* s = doc.Find("scale")) {
+    if (s->IsNumber()) {
+      float f = float(s->AsDouble());
+      o.transform.localScale = {f, f, f};
+    } else {
+      Vec3 v{1, 1, 1};
+      if (FieldTraits<Vec3>::Load(v, *s, ctx)) {
+        if (s->size() == 2) v.z = 1;
+        o.transform.localScale = v;
+      } else {
+        ctx.Error(o.name() + ": bad scale");
+      }
+    }
+  }
+  if (auto* r = doc.Find("rot"); r && r->IsNumber()) o.transform.localRotation = float(r->AsDouble());
+  if (auto* r = doc.Find("rect"); r && r->IsObject()) {
+    RectTransform& rt = o.rect;
+    rt.enabled = true;
+    auto vec = [&](const char* key, Vec2& out) {
+      if (auto* v = r->Find(key))
+        if (!FieldTraits<Vec2>::Load(out, *v, ctx)) ctx.Error(o.name() + ": bad rect." + key);
+    };
+    vec("anchorMin", rt.anchorMin);
+    vec("anchorMax", rt.anchorMax);
+    vec("pivot", rt.pivot);
+    vec("size", rt.sizeDelta);
+  }
+}
+
+void LoadComponent(Object& o, const json::Value& cd, LoadContext& ctx) {
+  std::string type = cd["type"].AsString();
+  const TypeInfo* info = TypeRegistry::Get().Find(type);
+  if (!info || !info->create) {
+    ctx.Error(o.name() + ": unknown component type '" + type + "'");
+    return;
+  }
+  std::unique_ptr<Component> c = info->create();
+  for (auto& [key, value] : cd.AsObject()) {
+    if (key == "type" || key == "enabled") continue;
+    const FieldInfo* f = info->FindField(key);
+    if (!f) {
+      ctx.Error(o.name() + "." + type + ": unknown field '" + key + "'");
+      continue;
+    }
+    if (value.IsNull()) continue;
+    if (!f->load(*c, value, ctx)) ctx.Error(o.name() + "." + type + "." + key + ": value of the wrong kind");
+  }
+  if (auto* en = cd.Find("enabled"); en && en->IsBool()) c->SetEnabled(en->AsBool());
+  // Not active yet: attaching runs no callbacks.
+  o.Attach(std::move(c));
+}
+
+std::unique_ptr<Object> Build(const json::Value& doc, LoadContext& ctx) {
+  if (!doc.IsObject()) {
+    ctx.Error("an object document is not a JSON object");
+    return nullptr;
+  }
+  auto o = std::make_unique<Object>(doc["name"].AsString("Object"));
+  if (auto* a = doc.Find("active"); a && a->IsBool()) o->SetActive(a->AsBool());
+  ReadTransform(*o, doc, ctx);
+  // The tree is not in a scene yet, so attaching components and children
+  // runs no callbacks; they run once the finished tree is activated.
+  for (auto& cd : doc["components"].AsArray()) LoadComponent(*o, cd, ctx);
+  for (auto& chd : doc["children"].AsArray()) {
+    if (auto child = Build(chd, ctx)) o->AdoptChild(std::move(child));
+  }
+  return o;
+}
+
+}  // namespace
+
+std::unique_ptr<Object> BuildObject(const json::Value& doc, LoadContext& ctx) { return Build(doc, ctx); }
+
+void ResolveReferences(LoadContext& ctx) {
+  auto fixups = std::move(ctx.fixups);
+  ctx.fixups.clear();
+  for (auto& f : fixups) f();
+}
+
+Object* Instantiate(const json::Value& doc, Object* parent, std::vector<std::string>* errors, Scene* scene) {
+  LoadContext ctx;
+  ctx.where = doc["name"].AsString("template");
+  auto tree = BuildObject(doc, ctx);
+  if (!tree) {
+    if (errors) *errors = ctx.errors;
+    return nullptr;
+  }
+  ctx.root = tree.get();
+  ResolveReferences(ctx);
+  if (errors) *errors = ctx.errors;
+  Object* raw = tree.get();
+  if (parent) {
+    parent->AdoptChild(std::move(tree));
+  } else {
+    (scene ? scene : World::Get().base())->Adopt(std::move(tree));
+  }
+  if (raw->activeInHierarchy()) raw->ActivateTree();
+  return raw;
+}
+
+namespace {
+std::unique_ptr<Object> CopyTree(const Object* src, CopyContext& ctx) {
+  auto o = std::make_unique<Object>(src->name());
+  o->SetActive(src->activeSelf());
+  o->transform = src->transform;
+  o->rect = src->rect;
+  ctx.objects[src] = o.get();
+  for (auto& c : src->components()) {
+    const TypeInfo* info = c->typeInfo();
+    if (!info || !info->create) {
+      Log::Warning("Copy of " + src->name() + " leaves out an unregistered component");
+      continue;
+    }
+    auto copy = info->create();
+    copy->SetEnabled(c->enabled());
+    ctx.components[c.get()] = copy.get();
+    Component* raw = copy.get();
+    o->Attach(std::move(copy));
+    const Component* from = c.get();
+    ctx.fixups.push_back([raw, from, info, &ctx] {
+      for (auto* f : info->AllFields()) f->copy(*raw, *from, ctx);
+    });
+  }
+  for (auto& ch : src->children()) o->AdoptChild(CopyTree(ch.get(), ctx));
+  return o;
+}
+}  // namespace
+
+Object* Instantiate(const Object* original, Object* parent) {
+  if (!original) return nullptr;
+  CopyContext ctx;
+  auto tree = CopyTree(original, ctx);
+  for (auto& f : ctx.fixups) f();
+  Object* raw = tree.get();
+  Object* under = parent ? parent : original->parent();
+  if (under) {
+    under->AdoptChild(std::move(tree));
+  } else {
+    Scene* s = original->scene();
+    (s ? s : World::Get().base())->Adopt(std::move(tree));
+  }
+  if (raw->activeInHierarchy()) raw->ActivateTree();
+  return raw;
+}
+
+std::vector<std::string> CheckDocument(const json::Value& doc, const std::string& where) {
+  LoadContext ctx;
+  ctx.where = where;
+  auto tree = BuildObject(doc, ctx);
+  if (tree) {
+    ctx.root = tree.get();
+    ResolveReferences(ctx);
+  }
+  return ctx.errors;
+}
+
+}  // namespace lantern

@@ -1,0 +1,178 @@
+#include "engine/sequence/task.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "engine/log/log.h"
+#include "engine/loop/engine.h"
+#include "engine/scene/world.h"
+#include "engine/time/clock.h"
+
+namespace lantern {
+namespace {
+
+class Host : public Component {};
+
+class SequenceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Engine::Get().ResetForTest();
+    obj = World::Get().base()->CreateRoot("Host");
+    host = obj->AddComponent<Host>();
+  }
+  void TearDown() override { Engine::Get().ResetForTest(); }
+  Object* obj = nullptr;
+  Host* host = nullptr;
+};
+
+Task Steps(std::vector<std::string>& log) {
+  log.push_back("start");
+  co_await NextFrame();
+  log.push_back("frame");
+  co_await WaitSeconds(1.0);
+  log.push_back("second");
+  co_await EndOfFrame();
+  log.push_back("end");
+}
+
+TEST_F(SequenceTest, RunsToFirstWaitAtOnceThenByFramesAndSeconds) {
+  std::vector<std::string> log;
+  auto h = host->StartSequence(Steps(log), "steps");
+  EXPECT_EQ(log, std::vector<std::string>{"start"});
+  Engine::Get().RunFrame();
+  EXPECT_EQ(log.back(), "frame");
+  Engine::Get().RunFrames(30);  // half a second
+  EXPECT_EQ(log.back(), "frame");
+  Engine::Get().RunFrames(40);
+  EXPECT_EQ(log.back(), "end");
+  EXPECT_FALSE(h.running());
+}
+
+Task Forever(int& ticks) {
+  for (;;) {
+    ++ticks;
+    co_await NextFrame();
+  }
+}
+
+TEST_F(SequenceTest, DestroyingOrDeactivatingTheOwnerEndsItsSequences) {
+  int ticks = 0;
+  auto h = host->StartSequence(Forever(ticks));
+  Engine::Get().RunFrames(3);
+  EXPECT_EQ(ticks, 4);
+  obj->SetActive(false);
+  EXPECT_FALSE(h.running());
+  Engine::Get().RunFrames(3);
+  EXPECT_EQ(ticks, 4);
+
+  obj->SetActive(true);
+  auto h2 = host->StartSequence(Forever(ticks));
+  Destroy(obj);
+  Engine::Get().RunFrames(3);  // the flush at the end of the first frame ends it
+  EXPECT_FALSE(h2.running());
+  EXPECT_EQ(ticks, 6);
+  // An inactive owner starts nothing.
+  Object* off = World::Get().base()->CreateRoot("Off");
+  off->SetActive(false);
+  EXPECT_TRUE(off->AddComponent<Host>()->StartSequence(Forever(ticks)).empty());
+}
+
+Task Thrower(bool& after) {
+  co_await NextFrame();
+  throw std::runtime_error("boom");
+  after = true;
+}
+
+Task Parent(bool& child_after, bool& caught) {
+  try {
+    co_await Thrower(child_after);
+  } catch (const std::runtime_error&) {
+    caught = true;
+  }
+}
+
+Task Waiter(SequenceHandle h, bool& released) {
+  co_await WaitSequence(h);
+  released = true;
+}
+
+TEST_F(SequenceTest, ExceptionEndsTheSequenceLogsAndReleasesWaiters) {
+  LogCapture cap;
+  bool after = false, released = false;
+  auto failing = host->StartSequence(Thrower(after), "IE_Fail");
+  host->StartSequence(Waiter(failing, released));
+  Engine::Get().RunFrames(2);
+  EXPECT_FALSE(after);
+  EXPECT_TRUE(failing.failed());
+  EXPECT_TRUE(released);
+  EXPECT_TRUE(cap.Contains(LogLevel::Error, "Sequence 'IE_Fail' ended with an error: boom"));
+
+  // A task awaiting another inline can catch what it throws.
+  bool caught = false;
+  auto ok = host->StartSequence(Parent(after, caught));
+  Engine::Get().RunFrames(2);
+  EXPECT_TRUE(caught);
+  EXPECT_FALSE(ok.failed());
+}
+
+Task Quick(int& n) {
+  ++n;
+  co_return;
+}
+
+Task ManyQuick(int& n) {
+  for (int i = 0; i < 100000; ++i) co_await Quick(n);
+}
+
+TEST_F(SequenceTest, LongLoopsOfTasksThatFinishAtOnceDoNotGrowTheStack) {
+  int n = 0;
+  host->StartSequence(ManyQuick(n));
+  EXPECT_EQ(n, 100000);
+}
+
+Task WaitFlag(bool& flag, int& resumed) {
+  co_await WaitUntil([&] { return flag; });
+  ++resumed;
+}
+
+TEST_F(SequenceTest, ConditionsAreTestedOncePerFrameFromTheNextFrame) {
+  bool flag = true;
+  int resumed = 0;
+  host->StartSequence(WaitFlag(flag, resumed));
+  EXPECT_EQ(resumed, 0);
+  Engine::Get().RunFrame();
+  EXPECT_EQ(resumed, 1);
+}
+
+Task SelfStop(Host* h, int& after) {
+  co_await NextFrame();
+  h->StopAllSequences();
+  ++after;  // the rest of this step still runs; the sequence ends at its next wait
+  co_await NextFrame();
+  ++after;
+}
+
+TEST_F(SequenceTest, StoppingFromInsideIsDeferredToTheNextWait) {
+  int after = 0;
+  auto h = host->StartSequence(SelfStop(host, after));
+  Engine::Get().RunFrames(3);
+  EXPECT_EQ(after, 1);
+  EXPECT_FALSE(h.running());
+}
+
+TEST_F(SequenceTest, RealSecondsIgnoreTheTimeScale) {
+  Clock::Get().timeScale = 0;
+  bool done = false;
+  auto t = [](bool& d) -> Task {
+    co_await WaitRealSeconds(0.5);
+    d = true;
+  };
+  host->StartSequence(t(done));
+  Engine::Get().RunFrames(40);
+  EXPECT_TRUE(done);
+  Clock::Get().timeScale = 1;
+}
+
+}  // namespace
+}  // namespace lantern

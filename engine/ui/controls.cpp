@@ -1,0 +1,134 @@
+// Registration and behaviour of the basic UI controls.
+
+#include "engine/scene/registry.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/text.h"
+
+namespace lantern {
+
+LANTERN_REGISTER(Graphic) {
+  t.Field("color", &Graphic::color);
+  t.Field("raycastTarget", &Graphic::raycastTarget);
+}
+
+LANTERN_REGISTER(Text) {
+  t.Base<Graphic>();
+  t.Field("text", &Text::text);
+  t.Field("fontSize", &Text::fontSize);
+  t.Field("alignment", &Text::alignment);
+  t.Field("richText", &Text::richText);
+}
+
+LANTERN_REGISTER(Image) {
+  t.Base<Graphic>();
+  t.Field("sprite", &Image::sprite);
+}
+
+LANTERN_REGISTER(Button) {
+  t.Field("interactable", &Button::interactable);
+  t.Field("onClick", &Button::onClick);
+}
+
+LANTERN_REGISTER(CanvasGroup) {
+  t.Field("alpha", &CanvasGroup::alpha);
+  t.Field("interactable", &CanvasGroup::interactable);
+  t.Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
+}
+
+LANTERN_REGISTER(InputField) {
+  t.Field("textComponent", &InputField::textComponent);
+  t.Field("characterLimit", &InputField::characterLimit);
+  t.Field("interactable", &InputField::interactable);
+}
+
+std::string StripTags(const std::string& s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '<') {
+      size_t close = s.find('>', i);
+      if (close != std::string::npos) {
+        i = close;
+        continue;
+      }
+    }
+    out.push_back(s[i]);
+  }
+  return out;
+}
+
+std::string Text::PlainText() const { return richText ? StripTags(text) : text; }
+
+bool InteractableInHierarchy(const Object* o) {
+  for (; o; o = o->parent()) {
+    for (auto& c : o->components()) {
+      if (auto* g = dynamic_cast<CanvasGroup*>(c.get()); g && g->enabled() && !g->interactable) return false;
+    }
+  }
+  return true;
+}
+
+bool Button::IsUsable() const { return interactable && isActiveAndEnabled() && InteractableInHierarchy(gameObject()); }
+
+void Button::OnPointerDown() {
+  if (IsUsable()) pressed = true;
+}
+void Button::OnPointerUp() { pressed = false; }
+void Button::OnPointerClick() {
+  if (IsUsable()) onClick.Invoke();
+}
+
+namespace {
+Ref<InputField>& Focus() {
+  static Ref<InputField> f;
+  return f;
+}
+}  // namespace
+
+InputField* InputField::focused() { return Focus().get(); }
+
+size_t Utf8Length(const std::string& s) {
+  size_t n = 0;
+  for (unsigned char c : s)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+std::string Utf8Truncate(const std::string& s, size_t chars) {
+  size_t n = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
+      if (n == chars) return s.substr(0, i);
+      ++n;
+    }
+  }
+  return s;
+}
+
+void InputField::SetText(const std::string& t) {
+  std::string v = characterLimit > 0 ? Utf8Truncate(t, size_t(characterLimit)) : t;
+  if (v == text_) return;
+  text_ = std::move(v);
+  if (auto* tc = textComponent.get()) tc->text = text_;
+  onValueChanged.Invoke(text_);
+}
+
+void InputField::OnPointerClick() {
+  if (interactable && isActiveAndEnabled()) Focus().Reset(this);
+}
+
+void InputField::Update() {
+  if (auto* tc = textComponent.get(); tc && tc->text != text_) tc->text = text_;
+}
+
+void InputField::OnDisable() {
+  if (Focus().get() == this) {
+    Focus().Reset();
+    onEndEdit.Invoke(text_);
+  }
+}
+
+}  // namespace lantern
