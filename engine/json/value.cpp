@@ -165,12 +165,16 @@ Value Convert(simdjson::dom::element e) {
     case T::STRING: return Value(std::string(e.get_string().value_unsafe()));
     case T::ARRAY: {
       Array a;
-      for (auto child : e.get_array().value_unsafe()) a.push_back(Convert(child));
+      // Hold the array itself: iterating the temporary result would read
+      // it after its lifetime ended.
+      simdjson::dom::array arr = e.get_array().value_unsafe();
+      for (auto child : arr) a.push_back(Convert(child));
       return Value(std::move(a));
     }
     case T::OBJECT: {
       Object o;
-      for (auto field : e.get_object().value_unsafe()) {
+      simdjson::dom::object obj = e.get_object().value_unsafe();
+      for (auto field : obj) {
         o.emplace_back(std::string(field.key), Convert(field.value));
       }
       return Value(std::move(o));

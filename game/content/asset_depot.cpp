@@ -17,6 +17,13 @@ void AssetDepot::FinishLoad(const lantern::BundleOpenResult& result) {
   assetBundle = result.bundle;
 }
 
+lantern::Task AssetDepot::Initialize() {
+  if (IsValid()) co_return;
+  auto load = StartLoad();
+  while (!load->done()) co_await lantern::NextFrame();
+  FinishLoad(load->result());
+}
+
 void AssetDepot::InitializeNow() {
   if (IsValid()) return;
   if (!lantern::IsSafeRelativeName(assetBundleName)) throw ExceptionAssetBundleNull(assetBundleName);

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/assets/bundle.h"
+#include "engine/sequence/task.h"
 #include "game/content/content_paths.h"
 
 class AssetDepot {
@@ -18,6 +19,10 @@ class AssetDepot {
       : assetBundleName(std::move(assetBundleName_)), assetBundle(std::move(assetBundle_)) {}
   virtual ~AssetDepot() = default;
 
+  // Step task: loads the bundle asynchronously, waiting frame by frame;
+  // raises ExceptionAssetBundleNull when it produced no bundle. Ends at once
+  // when the depot is already valid. The caller keeps the depot alive.
+  lantern::Task Initialize();
   // The pieces of Initialize: start the asynchronous load of the resolved
   // file (nothing to start when the depot is already valid), and take its
   // result, raising ExceptionAssetBundleNull when it produced no bundle.

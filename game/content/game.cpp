@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "engine/assets/resources.h"
+#include "engine/log/log.h"
+#include "engine/scene/document.h"
 #include "game/util/timewatch.h"
 
 std::vector<SheetInterface*> Game::StartupSheets() {
@@ -43,6 +46,53 @@ void Game::AddAssetNow(const std::shared_ptr<AssetDepot>& assetDepot_) {
   assetDepot_->InitializeNow();
   Register(assetDepot_);
   LogAddAsset(p, *assetDepot_);
+}
+
+lantern::Task Game::AddAsset(std::shared_ptr<AssetDepot> assetDepot_) {
+  Profiler p;
+  co_await assetDepot_->Initialize();
+  Register(assetDepot_);
+  LogAddAsset(p, *assetDepot_);
+}
+
+lantern::Task Game::InitializeAsset() { co_await AddAsset(assetDepotSheet); }
+
+lantern::Task Game::AddSheet(SheetInterface* sheet_) {
+  Profiler p;
+  for (auto& depot : GetAssetDepots()) co_await sheet_->Initialize(depot);
+  LogAddSheet(p, *sheet_);
+}
+
+lantern::Task Game::InitializeSheet() {
+  for (auto* sheet : StartupSheets()) co_await AddSheet(sheet);
+}
+
+namespace {
+lantern::Object* InstantiateTemplate(const lantern::TemplateAsset* t, lantern::Object* parent,
+                                     std::string_view where) {
+  if (!t) return nullptr;
+  auto doc = lantern::json::Parse(t->text());
+  if (!doc.ok() || !doc.value->IsObject()) {
+    lantern::Log::Error("Template " + std::string(where) + " is not an object document: " + doc.error);
+    return nullptr;
+  }
+  return lantern::Instantiate(*doc.value, parent);
+}
+}  // namespace
+
+lantern::Object* Game::Instantiate(lantern::Object* parent_, std::string_view assetName_) {
+  auto t = lantern::Resources::LoadTemplate(assetName_);
+  auto* obj = InstantiateTemplate(t.get(), parent_, assetName_);
+  lantern::Log::Info(Quote("").Add("Instantiate").Add("resources", assetName_).ToString());
+  return obj;
+}
+
+lantern::Object* Game::Instantiate(lantern::Object* parent_, std::string_view assetBundleName_,
+                                   std::string_view assetName_) {
+  auto t = GetAsset<lantern::TemplateAsset>(assetBundleName_, assetName_);
+  auto* obj = InstantiateTemplate(t.get(), parent_, assetName_);
+  lantern::Log::Info(Quote("").Add("Instantiate").Add(assetBundleName_, assetName_).ToString());
+  return obj;
 }
 
 void Game::InitializeAssetNow() { AddAssetNow(assetDepotSheet); }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/scene/object.h"
 #include "game/content/asset_depot.h"
 #include "game/content/sheets.h"
 #include "game/util/timewatch.h"
@@ -41,6 +42,15 @@ class Game {
   // The start-up sheets in load order (localization first, chats last).
   static std::vector<SheetInterface*> StartupSheets();
 
+  // Step tasks: InitializeAsset registers the sheet depot; AddAsset
+  // initializes a depot, registers it and logs "Add asset"; InitializeSheet
+  // fills the start-up sheets in load order; AddSheet fills one sheet from
+  // every registered depot in name order and logs "Add sheet".
+  static lantern::Task InitializeAsset();
+  static lantern::Task AddAsset(std::shared_ptr<AssetDepot> assetDepot_);
+  static lantern::Task InitializeSheet();
+  static lantern::Task AddSheet(SheetInterface* sheet_);
+
   // Synchronous forms of the loading steps (the step tasks run the same
   // work spread over frames).
   static void InitializeAssetNow();
@@ -62,6 +72,14 @@ class Game {
     auto depot = GetAssetDepot(assetBundleName_);
     return depot ? depot->GetAsset<T>(assetName_) : nullptr;
   }
+
+  // Copies the built-in template `assetName_` under `parent_` and logs
+  // " { Instantiate, resources=<name>, }"; nullptr when there is none.
+  static lantern::Object* Instantiate(lantern::Object* parent_, std::string_view assetName_);
+  // The same with the template taken from the named depot; its line has the
+  // pair bundle name = asset name.
+  static lantern::Object* Instantiate(lantern::Object* parent_, std::string_view assetBundleName_,
+                                      std::string_view assetName_);
 
   // Empties every sheet and registration (a fresh run; tests).
   static void Reset();

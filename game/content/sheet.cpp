@@ -20,3 +20,8 @@ bool SheetInterface::InitializeNow(AssetDepot& assetDepot_) {
   Merge(text->text());
   return true;
 }
+
+lantern::Task SheetInterface::Initialize(std::shared_ptr<AssetDepot> assetDepot_) {
+  if (!InitializeNow(*assetDepot_)) co_return;
+  co_await lantern::NextFrame();
+}

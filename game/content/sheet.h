@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/sequence/task.h"
 #include "game/content/content_exceptions.h"
 
 class AssetDepot;
@@ -25,6 +27,10 @@ std::vector<std::string_view> SplitSheetLines(std::string_view text);
 class SheetInterface {
  public:
   virtual ~SheetInterface() = default;
+  // Step task: reads this sheet's file from the depot and merges its rows
+  // within one step, then yields once; ends after its first step when the
+  // depot has no such file.
+  virtual lantern::Task Initialize(std::shared_ptr<AssetDepot> assetDepot_);
   virtual std::string GetName() const = 0;
   // Merges the rows of one file's text; raises ExceptionSheetParse or
   // ExceptionSheetData at the first bad line (rows before it stay).
