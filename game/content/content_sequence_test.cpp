@@ -2,6 +2,7 @@
 // exceptions through the sequence, and the scene changes.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 
 #include "engine/log/log.h"
@@ -27,8 +28,12 @@ class ContentSequenceTest : public ContentFixture {
     lantern::Engine::Get().ResetForTest();
     ContentFixture::TearDown();
   }
-  bool RunUntilDone(const lantern::SequenceHandle& h, int frames = 600) {
-    return lantern::Engine::Get().RunUntil([&] { return h.done(); }, frames);
+  // Bundle loads run on a worker thread in real time while frames run on
+  // the virtual clock, so the bound is real time, not a frame count.
+  bool RunUntilDone(const lantern::SequenceHandle& h) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!h.done() && std::chrono::steady_clock::now() < until) lantern::Engine::Get().RunFrame();
+    return h.done();
   }
   Host* host = nullptr;
 };
