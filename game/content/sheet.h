@@ -35,6 +35,8 @@ class SheetInterface {
   // Merges the rows of one file's text; raises ExceptionSheetParse or
   // ExceptionSheetData at the first bad line (rows before it stay).
   virtual void Merge(std::string_view text) = 0;
+  // Whether one line would yield a row (content checks).
+  virtual bool LineDecodes(std::string_view line) const = 0;
   // The synchronous body of one Initialize step: reads "sheet/<name>" from
   // the depot and merges it. False when the depot has no such file (the
   // table is then unchanged and no error is raised).
@@ -64,6 +66,12 @@ class Sheet : public SheetInterface {
       if (!parsed->data) throw ExceptionSheetData(sheetName);
       Put(parsed->pkey, std::move(*parsed->data));
     }
+  }
+
+  bool LineDecodes(std::string_view line) const override {
+    if (!delegateParse) return false;
+    auto parsed = delegateParse(line);
+    return parsed && parsed->data;
   }
 
   // The row with that key, or nullptr.

@@ -1,0 +1,31 @@
+// lantern-pack's build half: turns the content source (assets/) into the
+// built-in bundles, the built-in resources folder, the version file and a
+// copy of the sheets the server reads. The output depends only on the
+// input: entries are sorted, times fixed, pictures drawn in integers.
+//
+// Output layout under the output folder:
+//   bundles/<name>        one zip per bundle (no extension)
+//   resources/Prefeb/...  templates (.prefab); resources/Sound, Music (.wav)
+//   resources/Scenes/...  scene documents, copied as they are
+//   AssetVerData.json     {"verdata":[{"FileName","Version"}]}, by name
+//   sheets/<file>         the start-up sheets, for lantern-server --content
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace pack {
+
+struct PackResult {
+  std::vector<std::string> errors;   // faults that stopped an output
+  std::vector<std::string> bundles;  // names written
+  bool ok() const { return errors.empty(); }
+};
+
+PackResult Pack(const std::string& assetsDir, const std::string& outDir);
+
+// The version of a bundle: the number assets/versions.json gives it, else a
+// positive 31-bit hash of its bytes, so versions move only with content.
+int32_t ContentVersion(const std::string& bytes);
+
+}  // namespace pack
