@@ -12,7 +12,7 @@
 #include "engine/json/value.h"
 #include "engine/scene/document.h"
 #include "game/content/game.h"
-#include "tools/dialogue_walk.h"
+#include "game/content/dialogue_walk.h"
 
 namespace pack {
 
@@ -228,7 +228,7 @@ struct Checker {
         }
         DecodeSheet(*chapter, text->text(), stage.FileName + "/" + chapter->GetName());
       }
-      auto walk = WalkStage(*chapter, stage.DialogueStartpkey);
+      auto walk = ContentCheck::WalkStage(*chapter, stage.DialogueStartpkey);
       for (auto& f : walk.faults) Fault(chapter->GetName() + " " + why + ": " + f);
       for (const auto* row : walk.reached) RowNames(*row, chapter->GetName() + " row " + std::to_string(row->pkey));
     }

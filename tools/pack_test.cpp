@@ -8,7 +8,7 @@
 #include "engine/assets/bundle.h"
 #include "engine/assets/png_codec.h"
 #include "tools/checker.h"
-#include "tools/dialogue_walk.h"
+#include "game/content/dialogue_walk.h"
 #include "tools/packer.h"
 #include "tools/painter.h"
 #include "tools/tone.h"
@@ -163,11 +163,11 @@ TEST(DialogueWalk, FollowsNextKeysAndEveryChoice) {
   };
   for (auto& c : cases) {
     auto sheet = Chapter(c.rows);
-    auto report = pack::WalkStage(sheet, 1);
+    auto report = ContentCheck::WalkStage(sheet, 1);
     EXPECT_EQ(report.faults, c.faults) << c.name;
   }
   auto ok = Chapter(cases[0].rows);
-  EXPECT_EQ(pack::WalkStage(ok, 1).reached.size(), 5u) << "ChoseSrc rows are read, never run";
+  EXPECT_EQ(ContentCheck::WalkStage(ok, 1).reached.size(), 5u) << "ChoseSrc rows are read, never run";
 }
 
 TEST(Painter, DrawsRecipesAndRejectsBadOnes) {

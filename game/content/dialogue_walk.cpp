@@ -1,10 +1,10 @@
-#include "tools/dialogue_walk.h"
+#include "game/content/dialogue_walk.h"
 
 #include <algorithm>
 #include <map>
 #include <set>
 
-namespace pack {
+namespace ContentCheck {
 
 namespace {
 constexpr int32_t kChose = 11, kChoseSrc = 12, kEnd = 99;
@@ -78,4 +78,4 @@ WalkReport WalkStage(const SheetDialogueChapter& sheet, int32_t startKey) {
   return report;
 }
 
-}  // namespace pack
+}  // namespace ContentCheck

@@ -10,7 +10,7 @@
 
 #include "game/content/sheets.h"
 
-namespace pack {
+namespace ContentCheck {
 
 struct WalkReport {
   std::vector<std::string> faults;
@@ -19,4 +19,4 @@ struct WalkReport {
 
 WalkReport WalkStage(const SheetDialogueChapter& sheet, int32_t startKey);
 
-}  // namespace pack
+}  // namespace ContentCheck
