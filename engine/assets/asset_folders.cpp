@@ -83,9 +83,12 @@ bool IsSafeRelativeName(std::string_view name) {
 }
 
 std::string ResolveBundleFile(std::string_view name) {
+  // Bundle names arrive from the version file and content; one that would
+  // leave the folders resolves to nothing.
+  if (!IsSafeRelativeName(name)) return {};
   std::string n(name);
   std::string downloaded = AssetFolders::Writable() + "/" + n;
-  if (IsSafeRelativeName(name) && IsRegularFile(downloaded)) return downloaded;
+  if (IsRegularFile(downloaded)) return downloaded;
   return AssetFolders::BuiltinBundles() + "/" + n;
 }
 

@@ -4,6 +4,7 @@
 // beside the executable; the app and every test set their own.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -23,7 +24,8 @@ class AssetFolders {
 };
 
 // The file of bundle `name`: the downloaded copy in the writable folder when
-// there is one, else the built-in copy (which may not exist either).
+// there is one, else the built-in copy (which may not exist either). Empty
+// for a name that is not a plain relative name.
 std::string ResolveBundleFile(std::string_view name);
 // True for a plain relative name that stays inside its folder (no "..", no
 // leading "/", no backslash, not empty).

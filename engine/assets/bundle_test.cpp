@@ -183,8 +183,9 @@ TEST_F(BundleTest, DownloadedBundleWinsOverBuiltIn) {
   EXPECT_EQ(ResolveBundleFile("sheet"), (dir_ / "builtin" / "sheet").string());
   std::ofstream(dir_ / "data" / "sheet") << "x";
   EXPECT_EQ(ResolveBundleFile("sheet"), (dir_ / "data" / "sheet").string());
-  // A name that would leave the data folder never resolves there.
-  EXPECT_EQ(ResolveBundleFile("../data/sheet"), (dir_ / "builtin" / "../data/sheet").string());
+  // A name that would leave the folders resolves to nothing.
+  EXPECT_EQ(ResolveBundleFile("../data/sheet"), "");
+  EXPECT_FALSE(Bundle::Open(ResolveBundleFile("/etc/passwd")).ok());
 }
 
 TEST_F(BundleTest, BuiltInResourcesByNameStayInsideTheirFolder) {
