@@ -1,10 +1,11 @@
 # lantern_library(NAME DIR DEPS ...): a static library of every .cpp below DIR,
-# leaving out tests (*_test.cpp), fuzz targets (*_fuzz.cpp) and main files
-# (*_main.cpp).
+# leaving out tests (*_test.cpp), fuzz targets (*_fuzz.cpp) and the main
+# files of programs (server/*_main.cpp, tools/*_main.cpp).
 function(lantern_library name dir)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
-  list(FILTER srcs EXCLUDE REGEX "(_test|_fuzz|_main)\\.cpp$")
+  list(FILTER srcs EXCLUDE REGEX "(_test|_fuzz)\\.cpp$")
+  list(FILTER srcs EXCLUDE REGEX "/(server|tools)/[^/]*_main\\.cpp$")
   if(NOT srcs)
     set(stub ${CMAKE_BINARY_DIR}/stub_${name}.cpp)
     file(WRITE ${stub} "// ${dir} has no sources yet.\n")
@@ -31,8 +32,8 @@ function(lantern_unit_tests name dir lib)
   add_executable(${name} ${srcs})
   lantern_link_whole(${name} ${lib})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LANTERN_SOURCE_DIR=${CMAKE_SOURCE_DIR};LANTERN_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+  target_compile_definitions(${name} PRIVATE LANTERN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
 endfunction()
 
 # Links a program with whole archives of our libraries, so that classes that

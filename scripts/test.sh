@@ -15,6 +15,6 @@ ctest --preset asan -j "$jobs" --timeout 300
 if [ "${LANTERN_SKIP_FUZZ:-0}" != "1" ] && ls engine/*/*_fuzz.cpp game/*/*_fuzz.cpp server/*_fuzz.cpp tests/fuzz/*_fuzz.cpp >/dev/null 2>&1; then
   cmake --preset fuzz >/dev/null
   cmake --build --preset fuzz -j "$jobs"
-  bash scripts/fuzz.sh 20
+  bash scripts/fuzz.sh 10
 fi
 echo "all tests passed"

@@ -176,7 +176,7 @@ struct Builder {
     }
     for (auto& f : FilesBelow(assets / "scenes")) {
       std::string bytes;
-      if (ReadFile(assets / "scenes" / f, bytes)) WriteFile(out / "resources" / "Scenes" / f, bytes);
+      if (ReadFile(assets / "scenes" / f, bytes)) WriteFile(out / "Scenes" / f, bytes);
     }
     for (auto& f : FilesBelow(assets / "sound")) {
       if (f.extension() != ".json") continue;
@@ -204,7 +204,9 @@ struct Builder {
     lantern::json::Array ver;
     std::error_code ec;
     fs::remove_all(out / "bundles", ec);
+    fs::remove_all(out / "patch", ec);
     fs::create_directories(out / "bundles", ec);
+    fs::create_directories(out / "patch" / "android", ec);
     for (auto& [name, zip] : bundles) {
       fs::path file = out / "bundles" / name;
       if (auto err = zip.WriteFile(file.string()); !err.empty()) {
@@ -213,6 +215,8 @@ struct Builder {
       }
       std::string bytes;
       ReadFile(file, bytes);
+      // The patch server serves the same bundles.
+      WriteFile(out / "patch" / "android" / name, bytes);
       Value e{lantern::json::Object{}};
       e.Set("FileName", name);
       e.Set("Version", fixed.count(name) ? fixed[name] : int64_t{ContentVersion(bytes)});
@@ -221,7 +225,9 @@ struct Builder {
     }
     Value doc{lantern::json::Object{}};
     doc.Set("verdata", std::move(ver));
-    WriteFile(out / "AssetVerData.json", lantern::json::Write(doc, true) + "\n");
+    std::string text = lantern::json::Write(doc, true) + "\n";
+    WriteFile(out / "AssetVerData.json", text);
+    WriteFile(out / "patch" / "AssetVerData.json", text);
   }
 };
 

@@ -3,12 +3,14 @@
 // copy of the sheets the server reads. The output depends only on the
 // input: entries are sorted, times fixed, pictures drawn in integers.
 //
-// Output layout under the output folder:
-//   bundles/<name>        one zip per bundle (no extension)
+// Output layout under the output folder (the client's --content folder):
+//   bundles/<name>        the built-in bundles, one zip each (no extension)
 //   resources/Prefeb/...  templates (.prefab); resources/Sound, Music (.wav)
-//   resources/Scenes/...  scene documents, copied as they are
+//   Scenes/...            scene documents, copied as they are
 //   AssetVerData.json     {"verdata":[{"FileName","Version"}]}, by name
-//   sheets/<file>         the start-up sheets, for lantern-server --content
+//   patch/                the patch server's tree: AssetVerData.json and
+//                         android/<name> (lantern-server --patch-dir)
+//   sheets/<file>         the start-up sheets (lantern-server --content)
 #pragma once
 
 #include <string>

@@ -165,9 +165,7 @@ Value Convert(simdjson::dom::element e) {
     case T::STRING: return Value(std::string(e.get_string().value_unsafe()));
     case T::ARRAY: {
       Array a;
-      // Hold the array itself: iterating the temporary result would read
-      // it after its lifetime ended.
-      simdjson::dom::array arr = e.get_array().value_unsafe();
+      simdjson::dom::array arr = e.get_array().value_unsafe();  // keep it alive over the loop
       for (auto child : arr) a.push_back(Convert(child));
       return Value(std::move(a));
     }

@@ -80,8 +80,7 @@ Scene* World::LoadSceneNow(const std::string& name) {
     Log::Error("Scene '" + name + "' could not be loaded");
     return nullptr;
   }
-  if (scenes_.empty()) base();
-  Scene* scene = CreateScene(name);
+  Scene* scene = CreateScene(name);  // the first scene loaded is the base
   LoadContext ctx;
   ctx.scene = scene;
   ctx.where = "scene " + name;

@@ -1,0 +1,72 @@
+// The script driver: runs the main loop and executes a script, one step a
+// line ('#' starts a comment; a text with spaces is written in double quotes):
+//   wait-scene NAME [SECONDS]    a scene of that name is loaded
+//   wait-log TEXT [SECONDS]      a log line containing TEXT was written since the start
+//   wait-text TEXT [SECONDS]     a shown text contains TEXT
+//   tap TARGET [SECONDS]         taps the target once it can be tapped
+//   tap-if TARGET [SECONDS]      taps it if it shows up within the time; goes on either way
+//   type TARGET TEXT             sets an input field's text (or a text field)
+//   expect-text TARGET TEXT      the target's shown text contains TEXT
+//   advance SECONDS              moves the virtual clock as a long pause would
+//   screenshot FILE              writes what the player sees as PNG
+//   quit                         ends the run
+// TARGET is an object path ("Canvas/PanelTip/BtnClose"), "@Method" (the
+// topmost shown, usable button bound to that method) or "@Component.field"
+// (that field of the topmost active component of that class; a reference
+// field names the object it refers to). Timeouts are real seconds (default 10).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/scene/object.h"
+
+namespace lantern {
+
+struct ScriptStep {
+  int line = 0;
+  std::string text;  // the line as written
+  std::vector<std::string> args;
+};
+
+// Splits a script into steps; a malformed line (an open quote) is an error.
+struct ScriptParse {
+  std::vector<ScriptStep> steps;
+  std::string error;
+};
+ScriptParse ParseScript(const std::string& text);
+std::vector<std::string> SplitArgs(const std::string& line, bool* ok = nullptr);
+
+// A resolved script target.
+struct Target {
+  Object* object = nullptr;
+  Component* component = nullptr;  // for "@Component.field" naming a plain field
+  std::string field;
+};
+
+class Driver {
+ public:
+  // Renders the current frame to a PNG file; set by the renderer.
+  static inline std::function<bool(const std::string& path, std::string* error)> screenshot;
+  // Whether a tap at the target's place would reach it (not covered by a
+  // blocker); set by the UI layer. Without it every shown target is tappable.
+  static inline std::function<bool(Object*)> reachable;
+  // Paces frames in real-time mode (sleeps to the frame rate); set by the app.
+  static inline std::function<void()> pace;
+
+  // Runs the script to the end; 0 on success, 1 with a message naming the
+  // failing step and line otherwise.
+  int Run(const std::vector<ScriptStep>& steps, std::string* failure);
+
+  static Target Resolve(const std::string& spec);
+  static bool Tap(Object* o);
+  static std::string ShownText(const Target& t);
+  static bool AnyTextContains(const std::string& needle);
+
+ private:
+  bool RunStep(const ScriptStep& step, std::string* why);
+  bool WaitFor(const std::function<bool()>& cond, double seconds);
+};
+
+}  // namespace lantern

@@ -1,0 +1,27 @@
+// Rect layout on the canvas: where a UI object's rectangle lies, from its
+// anchors, pivot, size, position and scale inside its parent's rectangle.
+// Canvas coordinates: origin at the bottom left, y up, in reference pixels
+// (1080 x 1920).
+#pragma once
+
+#include "engine/scene/math.h"
+#include "engine/scene/object.h"
+
+namespace lantern {
+
+struct Rect {
+  float x = 0, y = 0, w = 0, h = 0;  // bottom-left corner and size
+  bool Contains(Vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
+  Vec2 Center() const { return {x + w / 2, y + h / 2}; }
+};
+
+constexpr float kCanvasWidth = 1080, kCanvasHeight = 1920;
+
+// The object's rectangle on the canvas (scales of it and its parents
+// applied). An object without a rect fills its parent's rectangle; a root
+// fills the canvas.
+Rect CanvasRect(const Object* o);
+// The canvas position of the object's pivot.
+Vec2 CanvasPivot(const Object* o);
+
+}  // namespace lantern

@@ -1,0 +1,19 @@
+#include "engine/sequence/task.h"
+#include "game/content/game.h"
+#include "game/ui/ui_manager.h"
+#include "game/util/rand_tool.h"
+#include "game/util/timewatch.h"
+
+namespace Game {
+
+lantern::Task LaunchGame() {
+  Timewatch watch(true);
+  RandTool::SetSeed();
+  co_await InitializeAsset();
+  co_await InitializeSheet();
+  watch.Report("InitializeGame");
+  UIManager::EventUpdateLocalization.Invoke();
+  co_await lantern::NextFrame();
+}
+
+}  // namespace Game

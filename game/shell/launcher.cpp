@@ -1,0 +1,203 @@
+#include "game/shell/launcher.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "engine/assets/asset_folders.h"
+#include "engine/json/value.h"
+#include "engine/log/log.h"
+#include "engine/loop/driver.h"
+#include "engine/loop/engine.h"
+#include "engine/scene/world.h"
+#include "engine/time/clock.h"
+#include "game/shell/define.h"
+#include "game/shell/system_data.h"
+
+namespace fs = std::filesystem;
+using lantern::Log;
+
+namespace {
+
+std::string ReadFile(const std::string& path, bool* ok = nullptr) {
+  std::ifstream in(path, std::ios::binary);
+  if (ok) *ok = bool(in);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::string ExeDir() {
+  std::error_code ec;
+  fs::path p = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string(".") : p.parent_path().string();
+}
+
+std::string DefaultDataDir() {
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return x;
+  if (const char* h = std::getenv("HOME"); h && *h) return (fs::path(h) / ".local" / "share").string();
+  return ".";
+}
+
+}  // namespace
+
+std::string LaunchUsage() {
+  return "usage: lantern [--headless] [--virtual-clock] [--data-dir DIR] [--content DIR] [--script FILE]\n"
+         "               [--settings FILE] [--server URL] [--patch-server URL] [--store-url URL]\n"
+         "               [--cert-code CODE] [--max-seconds N]\n";
+}
+
+bool ParseLaunchOptions(int argc, char** argv, LaunchOptions& o, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) {
+        error = a + " needs a value";
+        return false;
+      }
+      out = argv[++i];
+      return true;
+    };
+    if (a == "--headless") o.headless = true;
+    else if (a == "--virtual-clock") o.virtualClock = true;
+    else if (a == "--data-dir") { if (!value(o.dataDir)) return false; }
+    else if (a == "--content") { if (!value(o.contentDir)) return false; }
+    else if (a == "--script") { if (!value(o.script)) return false; }
+    else if (a == "--settings") { if (!value(o.settingsFile)) return false; }
+    else if (a == "--server") { if (!value(o.server)) return false; }
+    else if (a == "--patch-server") { if (!value(o.patchServer)) return false; }
+    else if (a == "--store-url") { if (!value(o.storeUrl)) return false; }
+    else if (a == "--cert-code") { if (!value(o.certCode)) return false; }
+    else if (a == "--max-seconds") {
+      std::string v;
+      if (!value(v)) return false;
+      o.maxSeconds = std::atof(v.c_str());
+    } else if (a == "--help" || a == "-h") {
+      error = "help";
+      return false;
+    } else {
+      error = "unknown option " + a;
+      return false;
+    }
+  }
+  if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
+  if (o.contentDir.empty()) o.contentDir = (fs::path(ExeDir()) / ".." / "content").lexically_normal().string();
+  return true;
+}
+
+bool ApplyDeploymentSettings(const LaunchOptions& opt, std::string& error) {
+  auto with_slash = [](std::string u) {
+    if (!u.empty() && u.back() != '/') u.push_back('/');
+    return u;
+  };
+  std::string file = opt.settingsFile;
+  if (file.empty()) {
+    fs::path p = fs::path(Define::Paths::doc) / "settings.json";
+    if (fs::exists(p)) file = p.string();
+  }
+  if (!file.empty()) {
+    bool ok = false;
+    std::string text = ReadFile(file, &ok);
+    auto parsed = lantern::json::Parse(text);
+    if (!ok || !parsed.ok() || !parsed.value->IsObject()) {
+      error = "settings file " + file + " is not a JSON object";
+      return false;
+    }
+    const auto& v = *parsed.value;
+    if (v["server"].IsString()) Define::Project::server = with_slash(v["server"].AsString());
+    if (v["patch_server"].IsString()) Define::Project::adressAssetBundle = with_slash(v["patch_server"].AsString());
+    if (v["store_url"].IsString()) Define::Project::storeAddress = v["store_url"].AsString();
+    if (v["cert_code"].IsString()) Define::Project::certCode = v["cert_code"].AsString();
+  }
+  if (!opt.server.empty()) Define::Project::server = with_slash(opt.server);
+  if (!opt.patchServer.empty()) Define::Project::adressAssetBundle = with_slash(opt.patchServer);
+  if (!opt.storeUrl.empty()) Define::Project::storeAddress = opt.storeUrl;
+  if (!opt.certCode.empty()) Define::Project::certCode = opt.certCode;
+  SystemData::Cert_Code = Define::Project::certCode;
+  return true;
+}
+
+bool BootGame(const LaunchOptions& opt, std::string& error) {
+  // The content folder holds the built-in bundles (bundles/), resources
+  // (resources/) and scenes (Scenes/); downloaded bundles go to the data folder.
+  Define::Paths::Init(opt.dataDir, (fs::path(opt.contentDir) / "bundles").string());
+  lantern::AssetFolders::SetContentRoot(opt.contentDir);
+  lantern::AssetFolders::SetWritable(Define::Paths::doc);
+  std::error_code ec;
+  fs::create_directories(Define::Paths::log, ec);
+  fs::create_directories(Define::Paths::save, ec);
+  if (ec) {
+    error = "cannot create the data folder " + Define::Paths::doc + ": " + ec.message();
+    return false;
+  }
+  Log::SetFile((fs::path(Define::Paths::log) / "lantern.log").string());
+  if (!ApplyDeploymentSettings(opt, error)) return false;
+  lantern::Clock::Get().SetVirtual(opt.virtualClock);
+
+  std::string scenes = (fs::path(opt.contentDir) / "Scenes").string();
+  lantern::World::Get().SetSceneSource([scenes](const std::string& name) -> std::optional<lantern::json::Value> {
+    bool ok = false;
+    std::string text = ReadFile((fs::path(scenes) / (name + ".scene")).string(), &ok);
+    if (!ok) return std::nullopt;
+    auto parsed = lantern::json::Parse(text);
+    if (!parsed.ok()) {
+      Log::Error("Scene " + name + " is not valid JSON: " + parsed.error);
+      return std::nullopt;
+    }
+    return parsed.value;
+  });
+  if (!lantern::World::Get().LoadSceneNow("Base")) {
+    error = "no base scene in " + scenes;
+    return false;
+  }
+  return true;
+}
+
+int RunGame(const LaunchOptions& opt) {
+  std::string error;
+  if (!BootGame(opt, error)) {
+    Log::Error(error);
+    return 2;
+  }
+  lantern::Engine& engine = lantern::Engine::Get();
+  const auto frame = std::chrono::microseconds(16667);
+  auto next = std::chrono::steady_clock::now();
+  lantern::Driver::pace = [&] {
+    if (lantern::Clock::Get().IsVirtual()) return;
+    next += frame;
+    auto now = std::chrono::steady_clock::now();
+    if (next > now) std::this_thread::sleep_until(next);
+    else next = now;
+  };
+  if (!opt.script.empty()) {
+    bool ok = false;
+    std::string text = ReadFile(opt.script, &ok);
+    if (!ok) {
+      Log::Error("cannot read script " + opt.script);
+      return 2;
+    }
+    auto parsed = lantern::ParseScript(text);
+    if (!parsed.error.empty()) {
+      Log::Error("script " + opt.script + ": " + parsed.error);
+      return 2;
+    }
+    std::string failure;
+    int rc = lantern::Driver().Run(parsed.steps, &failure);
+    if (rc != 0) std::fprintf(stderr, "%s\n", failure.c_str());
+    return rc;
+  }
+  auto start = std::chrono::steady_clock::now();
+  while (!engine.quitRequested()) {
+    engine.RunFrame();
+    lantern::Driver::pace();
+    if (opt.maxSeconds > 0 &&
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > opt.maxSeconds)
+      break;
+  }
+  return 0;
+}

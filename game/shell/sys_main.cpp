@@ -1,0 +1,313 @@
+#include "game/shell/sys_main.h"
+
+#include <chrono>
+
+#include "engine/log/log.h"
+#include "engine/scene/registry.h"
+#include "engine/scene/world.h"
+#include "game/net/post_http.h"
+#include "game/shell/localization.h"
+#include "game/shell/system_data.h"
+#include "game/ui/ui_manager.h"
+#include "game/ui/ui_popup_mgr.h"
+
+using lantern::Log;
+using lantern::Task;
+
+LANTERN_REGISTER(SysMain) {}
+
+namespace {
+UIPopupMgr* Popups() { return UIPopupMgr::instance; }
+void Hold(bool on) {
+  if (auto* p = Popups()) p->ActiveLoading(on);
+}
+void LoadingText(const std::string& s) {
+  if (auto* p = Popups()) p->SetLoadingText(s);
+}
+void Tip(const std::string& s, std::function<void()> cb = {}) {
+  if (auto* p = Popups()) p->PopTip(s, std::move(cb));
+}
+}  // namespace
+
+void SysMain::Awake() {
+  instance = this;
+  // Persisting across scene loads is given: this object lives in the base
+  // scene, which is never unloaded. The JSON null rule is the reply
+  // decoders' default (a missing or null key keeps the field's default).
+  StartSequence(ToPatch(), "ToPatch");
+}
+
+void SysMain::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+lantern::SequenceHandle SysMain::SendToSever(PacketA packet) {
+  return StartSequence(Game::PostHttp(std::move(packet)), "PostHttp " + packet.gateway);
+}
+
+std::string SysMain::GetStringBypKey(int pkey) { return Localization::GetString(pkey); }
+
+Task SysMain::ChangeScene(std::string del, std::string add) {
+  Hold(true);
+  if (add != SystemData::strNowScene) {
+    co_await lantern::World::Get().LoadScene(add);
+    SystemData::strNowScene = add;
+  }
+  co_await lantern::World::Get().UnloadScene(del);
+  Hold(false);
+}
+
+Task SysMain::ToPatch() {
+  co_await lantern::World::Get().LoadScene("Patch");
+  Hold(false);
+}
+
+void SysMain::ReadyLogin(const PacketDefine::LoginData& data) {
+  Hold(true);
+  SystemData::SaveLoginData(data);
+  InitGachaTime(data.gacha_status);
+  InitEnergyTimer(data.energy_time_left);
+  RegisterEnergyLoop();
+  InitSixGiftTimer(data.six_hour_bonus);
+  InitHarvestTime(Define::TickerType::GreenPot, data.greenpot_time_left);
+  InitHarvestTime(Define::TickerType::PerplePot, data.purplepot_time_left);
+  InitHarvestTime(Define::TickerType::Tree, data.treeladder_time_left);
+  StartSequence(LoginToMain(), "LoginToMain");
+}
+
+Task SysMain::LoginToMain() {
+  LoadingText("Reading player property...");
+  co_await lantern::WaitSequence(
+      SendToSever(Packet::GetAllItem([this](const std::string& b) { ReceiveGetAllItem(b); })));
+  LoadingText("Reading player journey data...");
+  co_await lantern::WaitSequence(
+      SendToSever(Packet::GetAllStage([this](const std::string& b) { ReceiveGetAllStage(b); })));
+  if (RefreshPacks) RefreshPacks();
+  bool tutorial = CheckTutorial();
+  if (!tutorial) {
+    LoadingText("preparing to go home...");
+    co_await ChangeScene("Login", "Loading");
+    co_await ChangeScene("Loading", "Main");
+    SystemData::SceneName = "Main";
+    if (SystemData::PlayerData.DailyBonus != -1) {
+      if (auto* p = Popups()) p->PopDailyGift();
+    }
+  }
+  Hold(false);
+  co_await lantern::EndOfFrame();
+  if (SystemData::PlayerData.IsSuicide) {
+    PopCancelDelAccountCheck();
+    co_return;
+  }
+  if (CheckManStateTip) CheckManStateTip();
+  StartSequence(UnBlock(), "UnBlock");
+}
+
+Task SysMain::UnBlock() {
+  co_await lantern::EndOfFrame();
+  if (auto* ui = UIManager::instance) {
+    if (auto* block = ui->objPanelBlock.get()) block->SetActive(false);
+  }
+}
+
+void SysMain::ReceiveGetAllItem(const std::string& body) {
+  auto m = PacketDefine::ParseAllItem(body);
+  if (m.ok()) {
+    SystemData::SaveAllItems(m.items);
+  } else {
+    Tip("_更新道具失敗 error code: " + m.error_code + "error msg: " + m.error_msg);
+  }
+}
+
+void SysMain::ReceiveGetAllStage(const std::string& body) {
+  auto m = PacketDefine::ParseAllStage(body);
+  if (m.ok()) {
+    SystemData::SaveAllStages(m.stages);
+  } else {
+    Tip("_更新關卡失敗 error code: " + m.error_code + "error msg: " + m.error_msg);
+  }
+}
+
+bool SysMain::CheckTutorial() {
+  Story& story = SystemData::PlayerData.myStory;
+  const int C = Define::Project::Chapter1Stage1;
+  int L = story.lastStage;
+  int T = story.GetTutorial();
+  if (L > C || (L == C && T == -1)) return false;
+  if (T >= C || T > L || T == -1) {
+    int mark = L == C ? Define::Project::TutorialEndID : std::max(L - 10, Define::Project::FirstStageID);
+    story.SetTutorial(mark);
+    T = mark;
+  }
+  Log::Info("Check Tutorial: " + std::to_string(T));
+  if (T == L && SystemData::PlayerData.GetStageStatu(L) == Define::StageStatu::UnLock) {
+    PayStory(L);
+  } else {
+    StartStory(T);
+  }
+  return true;
+}
+
+void SysMain::PayStory(int id) {
+  SystemData::PlayerData.myStory.playStage = id;
+  SendFinishStage(id);
+}
+
+void SysMain::SendFinishStage(int id) {
+  Hold(true);
+  Log::Info("_送出完成關卡: " + std::to_string(id));
+  SendToSever(Packet::UnlockStage(id, [this](const std::string& b) { ReceiveFinishStage(b); }));
+}
+
+void SysMain::ReceiveFinishStage(const std::string& body) {
+  auto m = PacketDefine::ParseFinishStage(body);
+  Hold(false);
+  if (!m.ok()) {
+    Tip("_完成關卡失敗 error code: " + m.error_code + " error msg: " + m.error_msg);
+    return;
+  }
+  const auto& r = m.action_result;
+  // A slot whose item id is 0 names no item.
+  for (auto [id, nums] : {std::pair{r.item_01, r.item_01_nums}, std::pair{r.item_02, r.item_02_nums},
+                          std::pair{r.item_03, r.item_03_nums}}) {
+    if (id != 0) SystemData::PlayerData.UpdateItemNums(id, nums);
+  }
+  StartSequence(ToStory(), "ToStory");
+}
+
+void SysMain::StartStory(int id) {
+  Hold(true);
+  SystemData::PlayerData.myStory.playStage = id;
+  StartSequence(ToStory(), "ToStory");
+}
+
+Task SysMain::ToStory() {
+  LoadingText("Summoning character...");
+  co_await ChangeScene(SystemData::SceneName, "Loading");
+  co_await ChangeScene("Loading", "Story");
+  SystemData::SceneName = "Story";
+  Hold(false);
+}
+
+void SysMain::EndStory() {
+  Hold(true);
+  StartSequence(StoryToMain(), "StoryToMain");
+}
+
+Task SysMain::StoryToMain() {
+  LoadingText("Reading player journey data...");
+  co_await lantern::WaitSequence(
+      SendToSever(Packet::GetAllStage([this](const std::string& b) { ReceiveGetAllStage(b); })));
+  LoadingText("preparing to go home...");
+  co_await ChangeScene("Story", "Loading");
+  co_await ChangeScene("Loading", "Main");
+  SystemData::SceneName = "Main";
+  StoryEndShow();
+  Hold(false);
+  StartSequence(UnBlock(), "UnBlock");
+}
+
+void SysMain::StoryEndShow() {
+  int T = SystemData::PlayerData.myStory.GetTutorial();
+  Log::Info("Story End Show Tutorial: " + std::to_string(T));
+  if (T != -1 && T <= Define::Project::Chapter1Stage1) {
+    if (auto* ui = UIManager::instance) ui->CreateUIObjAtMe("Tutorial/" + std::to_string(T));
+  }
+  if (ShowRecipeUnlockTip) ShowRecipeUnlockTip(SystemData::PlayerData.myStory.preStage);
+}
+
+std::string SysMain::CleanName(const std::string& name) {
+  // Keeps word characters of any script: every multi-byte UTF-8 character
+  // counts as a letter, which is what the name fields hold; ASCII is
+  // filtered exactly. The scan is linear, so no time budget can run out.
+  std::string out;
+  out.reserve(name.size());
+  for (size_t i = 0; i < name.size();) {
+    unsigned char c = static_cast<unsigned char>(name[i]);
+    size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+    if (i + len > name.size()) break;
+    if (len == 1) {
+      if (std::isalnum(c) || c == '_' || c == '.' || c == '@' || c == '-') out.push_back(char(c));
+    } else if (IsWordCodePoint(name.substr(i, len))) {
+      out.append(name, i, len);
+    }
+    i += len;
+  }
+  return out;
+}
+
+void SysMain::SendSetManName(const std::string& name) {
+  Hold(true);
+  std::string clean = CleanName(name);
+  SystemData::ManData.Name = clean;
+  SendToSever(Packet::SetManName(clean, [this](const std::string& b) { ReceiveSetManName(b); }));
+}
+
+void SysMain::ReceiveSetManName(const std::string& body) {
+  Log::Info("Receive SetManName");
+  auto m = PacketDefine::ParseBaseMsg(body);
+  Hold(false);
+  if (!m.ok()) {
+    SystemData::ManData.Name = Define::Project::OrginManName;
+    Tip("_更新男角名稱失敗 error code: " + m.error_code + "error msg: " + m.error_msg);
+    return;
+  }
+  Story& story = SystemData::PlayerData.myStory;
+  story.SetTutorial(story.lastStage);
+  CheckTutorial();
+}
+
+void SysMain::FailedToConnect() {
+  if (auto* p = Popups()) {
+    p->PopTipByID(9000081, [] {
+      if (SysMain::instance) SysMain::instance->BackToLogin();
+    });
+  }
+}
+
+void SysMain::BackToLogin() {
+  if (SystemData::SceneName != "Login") StartSequence(MainToLogin(), "MainToLogin");
+}
+
+Task SysMain::MainToLogin() {
+  // A failure during a story leaves the Story scene current: remove that one.
+  std::string from = SystemData::SceneName == "Story" ? "Story" : "Main";
+  co_await ChangeScene(from, "Loading");
+  co_await ChangeScene("Loading", "Login");
+  SystemData::SceneName = "Login";
+  Hold(false);
+}
+
+void SysMain::PopCancelDelAccountCheck() {
+  auto* p = Popups();
+  if (!p) return;
+  CheckBoxInfo info;
+  info.src = GetStringBypKey(9001603);
+  info.yesstrid = 9001606;
+  info.nostrid = 9000610;
+  info.callback = [](bool yes) {
+    if (SysMain::instance) SysMain::instance->SendCancelDelAccount(yes);
+  };
+  p->PopCheck(std::move(info));
+}
+
+void SysMain::SendCancelDelAccount(bool isyes) {
+  if (isyes) {
+    if (auto* p = Popups()) {
+      std::string when = SystemData::PlayerData.SuicideTime ? FormatDateTime(*SystemData::PlayerData.SuicideTime) : "";
+      p->PopTip(Localization::Format(GetStringBypKey(9001602), {when}), [] {
+        if (SysMain::instance) SysMain::instance->BackToLogin();
+      });
+    }
+    return;
+  }
+  SendToSever(Packet::CancelDelAccount([this](const std::string& b) { ReceiveCancelDelAccount(b); }));
+}
+
+void SysMain::ReceiveCancelDelAccount(const std::string& body) {
+  Log::Info("Receive CancelDelAccount");
+  auto m = PacketDefine::ParseDelAccount(body);
+  if (m.ok()) {
+    if (auto* p = Popups()) p->PopTipByID(9001605);
+  }
+}

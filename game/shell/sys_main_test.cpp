@@ -1,0 +1,197 @@
+#include "game/shell/sys_main.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "engine/log/log.h"
+#include "engine/loop/engine.h"
+#include "engine/scene/world.h"
+#include "game/net/post_http.h"
+#include "game/shell/local_store.h"
+#include "game/shell/system_data.h"
+#include "game/ui/ui_popup_mgr.h"
+
+namespace {
+
+using lantern::Engine;
+using lantern::World;
+
+// A game with the base services and a transport double that answers each
+// gateway with a canned body.
+class FlowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Engine::Get().ResetForTest();
+    LocalStore::SetBackend(nullptr);
+    sent.clear();
+    SystemData::PlayerData = PlayerData();
+    SystemData::ManData = ManData();
+    SystemData::SceneName = "Login";
+    SystemData::strNowScene = "Login";
+    World::Get().SetSceneSource([](const std::string& name) -> std::optional<lantern::json::Value> {
+      lantern::json::Value doc;
+      doc.Set("name", name);
+      doc.Set("objects", lantern::json::Array{});
+      return doc;
+    });
+    lantern::Scene* base = World::Get().CreateScene("Base");
+    base->CreateRoot("SystemData")->AddComponent<SystemData>();
+    popups = base->CreateRoot("UIPopupMgr")->AddComponent<UIPopupMgr>();
+    World::Get().LoadSceneNow("Login");
+    replies["chkitems"] = R"({"error_code":"200","items":[{"item_id":2010001,"nums":3}]})";
+    replies["getstagestatus"] = R"({"error_code":"200","stages":[]})";
+    replies["pass_stage"] =
+        R"({"error_code":"200","action_result":{"item_01":2010002,"item_01_nums":5,"item_02":0,"item_02_nums":9}})";
+    replies["setmanname"] = R"({"error_code":"200"})";
+    Game::PostHttpImpl = [this](PacketA p) -> lantern::Task {
+      sent.push_back(p.gateway);
+      co_await lantern::NextFrame();
+      if (p.callback) p.callback(replies[p.gateway]);
+    };
+  }
+  void TearDown() override {
+    Game::PostHttpImpl = nullptr;
+    Engine::Get().ResetForTest();
+  }
+  // SysMain without its start-up patch sequence: created on a base object
+  // after the scene exists, then the patch scene it asked for is dropped.
+  SysMain* MakeMain() {
+    auto* m = World::Get().base()->CreateRoot("SysMain")->AddComponent<SysMain>();
+    m->StopAllSequences();
+    World::Get().UnloadSceneNow("Patch");
+    return m;
+  }
+  bool Loaded(const char* name) { return World::Get().IsLoaded(name); }
+
+  UIPopupMgr* popups = nullptr;
+  std::map<std::string, std::string> replies;
+  std::vector<std::string> sent;
+};
+
+struct TutorialCase {
+  const char* what;
+  int last_stage;
+  int saved_mark;  // 0: nothing saved
+  Define::StageStatu status;
+  bool starts;
+  int plays;       // playStage afterwards
+  bool pays;       // pass_stage sent first
+  int mark_after;  // stored "Tutorial" afterwards (0: unchanged/not stored)
+};
+
+TEST_F(FlowTest, CheckTutorialDecisionTable) {
+  const int C = Define::Project::Chapter1Stage1;
+  const TutorialCase cases[] = {
+      {"past chapter 1 stage 1", 1001020, 1000030, Define::StageStatu::UnLock, false, 0, false, 0},
+      {"at C with mark -1", C, -1, Define::StageStatu::UnLock, false, 0, false, 0},
+      {"at C with mark at C", C, C, Define::StageStatu::UnLock, true, 1000070, false, 1000070},
+      {"mark above furthest", 1000050, 1000070, Define::StageStatu::Finish, true, 1000040, false, 1000040},
+      {"mark raised to first stage", 1000010, 1000030, Define::StageStatu::UnLock, true, 1000010, true, 1000010},
+      {"mark below furthest kept", 1000050, 1000030, Define::StageStatu::UnLock, true, 1000030, false, 0},
+      {"mark at furthest, unlocked", 1000050, 1000050, Define::StageStatu::UnLock, true, 1000050, true, 0},
+      {"mark at furthest, finished", 1000050, 1000050, Define::StageStatu::Finish, true, 1000050, false, 0},
+      {"fresh install", Define::Project::FirstStageID, 0, Define::StageStatu::Lock, true, 1000010, false, 0},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    SysMain* m = MakeMain();
+    if (c.saved_mark != 0) LocalStore::SetInt("Tutorial", c.saved_mark);
+    SystemData::PlayerData.myStory.lastStage = c.last_stage;
+    SystemData::PlayerData.Stages[c.last_stage] = c.status;
+    EXPECT_EQ(m->CheckTutorial(), c.starts) << c.what;
+    Engine::Get().RunFrames(20);
+    if (c.starts) {
+      EXPECT_EQ(SystemData::PlayerData.myStory.playStage, c.plays) << c.what;
+      EXPECT_EQ(SystemData::SceneName, "Story") << c.what;
+      EXPECT_TRUE(Loaded("Story")) << c.what;
+      EXPECT_FALSE(Loaded("Login")) << c.what;
+    }
+    EXPECT_EQ(!sent.empty() && sent[0] == "pass_stage", c.pays) << c.what;
+    if (c.mark_after != 0) EXPECT_EQ(LocalStore::GetInt("Tutorial"), c.mark_after) << c.what;
+    EXPECT_EQ(popups->LoadingPage, 0) << c.what;
+    TearDown();
+  }
+}
+
+TEST_F(FlowTest, LoginToMainLoadsItemsAndStagesAndGoesHome) {
+  SysMain* m = MakeMain();
+  LocalStore::SetInt("Tutorial", -1);
+  SystemData::PlayerData.myStory.lastStage = 1001020;
+  replies["getstagestatus"] = R"({"error_code":"200","stages":[{"stage_id":1001030,"status":1}]})";
+  PacketDefine::LoginData login;
+  login.error_code = "200";
+  login.daily_bonus = -1;
+  m->ReadyLogin(login);
+  Engine::Get().RunFrames(30);
+  EXPECT_EQ((std::vector<std::string>{"chkitems", "getstagestatus"}), sent);
+  EXPECT_EQ(SystemData::PlayerData.GetItemNums(2010001), 3);
+  EXPECT_EQ(SystemData::PlayerData.myStory.lastStage, 1001030);
+  EXPECT_EQ(SystemData::SceneName, "Main");
+  EXPECT_TRUE(Loaded("Main"));
+  EXPECT_FALSE(Loaded("Login"));
+  EXPECT_FALSE(Loaded("Loading"));
+  EXPECT_EQ(popups->LoadingPage, 0);
+}
+
+TEST_F(FlowTest, StoryEndsInMainAndConnectionFailureReturnsToLogin) {
+  SysMain* m = MakeMain();
+  m->StartStory(1000020);
+  Engine::Get().RunFrames(20);
+  ASSERT_TRUE(Loaded("Story"));
+  m->EndStory();
+  Engine::Get().RunFrames(20);
+  EXPECT_EQ(sent.back(), "getstagestatus");
+  EXPECT_TRUE(Loaded("Main"));
+  EXPECT_FALSE(Loaded("Story"));
+  EXPECT_EQ(popups->LoadingPage, 0);
+
+  m->FailedToConnect();
+  EXPECT_NE(popups->lastTip.find("9000081"), std::string::npos);  // no text table loaded: the key shows
+  ASSERT_TRUE(popups->lastTipCallback);
+  popups->lastTipCallback();
+  Engine::Get().RunFrames(20);
+  EXPECT_EQ(SystemData::SceneName, "Login");
+  EXPECT_TRUE(Loaded("Login"));
+  EXPECT_FALSE(Loaded("Main"));
+  // Already in Login: nothing more happens.
+  m->BackToLogin();
+  Engine::Get().RunFrames(5);
+  EXPECT_TRUE(Loaded("Login"));
+  EXPECT_EQ(popups->LoadingPage, 0);
+}
+
+TEST_F(FlowTest, FinishStageSkipsEmptyItemSlotsAndFailuresChangeNothing) {
+  SysMain* m = MakeMain();
+  m->PayStory(1000010);
+  Engine::Get().RunFrames(20);
+  EXPECT_EQ(SystemData::PlayerData.GetItemNums(2010002), 5);
+  EXPECT_EQ(SystemData::PlayerData.Items.count(0), 0u);
+  EXPECT_TRUE(Loaded("Story"));
+
+  replies["setmanname"] = R"({"error_code":"501","error_msg":"bad"})";
+  m->SendSetManName("Gil");
+  EXPECT_EQ(SystemData::ManData.Name, "Gil");
+  Engine::Get().RunFrames(3);
+  EXPECT_EQ(SystemData::ManData.Name, Define::Project::OrginManName);
+  EXPECT_EQ(popups->lastTip, "_更新男角名稱失敗 error code: 501error msg: bad");
+  EXPECT_EQ(popups->LoadingPage, 0);
+}
+
+TEST(CleanName, KeepsWordCharactersDotAtAndDash) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Ann", "Ann"},
+      {"A n<b>!?", "Anb"},
+      {"名字_1.a@b-c", "名字_1.a@b-c"},
+      {"Zoë", "Zoë"},
+      {"smile\xF0\x9F\x98\x80", "smile"},  // an emoji is not a letter
+      {"tab\tand\nline", "tabandline"},
+      {"", ""},
+      {"bad\xC3", "bad"},  // a cut-off character is dropped
+  };
+  for (auto [in, out] : cases) EXPECT_EQ(SysMain::CleanName(in), out) << in;
+  std::string longname(200000, 'x');
+  EXPECT_EQ(SysMain::CleanName(longname).size(), longname.size());
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+#include "server/game_time.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+namespace lantern::server {
+
+int64_t ServerDay(int64_t now) {
+  // Floor division, so moments before the epoch fall on earlier days.
+  return now >= 0 ? now / kSecondsPerDay : -((-now + kSecondsPerDay - 1) / kSecondsPerDay);
+}
+
+std::string FormatTime(int64_t epoch_seconds) {
+  std::time_t t = static_cast<std::time_t>(epoch_seconds);
+  std::tm tm{};
+  if (!gmtime_r(&t, &tm)) return "1970-01-01 00:00:00";
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1,
+                tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+  return buf;
+}
+
+bool AdvanceEnergy(Player& p, int64_t now) {
+  const Player before = p;
+  if (p.energy >= p.energy_cap) {
+    p.energy_anchor = now;
+  } else if (now > p.energy_anchor) {
+    int64_t points = (now - p.energy_anchor) / kEnergyPeriod;
+    p.energy = std::min(p.energy_cap, p.energy + points);
+    p.energy_anchor = p.energy >= p.energy_cap ? now : p.energy_anchor + points * kEnergyPeriod;
+  } else {
+    // The clock went back: restart the period rather than wait for it.
+    p.energy_anchor = now;
+  }
+  return p.energy != before.energy || p.energy_anchor != before.energy_anchor;
+}
+
+int64_t EnergySecondsLeft(const Player& p, int64_t now) {
+  if (p.energy >= p.energy_cap) return kEnergyPeriod;
+  return std::clamp<int64_t>(kEnergyPeriod - (now - p.energy_anchor), 1, kEnergyPeriod);
+}
+
+}  // namespace lantern::server

@@ -1,0 +1,26 @@
+// The server's own timekeeping: server days (UTC), date-time texts, and the
+// energy clock that refills one point per period up to the cap. Timers are
+// kept as due times and turned into "seconds left" only when replying.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "server/player_store.h"
+
+namespace lantern::server {
+
+inline constexpr int64_t kSecondsPerDay = 86400;
+inline constexpr int64_t kEnergyPeriod = 60;  // seconds per energy point
+
+// Day number since the epoch (UTC) of a moment.
+int64_t ServerDay(int64_t now);
+// "YYYY-MM-DD HH:MM:SS" (UTC).
+std::string FormatTime(int64_t epoch_seconds);
+
+// Applies the energy refilled since the anchor; true when anything changed.
+bool AdvanceEnergy(Player& p, int64_t now);
+// Seconds until the next energy point (a whole period when full).
+int64_t EnergySecondsLeft(const Player& p, int64_t now);
+
+}  // namespace lantern::server

@@ -1,0 +1,37 @@
+// The command line of lantern-server: the serving flags, and the "admin"
+// sub-command that works on the database directly.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lantern::server {
+
+struct ServeOptions {
+  std::string host;
+  int port = 0;
+  std::string db_path;
+  std::string content_dir;
+  std::string cert_code;
+  int patch_port = 0;
+  std::string patch_dir;
+  bool fast_hash = false;  // cheapest password hashing, for tests only
+};
+
+struct AdminOptions {
+  std::string db_path;
+  std::vector<std::string> command;  // the command word and its arguments
+};
+
+struct CommandLine {
+  std::optional<ServeOptions> serve;
+  std::optional<AdminOptions> admin;
+  bool help = false;
+  std::string error;  // set when the line cannot be used
+};
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args);  // args without the program name
+std::string UsageText();
+
+}  // namespace lantern::server

@@ -1,0 +1,44 @@
+#include "server/rules.h"
+
+#include <charconv>
+
+#include "server/error_codes.h"
+
+namespace lantern::server {
+
+RuleReply Ok(json::Object fields) {
+  return {std::string(code::kOk), "", std::move(fields)};
+}
+
+RuleReply Fail(std::string_view code, std::string msg) {
+  return {std::string(code), std::move(msg), {}};
+}
+
+std::optional<int32_t> RuleContext::IntField(std::string_view name) const {
+  auto text = Field(name);
+  if (!text || text->empty()) return std::nullopt;
+  int32_t value = 0;
+  const char* end = text->data() + text->size();
+  auto [ptr, ec] = std::from_chars(text->data(), end, value);
+  if (ec != std::errc() || ptr != end) return std::nullopt;
+  return value;
+}
+
+void RuleTable::Add(std::string_view ctrl, RuleFn fn, bool needs_profile) {
+  rules_[std::string(ctrl)] = Rule{fn, needs_profile};
+}
+
+const Rule* RuleTable::Find(std::string_view ctrl) const {
+  auto it = rules_.find(std::string(ctrl));
+  return it == rules_.end() ? nullptr : &it->second;
+}
+
+RuleTable BuildRuleTable() {
+  RuleTable t;
+  AddAccountRules(t);
+  AddItemRules(t);
+  AddStageRules(t);
+  return t;
+}
+
+}  // namespace lantern::server

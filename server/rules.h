@@ -1,0 +1,77 @@
+// What a feature's rules see of a request, what they answer, and the dispatch
+// table from control word to rule. Each feature has its own rules file that
+// adds its control words to the table (AddAccountRules, ...); control words
+// without a rule are answered "not implemented".
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "engine/json/value.h"
+#include "server/database.h"
+#include "server/form.h"
+#include "server/password.h"
+#include "server/player_store.h"
+#include "server/sheets.h"
+
+namespace lantern::server {
+
+struct ServerSettings {
+  HashCost hash_cost = HashCost::Interactive;
+};
+
+// A rule's answer: the code and message of the reply head, then the record's
+// own keys.
+struct RuleReply {
+  std::string code;
+  std::string msg;
+  json::Object fields;
+};
+RuleReply Ok(json::Object fields = {});
+RuleReply Fail(std::string_view code, std::string msg);
+
+struct RuleContext {
+  const ParsedForm& form;
+  std::string_view ctrl;
+  std::string_view udid;
+  Database& db;
+  const Sheets& sheets;
+  const ServerSettings& settings;
+  int64_t now;  // seconds since the epoch, the server's clock
+  // The device's profile, loaded (and brought up to now) before a rule that
+  // needs one runs; written back after it when player_changed is set.
+  std::optional<Player> player;
+  bool player_changed = false;
+
+  std::optional<std::string_view> Field(std::string_view name) const { return form.Get(name); }
+  // A field holding a decimal 32-bit integer; nothing when absent or not one.
+  std::optional<int32_t> IntField(std::string_view name) const;
+};
+
+using RuleFn = RuleReply (*)(RuleContext&);
+
+struct Rule {
+  RuleFn fn = nullptr;
+  bool needs_profile = true;  // refused with "no profile" when the device has none
+};
+
+class RuleTable {
+ public:
+  void Add(std::string_view ctrl, RuleFn fn, bool needs_profile = true);
+  const Rule* Find(std::string_view ctrl) const;
+
+ private:
+  std::unordered_map<std::string, Rule> rules_;
+};
+
+// The table of every feature's rules.
+RuleTable BuildRuleTable();
+
+void AddAccountRules(RuleTable& table);
+void AddItemRules(RuleTable& table);
+void AddStageRules(RuleTable& table);
+
+}  // namespace lantern::server

@@ -1,0 +1,112 @@
+#include "server/schema.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace lantern::server {
+
+namespace {
+
+// Times are seconds since the epoch; a NULL time means "none" (no running
+// action, harvest locked, no deletion pending).
+constexpr std::string_view kV1 = R"sql(
+CREATE TABLE players (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  udid TEXT UNIQUE,
+  link_code INTEGER NOT NULL UNIQUE,
+  pw_hash TEXT NOT NULL DEFAULT '',
+  playername TEXT NOT NULL,
+  manname TEXT NOT NULL,
+  level INTEGER NOT NULL DEFAULT 1,
+  exp INTEGER NOT NULL DEFAULT 0,
+  login_days INTEGER NOT NULL DEFAULT 0,
+  daily_streak INTEGER NOT NULL DEFAULT 0,
+  last_login_day INTEGER NOT NULL DEFAULT -1,
+  energy INTEGER NOT NULL DEFAULT 0,
+  energy_cap INTEGER NOT NULL DEFAULT 0,
+  energy_anchor INTEGER NOT NULL DEFAULT 0,
+  game_coin INTEGER NOT NULL DEFAULT 0,
+  shop_coin INTEGER NOT NULL DEFAULT 0,
+  campindex INTEGER NOT NULL DEFAULT 0,
+  status INTEGER NOT NULL DEFAULT 0,
+  house_lv INTEGER NOT NULL DEFAULT 1,
+  trash_num INTEGER NOT NULL DEFAULT 0,
+  cat_level INTEGER NOT NULL DEFAULT 1,
+  man_status INTEGER NOT NULL DEFAULT 0,
+  man_check_at INTEGER NOT NULL DEFAULT 0,
+  good_pt INTEGER NOT NULL DEFAULT 0,
+  hungry_pt INTEGER NOT NULL DEFAULT 0,
+  tired_pt INTEGER NOT NULL DEFAULT 0,
+  int_pt INTEGER NOT NULL DEFAULT 0,
+  power_pt INTEGER NOT NULL DEFAULT 0,
+  dex_pt INTEGER NOT NULL DEFAULT 0,
+  moral_pt INTEGER NOT NULL DEFAULT 0,
+  charming_pt INTEGER NOT NULL DEFAULT 0,
+  rest_status INTEGER NOT NULL DEFAULT 0,
+  clothes1 INTEGER NOT NULL DEFAULT 0,
+  clothes2 INTEGER NOT NULL DEFAULT 0,
+  clothes3 INTEGER NOT NULL DEFAULT 0,
+  train_id INTEGER NOT NULL DEFAULT 0,
+  train_end_at INTEGER,
+  gift_at INTEGER NOT NULL DEFAULT 0,
+  gacha_free_day INTEGER NOT NULL DEFAULT -1,
+  green_at INTEGER,
+  purple_at INTEGER,
+  tree_at INTEGER,
+  is_suicide INTEGER NOT NULL DEFAULT 0,
+  suicide_at INTEGER,
+  created_at INTEGER NOT NULL,
+  updated_at INTEGER NOT NULL
+);
+CREATE TABLE items (
+  player_id INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,
+  item_id INTEGER NOT NULL,
+  nums INTEGER NOT NULL,
+  PRIMARY KEY (player_id, item_id)
+) WITHOUT ROWID;
+CREATE TABLE stages (
+  player_id INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,
+  stage_id INTEGER NOT NULL,
+  status INTEGER NOT NULL,
+  PRIMARY KEY (player_id, stage_id)
+) WITHOUT ROWID;
+CREATE TABLE transfer_failures (
+  subject TEXT NOT NULL,
+  at INTEGER NOT NULL
+);
+CREATE INDEX transfer_failures_by_subject ON transfer_failures(subject, at);
+)sql";
+
+constexpr std::array<std::string_view, 1> kMigrations{kV1};
+
+}  // namespace
+
+int CurrentSchemaVersion() {
+  return static_cast<int>(kMigrations.size());
+}
+
+void MigrateSchema(Database& db) {
+  Transaction tx(db);
+  db.Exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+  int64_t version = 0;
+  {
+    Statement q = db.Prepare("SELECT version FROM schema_version");
+    if (q.Step()) {
+      version = q.Int(0);
+    } else {
+      db.Prepare("INSERT INTO schema_version (version) VALUES (0)").Run();
+    }
+  }
+  if (version > CurrentSchemaVersion()) {
+    throw DbError("the database has schema version " + std::to_string(version) +
+                  ", newer than this server's " + std::to_string(CurrentSchemaVersion()));
+  }
+  for (int64_t v = version; v < CurrentSchemaVersion(); ++v) {
+    db.Exec(kMigrations[static_cast<size_t>(v)]);
+  }
+  db.Prepare("UPDATE schema_version SET version = ?").Bind(1, int64_t{CurrentSchemaVersion()}).Run();
+  tx.Commit();
+}
+
+}  // namespace lantern::server

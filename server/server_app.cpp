@@ -1,0 +1,33 @@
+#include "server/server_app.h"
+
+#include "engine/log/log.h"
+
+namespace lantern::server {
+
+std::unique_ptr<ServerApp> ServerApp::Start(const ServeOptions& options, std::string* error,
+                                            std::function<int64_t()> now) {
+  GameServerOptions game;
+  game.db_path = options.db_path;
+  game.content_dir = options.content_dir;
+  game.cert_code = options.cert_code;
+  game.hash_cost = options.fast_hash ? HashCost::Minimal : HashCost::Interactive;
+  game.now = std::move(now);
+  if (options.content_dir.empty()) Log::Warning("no --content folder given; using built-in sheets");
+  if (options.patch_dir.empty())
+    Log::Warning("no --patch-dir given; the patch server answers 404 to everything");
+
+  std::unique_ptr<ServerApp> app(new ServerApp());
+  app->game_ = GameServer::Create(std::move(game), error);
+  if (!app->game_) return nullptr;
+  app->patch_ = std::make_unique<PatchFiles>(options.patch_dir);
+  app->front_ = std::make_unique<HttpFront>(*app->game_, *app->patch_);
+  if (!app->front_->Start(options.host, options.port, options.patch_port, error)) return nullptr;
+  return app;
+}
+
+ServerApp::~ServerApp() {
+  // The front goes first: its threads call into the game server.
+  front_.reset();
+}
+
+}  // namespace lantern::server

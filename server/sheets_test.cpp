@@ -1,0 +1,75 @@
+// Reading the sheet files the server takes its rules from.
+#include "server/sheets.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace lantern::server {
+namespace {
+
+class SheetsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("lantern-sheets-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void Write(const std::string& name, const std::string& text) {
+    std::ofstream(dir_ / name, std::ios::binary) << text;
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(SheetsTest, ReadsRowsAsTheClientDoes) {
+  // CRLF line ends, blank lines, a key given twice (the later row wins and
+  // keeps the first position), missing keys read as zero, key 0 is valid.
+  Write("StageData.json",
+        "{\"pkey\":30,\"Unlock\":20}\r\n\n{\"pkey\":10}\r\n{\"pkey\":30,\"Unlock\":10,\"Item_01\":5,"
+        "\"ItemCount_01\":2,\"Extra\":[1]}\n{\"pkey\":0}");
+  SheetsLoad load = LoadSheets(dir_.string());
+  ASSERT_TRUE(load.sheets) << load.error;
+  const auto& rows = load.sheets->stages.Rows();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].pkey, 30);
+  EXPECT_EQ(rows[0].Unlock, 10);
+  EXPECT_EQ(rows[0].ItemCount_01, 2);
+  EXPECT_EQ(rows[1].Unlock, 0);
+  EXPECT_NE(load.sheets->stages.Get(0), nullptr);
+  // The other sheets fall back to their built-in rows, each with a warning.
+  EXPECT_EQ(load.warnings.size(), 3u);
+  EXPECT_NE(load.sheets->items.Get(2019980), nullptr);
+}
+
+TEST_F(SheetsTest, ALineThatIsNotAnObjectIsAnErrorNamingIt) {
+  struct Case {
+    std::string text;
+    std::string where;
+  };
+  const Case cases[] = {
+      {"{\"pkey\":1}\n[1,2]\n", "ItemsData.json line 2"},
+      {"{\"pkey\":1}\n\r\n", "ItemsData.json line 2"},  // a lone carriage return is not blank
+      {"{\"pkey\":", "ItemsData.json line 1"},
+      {"\xff\xfe", "ItemsData.json line 1"},
+  };
+  for (const Case& c : cases) {
+    Write("ItemsData.json", c.text);
+    SheetsLoad load = LoadSheets(dir_.string());
+    EXPECT_FALSE(load.sheets);
+    EXPECT_NE(load.error.find(c.where), std::string::npos) << load.error;
+  }
+}
+
+TEST_F(SheetsTest, NoFolderMeansBuiltInRows) {
+  SheetsLoad load = LoadSheets("");
+  ASSERT_TRUE(load.sheets);
+  EXPECT_EQ(load.warnings.size(), 4u);
+  EXPECT_GT(load.sheets->stages.Count(), 0u);
+  EXPECT_EQ(load.sheets->daily_gifts.Count(), 7u);
+}
+
+}  // namespace
+}  // namespace lantern::server

@@ -1,0 +1,174 @@
+// For tests: a real lantern-server in the test's own process, on ephemeral
+// loopback ports, with its own temporary database, content folder and patch
+// folder, a clock the test can move, and small helpers to post forms with the
+// envelope and to fetch patch files. Everything is removed when it goes.
+#pragma once
+
+#include <httplib.h>
+#include <stdlib.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/json/value.h"
+#include "server/config.h"
+#include "server/form.h"
+#include "server/game_server.h"
+#include "server/server_app.h"
+
+namespace lantern::server {
+
+// The error_code of a reply.
+inline std::string ReplyCode(const json::Value& reply) {
+  return reply["error_code"].AsString();
+}
+
+class TestServer {
+ public:
+  struct Response {
+    int status = 0;  // 0 when the exchange failed
+    std::string body;
+  };
+  // Files to write before the server starts, by path relative to the root
+  // folder: "content/ItemsData.json", "patch/android/sheet", ...
+  using Files = std::vector<std::pair<std::string, std::string>>;
+
+  explicit TestServer(const Files& files = {}) {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "lantern-server-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+    root_ = tmpl;
+    std::filesystem::create_directories(root_ / "content");
+    std::filesystem::create_directories(root_ / "patch" / "android");
+    for (const auto& [path, text] : files) WriteFile(path, text);
+    options_.host = "127.0.0.1";
+    options_.port = 0;
+    options_.patch_port = 0;
+    options_.db_path = (root_ / "server.db").string();
+    options_.content_dir = (root_ / "content").string();
+    options_.patch_dir = (root_ / "patch").string();
+    options_.cert_code = std::string(kDefaultCertCode);
+    options_.fast_hash = true;
+    Start();
+  }
+
+  ~TestServer() {
+    app_.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+  }
+  TestServer(const TestServer&) = delete;
+  TestServer& operator=(const TestServer&) = delete;
+
+  // Stops the server and starts it again on the same files (new ports).
+  void Restart() {
+    app_.reset();
+    Start();
+  }
+
+  int port() const { return app_->port(); }
+  int patch_port() const { return app_->patch_port(); }
+  std::string base_url() const { return "http://127.0.0.1:" + std::to_string(port()) + "/"; }
+  std::string patch_base_url() const { return "http://127.0.0.1:" + std::to_string(patch_port()) + "/"; }
+  const std::filesystem::path& root() const { return root_; }
+  const ServeOptions& options() const { return options_; }
+  GameServer& game() { return app_->game(); }
+
+  void WriteFile(const std::string& relative, const std::string& text) {
+    std::filesystem::path p = root_ / relative;
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+  }
+
+  // The server's clock: the real time when the server was made, moved on by
+  // AdvanceClock only.
+  int64_t Now() const { return start_time_ + offset_.load(); }
+  void AdvanceClock(int64_t seconds) { offset_ += seconds; }
+
+  // Posts a raw body to a gateway.
+  Response PostRaw(const std::string& gateway, const std::string& body) {
+    httplib::Client cli("127.0.0.1", port());
+    cli.set_connection_timeout(5);
+    cli.set_read_timeout(30);
+    auto res = cli.Post(("/" + gateway).c_str(), body, "application/x-www-form-urlencoded");
+    if (!res) return {};
+    return {res->status, res->body};
+  }
+
+  // Posts a request with the envelope (ctrl, cert_code, svn, udid) and its own
+  // fields to the control word's gateway; returns the reply, or null when the
+  // reply is not JSON.
+  json::Value Post(const std::string& gateway, const std::string& ctrl, const std::string& udid,
+                   const FormFields& own = {}) {
+    FormFields form{{"ctrl", ctrl},
+                    {"cert_code", options_.cert_code},
+                    {"svn", std::string(kProtocolVersion)},
+                    {"udid", udid}};
+    form.insert(form.end(), own.begin(), own.end());
+    Response r = PostRaw(gateway, EncodeForm(form));
+    auto parsed = json::Parse(r.body);
+    return parsed.ok() ? *parsed.value : json::Value();
+  }
+
+  // "init_login" with the client's own fields; returns the LoginData reply.
+  json::Value Login(const std::string& udid) {
+    return Post("login", "init_login", udid,
+                {{"initial", "0"},
+                 {"country", "TW"},
+                 {"platform", "A"},
+                 {"device", "test"},
+                 {"device_model", "test-model"},
+                 {"os_version", "test-os"}});
+  }
+
+  // Creates a profile for a new device and logs in; returns the login reply.
+  json::Value CreatePlayer(const std::string& udid, const std::string& name = "Ann") {
+    Post("createprofile", "init_profile", udid, {{"playername", name}, {"manname", "Hold"}});
+    return Login(udid);
+  }
+
+  // The device's item counts ("chkitems") and stage states ("getstagestatus").
+  std::map<int64_t, int64_t> Items(const std::string& udid) {
+    return ToMap(Post("chkitems", "chkitems", udid)["items"], "item_id", "nums");
+  }
+  std::map<int64_t, int64_t> Stages(const std::string& udid) {
+    return ToMap(Post("getstagestatus", "getstagestatus", udid)["stages"], "stage_id", "status");
+  }
+
+  // GET of a patch server path.
+  Response GetPatch(const std::string& path) {
+    httplib::Client cli("127.0.0.1", patch_port());
+    cli.set_connection_timeout(5);
+    cli.set_read_timeout(30);
+    auto res = cli.Get(path.c_str());
+    if (!res) return {};
+    return {res->status, res->body};
+  }
+
+ private:
+  static std::map<int64_t, int64_t> ToMap(const json::Value& list, const char* key, const char* value) {
+    std::map<int64_t, int64_t> out;
+    for (const json::Value& e : list.AsArray()) out[e[key].AsInt()] = e[value].AsInt();
+    return out;
+  }
+
+  void Start() {
+    std::string error;
+    app_ = ServerApp::Start(options_, &error, [this] { return Now(); });
+    if (!app_) throw std::runtime_error("lantern-server did not start: " + error);
+  }
+
+  std::filesystem::path root_;
+  ServeOptions options_;
+  std::unique_ptr<ServerApp> app_;
+  int64_t start_time_ = SystemNow();
+  std::atomic<int64_t> offset_{0};
+};
+
+}  // namespace lantern::server
