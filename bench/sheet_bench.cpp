@@ -43,9 +43,8 @@ const std::string& LargeLocalization() {
     std::string s;
     s.reserve(30u << 20);
     for (int k = 0; s.size() < (28u << 20); ++k) {
-      s += "{\"pkey\":" + std::to_string(9200000 + k) +
-           ",\"zh_CHT\":\"今天也請多指教，<player>。這是第" + std::to_string(k) +
-           "句。\",\"zh_CHS\":\"今天也请多指教，<player>。这是第" + std::to_string(k) +
+      s += "{\"pkey\":" + std::to_string(9200000 + k) + ",\"zh_CHT\":\"今天也請多指教，<player>。這是第" +
+           std::to_string(k) + "句。\",\"zh_CHS\":\"今天也请多指教，<player>。这是第" + std::to_string(k) +
            "句。\",\"en_US\":\"Good morning, <Gil>. This is line " + std::to_string(k) + ".\\nSee you.\"}\n";
     }
     return s;
@@ -61,8 +60,9 @@ const std::string& LargeDialogue() {
       s += "{\"pkey\":" + std::to_string(key) + ",\"StageID\":" + std::to_string(1000010 + k / 1000) +
            ",\"Command\":" + std::to_string(k % 7 == 0 ? 11 : 10) + ",\"Scene\":" + std::to_string(k % 12) +
            ",\"RoleID\":" + std::to_string(k % 6) + ",\"Avatar\":0,\"Face\":" + std::to_string(k % 3) +
-           ",\"Dialogue_zh_TW\":\"門外倒著一個陌生的男人，第" + std::to_string(k) + "句。\",\"NextpKey\":0,\"ChoseIDArray\":[" +
-           std::to_string(key + 1) + "," + std::to_string(key + 2) + "]}\n";
+           ",\"Dialogue_zh_TW\":\"門外倒著一個陌生的男人，第" + std::to_string(k) +
+           "句。\",\"NextpKey\":0,\"ChoseIDArray\":[" + std::to_string(key + 1) + "," +
+           std::to_string(key + 2) + "]}\n";
     }
     return s;
   }();

@@ -11,8 +11,8 @@
 #include "engine/assets/bundle.h"
 #include "engine/json/value.h"
 #include "engine/scene/document.h"
-#include "game/content/game.h"
 #include "game/content/dialogue_walk.h"
+#include "game/content/game.h"
 
 namespace pack {
 
@@ -63,14 +63,16 @@ struct Checker {
       auto r = lantern::Bundle::Open((out / "bundles" / name).string());
       if (r.ok()) b = r.bundle;
     }
-    if (!b && missingBundles.insert(name).second) Fault("bundle " + name + " (" + why + ") is missing or unreadable");
+    if (!b && missingBundles.insert(name).second)
+      Fault("bundle " + name + " (" + why + ") is missing or unreadable");
     opened[name] = b;
     return b;
   }
 
   void NeedSprite(const std::string& bundle, const std::string& sprite, const std::string& why) {
     auto b = Bundle(bundle, why);
-    if (b && !b->LoadSprite(sprite)) Fault("sprite " + sprite + " (" + why + ") is missing from bundle " + bundle);
+    if (b && !b->LoadSprite(sprite))
+      Fault("sprite " + sprite + " (" + why + ") is missing from bundle " + bundle);
   }
 
   void NeedAtlasSprite(const std::string& bundle, const std::string& atlas, const std::string& sprite,
@@ -105,11 +107,14 @@ struct Checker {
   }
 
   void NeedKey(int64_t key, const std::string& why) {
-    if (key < INT32_MIN || key > INT32_MAX) return Fault("localization key " + std::to_string(key) + " is out of range");
+    if (key < INT32_MIN || key > INT32_MAX)
+      return Fault("localization key " + std::to_string(key) + " is out of range");
     const auto* row = Game::sheetLocalization.Get(static_cast<int32_t>(key));
     if (!row) return Fault("localization key " + std::to_string(key) + " (" + why + ") is missing");
-    for (auto [col, text] : {std::pair{"en_US", &row->en_US}, {"zh_CHT", &row->zh_CHT}, {"zh_CHS", &row->zh_CHS}}) {
-      if (text->empty()) Fault("localization key " + std::to_string(key) + " (" + why + ") has no " + col + " text");
+    for (auto [col, text] :
+         {std::pair{"en_US", &row->en_US}, {"zh_CHT", &row->zh_CHT}, {"zh_CHS", &row->zh_CHS}}) {
+      if (text->empty())
+        Fault("localization key " + std::to_string(key) + " (" + why + ") has no " + col + " text");
     }
   }
 
@@ -124,7 +129,8 @@ struct Checker {
     } else if (kind == "atlas" && slash != std::string::npos) {
       auto slash2 = rest.find('/', slash + 1);
       if (slash2 == std::string::npos) return Fault("required_names: bad atlas name " + spec);
-      NeedAtlasSprite(rest.substr(0, slash), rest.substr(slash + 1, slash2 - slash - 1), rest.substr(slash2 + 1), why);
+      NeedAtlasSprite(rest.substr(0, slash), rest.substr(slash + 1, slash2 - slash - 1),
+                      rest.substr(slash2 + 1), why);
     } else if (kind == "template") {
       NeedTemplate(rest, why);
     } else if (kind == "sound") {
@@ -188,7 +194,8 @@ struct Checker {
         NeedKey(k, "in a range the code draws from");
     auto needRow = [&](const char* list, const char* sheet) {
       for (auto& id : req[list].AsArray())
-        if (!keys[sheet].count(id.AsInt())) Fault(std::string(sheet) + " lacks row " + id.AsString() + ", which the code names");
+        if (!keys[sheet].count(id.AsInt()))
+          Fault(std::string(sheet) + " lacks row " + id.AsString() + ", which the code names");
     };
     needRow("items", "ItemsData.json");
     needRow("stages", "StageData.json");
@@ -203,11 +210,14 @@ struct Checker {
       std::string refs = rule["refs"].AsString();
       for (auto& row : rows[sheet]) {
         const Value& v = row[field];
-        if (v.IsNull() || (skipZero && ((v.IsInt() && v.AsInt() == 0) || (v.IsString() && v.AsString().empty())))) continue;
+        if (v.IsNull() ||
+            (skipZero && ((v.IsInt() && v.AsInt() == 0) || (v.IsString() && v.AsString().empty()))))
+          continue;
         std::string why = sheet + " " + row["pkey"].AsString() + " " + field;
         for (auto& off : rule["offsets"].AsArray()) NeedKey(v.AsInt() * scale + off.AsInt(), why);
         for (auto& n : rule["names"].AsArray()) NeedName(FormatName(n.AsString(), v.AsString()), why);
-        if (!refs.empty() && !keys[refs].count(v.AsInt())) Fault(why + " names " + v.AsString() + ", which " + refs + " lacks");
+        if (!refs.empty() && !keys[refs].count(v.AsInt()))
+          Fault(why + " names " + v.AsString() + ", which " + refs + " lacks");
       }
     }
   }
@@ -230,7 +240,8 @@ struct Checker {
       }
       auto walk = ContentCheck::WalkStage(*chapter, stage.DialogueStartpkey);
       for (auto& f : walk.faults) Fault(chapter->GetName() + " " + why + ": " + f);
-      for (const auto* row : walk.reached) RowNames(*row, chapter->GetName() + " row " + std::to_string(row->pkey));
+      for (const auto* row : walk.reached)
+        RowNames(*row, chapter->GetName() + " row " + std::to_string(row->pkey));
     }
   }
 

@@ -2,10 +2,11 @@
 // version file, and checks it.
 //   lantern-pack [--assets DIR] [--out DIR] [--required FILE] [--check]
 // Without --out, --check packs into a temporary folder and removes it.
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "tools/checker.h"
 #include "tools/packer.h"
@@ -52,9 +53,11 @@ int main(int argc, char** argv) {
   // Defaults: the source tree's assets/ (from the working folder, else from
   // build/<preset>/bin/), and build/<preset>/content beside bin/.
   if (assets.empty()) {
-    assets = fs::is_directory("assets/sheets") ? "assets" : (ExeDir() / "../../../assets").lexically_normal().string();
+    assets = fs::is_directory("assets/sheets") ? "assets"
+                                               : (ExeDir() / "../../../assets").lexically_normal().string();
   }
-  if (required.empty()) required = (fs::path(assets) / "../tools/required_names.json").lexically_normal().string();
+  if (required.empty())
+    required = (fs::path(assets) / "../tools/required_names.json").lexically_normal().string();
   bool temporary = false;
   if (out.empty()) {
     if (check) {

@@ -7,8 +7,8 @@
 
 #include "engine/assets/bundle.h"
 #include "engine/assets/png_codec.h"
-#include "tools/checker.h"
 #include "game/content/dialogue_walk.h"
+#include "tools/checker.h"
 #include "tools/packer.h"
 #include "tools/painter.h"
 #include "tools/tone.h"
@@ -84,14 +84,18 @@ TEST_F(PackTest, CheckNamesEachFaultOfABrokenCopy) {
   Replace(assets / "sheets/ItemsData.json", "{\"pkey\":2010120,\"IsMission\":false,\"IsFood\":true",
           "{\"pkey\":2010120,\"IsMission\":false,\"IsFood\":1");
   Replace(assets / "sheets/LocalizationData.json", "{\"pkey\":9000081,", "{\"pkey\":8000081,");
-  Replace(assets / "sheets/LocalizationData.json", "\"pkey\":9000100,\"zh_CHT\":\"是\"", "\"pkey\":9000100,\"zh_CHT\":\"\"");
+  Replace(assets / "sheets/LocalizationData.json", "\"pkey\":9000100,\"zh_CHT\":\"是\"",
+          "\"pkey\":9000100,\"zh_CHT\":\"\"");
   // A line that jumps onto a ChoseSrc row, and a stage without its End row.
   Replace(assets / "chapters/ch_00/Dialoguech_00.json",
-          "\"pkey\":1000010013,\"StageID\":1000010,\"Command\":10,\"Scene\":0,\"RoleID\":3,\"Avatar\":0,\"Face\":2,"
+          "\"pkey\":1000010013,\"StageID\":1000010,\"Command\":10,\"Scene\":0,\"RoleID\":3,\"Avatar\":0,"
+          "\"Face\":2,"
           "\"Dialogue_zh_TW\":\"我……想不起來。\",\"NextpKey\":0",
-          "\"pkey\":1000010013,\"StageID\":1000010,\"Command\":10,\"Scene\":0,\"RoleID\":3,\"Avatar\":0,\"Face\":2,"
+          "\"pkey\":1000010013,\"StageID\":1000010,\"Command\":10,\"Scene\":0,\"RoleID\":3,\"Avatar\":0,"
+          "\"Face\":2,"
           "\"Dialogue_zh_TW\":\"我……想不起來。\",\"NextpKey\":1000010011");
-  Replace(assets / "chapters/ch_01/Dialoguech_01.json", "{\"pkey\":1001020009,\"StageID\":1001020,\"Command\":99",
+  Replace(assets / "chapters/ch_01/Dialoguech_01.json",
+          "{\"pkey\":1001020009,\"StageID\":1001020,\"Command\":99",
           "{\"pkey\":1001020009,\"StageID\":1001020,\"Command\":3");
   Replace(assets / "art/ui_base.json", "\"inter_gift_icon\"", "\"inter_gift_icon_old\"");
   fs::remove(assets / "resources/Prefeb/G_Action.prefab");
@@ -179,9 +183,9 @@ TEST(Painter, DrawsRecipesAndRejectsBadOnes) {
   EXPECT_EQ(drawn.image.width, 8);
   EXPECT_EQ(lantern::EncodePng(drawn.image), lantern::EncodePng(pack::DrawSprite(*recipe.value).image));
   EXPECT_EQ(drawn.image.rgba[0 * 4 + 3], 255) << "the gradient is opaque";
-  for (const char* bad : {R"({"name":"x","w":0,"h":8})", R"({"w":8,"h":8})",
-                          R"({"name":"x","w":8,"h":8,"background":"red"})",
-                          R"({"name":"x","w":8,"h":8,"shapes":[{"kind":"star","color":"#ffffff"}]})"}) {
+  for (const char* bad :
+       {R"({"name":"x","w":0,"h":8})", R"({"w":8,"h":8})", R"({"name":"x","w":8,"h":8,"background":"red"})",
+        R"({"name":"x","w":8,"h":8,"shapes":[{"kind":"star","color":"#ffffff"}]})"}) {
     EXPECT_NE(pack::DrawSprite(*lantern::json::Parse(bad).value).error, "") << bad;
   }
   EXPECT_FALSE(pack::ParseColour("#12345"));

@@ -49,7 +49,9 @@ std::vector<fs::path> FilesBelow(const fs::path& dir) {
   return out;
 }
 
-std::string Rel(const fs::path& p) { return p.generic_string(); }
+std::string Rel(const fs::path& p) {
+  return p.generic_string();
+}
 
 struct Builder {
   fs::path assets, out;

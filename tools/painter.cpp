@@ -95,7 +95,8 @@ Drawn DrawSprite(const Value& recipe) {
     for (int y = 0; y < img.height; ++y) {
       int t = img.height > 1 ? y * 255 / (img.height - 1) : 0;
       auto lerp = [&](int a, int b) { return static_cast<uint8_t>(a + (b - a) * t / 255); };
-      Rgba c{lerp(top->r, bottom->r), lerp(top->g, bottom->g), lerp(top->b, bottom->b), lerp(top->a, bottom->a)};
+      Rgba c{lerp(top->r, bottom->r), lerp(top->g, bottom->g), lerp(top->b, bottom->b),
+             lerp(top->a, bottom->a)};
       for (int x = 0; x < img.width; ++x) Plot(img, x, y, c);
     }
   }

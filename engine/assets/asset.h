@@ -35,7 +35,9 @@ class Asset {
 };
 
 // True when the pointer holds an asset that has not been destroyed.
-inline bool IsAlive(const std::shared_ptr<const Asset>& a) { return a && a->alive(); }
+inline bool IsAlive(const std::shared_ptr<const Asset>& a) {
+  return a && a->alive();
+}
 
 // A text file (.json, .txt): sheets, chapters.
 class TextAsset : public Asset {
@@ -94,20 +96,40 @@ class SkeletonAsset : public TextAsset {
 
 template <AssetKind K>
 struct AssetType;
-template <> struct AssetType<AssetKind::Text> { using type = TextAsset; };
-template <> struct AssetType<AssetKind::Sprite> { using type = Sprite; };
-template <> struct AssetType<AssetKind::Atlas> { using type = SpriteAtlas; };
-template <> struct AssetType<AssetKind::Template> { using type = TemplateAsset; };
-template <> struct AssetType<AssetKind::Skeleton> { using type = SkeletonAsset; };
+template <>
+struct AssetType<AssetKind::Text> {
+  using type = TextAsset;
+};
+template <>
+struct AssetType<AssetKind::Sprite> {
+  using type = Sprite;
+};
+template <>
+struct AssetType<AssetKind::Atlas> {
+  using type = SpriteAtlas;
+};
+template <>
+struct AssetType<AssetKind::Template> {
+  using type = TemplateAsset;
+};
+template <>
+struct AssetType<AssetKind::Skeleton> {
+  using type = SkeletonAsset;
+};
 
 // The kind of an asset type, for typed lookups.
 template <class T>
 constexpr AssetKind KindOf() {
-  if constexpr (std::is_same_v<T, Sprite>) return AssetKind::Sprite;
-  else if constexpr (std::is_same_v<T, SpriteAtlas>) return AssetKind::Atlas;
-  else if constexpr (std::is_same_v<T, TemplateAsset>) return AssetKind::Template;
-  else if constexpr (std::is_same_v<T, SkeletonAsset>) return AssetKind::Skeleton;
-  else return AssetKind::Text;
+  if constexpr (std::is_same_v<T, Sprite>)
+    return AssetKind::Sprite;
+  else if constexpr (std::is_same_v<T, SpriteAtlas>)
+    return AssetKind::Atlas;
+  else if constexpr (std::is_same_v<T, TemplateAsset>)
+    return AssetKind::Template;
+  else if constexpr (std::is_same_v<T, SkeletonAsset>)
+    return AssetKind::Skeleton;
+  else
+    return AssetKind::Text;
 }
 
 // The file extension of each kind inside a bundle or resource folder. Text

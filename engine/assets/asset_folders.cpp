@@ -27,8 +27,8 @@ struct Folders {
     resources = content + "/resources";
     const char* xdg = std::getenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");
-    std::string base = xdg && *xdg ? std::string(xdg)
-                                   : std::string(home && *home ? home : ".") + "/.local/share";
+    std::string base =
+        xdg && *xdg ? std::string(xdg) : std::string(home && *home ? home : ".") + "/.local/share";
     writable = base + "/Quillfen/Project_Lantern";
   }
 };
@@ -44,12 +44,30 @@ Folders& F() {
 
 }  // namespace
 
-std::string AssetFolders::Writable() { std::lock_guard l(Mu()); return F().writable; }
-std::string AssetFolders::BuiltinBundles() { std::lock_guard l(Mu()); return F().bundles; }
-std::string AssetFolders::Resources() { std::lock_guard l(Mu()); return F().resources; }
-void AssetFolders::SetWritable(std::string path) { std::lock_guard l(Mu()); F().writable = std::move(path); }
-void AssetFolders::SetBuiltinBundles(std::string path) { std::lock_guard l(Mu()); F().bundles = std::move(path); }
-void AssetFolders::SetResources(std::string path) { std::lock_guard l(Mu()); F().resources = std::move(path); }
+std::string AssetFolders::Writable() {
+  std::lock_guard l(Mu());
+  return F().writable;
+}
+std::string AssetFolders::BuiltinBundles() {
+  std::lock_guard l(Mu());
+  return F().bundles;
+}
+std::string AssetFolders::Resources() {
+  std::lock_guard l(Mu());
+  return F().resources;
+}
+void AssetFolders::SetWritable(std::string path) {
+  std::lock_guard l(Mu());
+  F().writable = std::move(path);
+}
+void AssetFolders::SetBuiltinBundles(std::string path) {
+  std::lock_guard l(Mu());
+  F().bundles = std::move(path);
+}
+void AssetFolders::SetResources(std::string path) {
+  std::lock_guard l(Mu());
+  F().resources = std::move(path);
+}
 void AssetFolders::SetContentRoot(const std::string& root) {
   SetBuiltinBundles(root + "/bundles");
   SetResources(root + "/resources");

@@ -73,11 +73,16 @@ std::optional<Image> Crop(const Image& src, int64_t x, int64_t y, int64_t w, int
 
 const char* AssetExtension(AssetKind kind) {
   switch (kind) {
-    case AssetKind::Text: return "";
-    case AssetKind::Sprite: return ".png";
-    case AssetKind::Atlas: return ".atlas";
-    case AssetKind::Template: return ".prefab";
-    case AssetKind::Skeleton: return ".skel";
+    case AssetKind::Text:
+      return "";
+    case AssetKind::Sprite:
+      return ".png";
+    case AssetKind::Atlas:
+      return ".atlas";
+    case AssetKind::Template:
+      return ".prefab";
+    case AssetKind::Skeleton:
+      return ".skel";
   }
   return "";
 }
@@ -207,16 +212,18 @@ bool Bundle::ReadEntry(const std::string& entry, std::string& out) {
   return ok;
 }
 
-std::shared_ptr<Asset> Bundle::Decode(const std::string& entry, std::string_view name,
-                                      AssetKind kind) {
+std::shared_ptr<Asset> Bundle::Decode(const std::string& entry, std::string_view name, AssetKind kind) {
   std::string bytes;
   if (!ReadEntry(entry, bytes)) return nullptr;
   std::string_view ext = AssetExtension(kind);
   std::string own = kind == AssetKind::Text ? std::string(StripRoot(name)) : StemOf(entry, ext);
   switch (kind) {
-    case AssetKind::Text: return std::make_shared<TextAsset>(own, std::move(bytes));
-    case AssetKind::Template: return std::make_shared<TemplateAsset>(own, std::move(bytes));
-    case AssetKind::Skeleton: return std::make_shared<SkeletonAsset>(own, std::move(bytes));
+    case AssetKind::Text:
+      return std::make_shared<TextAsset>(own, std::move(bytes));
+    case AssetKind::Template:
+      return std::make_shared<TemplateAsset>(own, std::move(bytes));
+    case AssetKind::Skeleton:
+      return std::make_shared<SkeletonAsset>(own, std::move(bytes));
     case AssetKind::Sprite: {
       auto img = DecodePng(bytes);
       if (!img) return nullptr;
@@ -296,8 +303,7 @@ std::vector<std::shared_ptr<Sprite>> Bundle::LoadAllSprites() {
     std::lock_guard lock(mu_);
     if (!archive_) return {};
     for (auto& e : order_) {
-      if (std::string_view(e).substr(0, kBundleAssetRoot.size()) == kBundleAssetRoot &&
-          EndsWith(e, ".png")) {
+      if (std::string_view(e).substr(0, kBundleAssetRoot.size()) == kBundleAssetRoot && EndsWith(e, ".png")) {
         pngs.push_back(e.substr(kBundleAssetRoot.size()));
       }
     }

@@ -63,8 +63,7 @@ class Bundle : public std::enable_shared_from_this<Bundle> {
   // Every PNG of the bundle as a sprite named by its file name.
   std::vector<std::shared_ptr<Sprite>> LoadAllSprites();
   // Reading and decoding on a worker thread.
-  std::shared_ptr<AsyncResult<std::shared_ptr<Asset>>> LoadAsync(std::string_view name,
-                                                                 AssetKind kind);
+  std::shared_ptr<AsyncResult<std::shared_ptr<Asset>>> LoadAsync(std::string_view name, AssetKind kind);
 
   // Releases the archive. With `unloadObjects` every asset already taken
   // from it is destroyed too; without, those stay alive.

@@ -28,9 +28,8 @@ Image Solid(int w, int h, uint8_t r) {
 class BundleTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("lantern_bundle_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() / ("lantern_bundle_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -48,8 +47,9 @@ class BundleTest : public ::testing::Test {
     for (int y = 0; y < 4; ++y)
       for (int x = 4; x < 8; ++x) sheet.rgba[static_cast<size_t>((y * 8 + x) * 4)] = 200;
     z.Add("Assets/Asset/Atlas_UI.png", EncodePng(sheet));
-    z.Add("Assets/Asset/Atlas_UI.atlas",
-          R"({"sprites":[{"name":"left","x":0,"y":0,"w":4,"h":4},{"name":"right","x":4,"y":0,"w":4,"h":4}]})");
+    z.Add(
+        "Assets/Asset/Atlas_UI.atlas",
+        R"({"sprites":[{"name":"left","x":0,"y":0,"w":4,"h":4},{"name":"right","x":4,"y":0,"w":4,"h":4}]})");
     z.Add("Assets/Asset/Panel_Card.prefab", "{\"name\":\"Panel_Card\"}");
     z.Add("Assets/Asset/SpineMan.skel", "{\"width\":10}");
     std::string path = (dir_ / name).string();

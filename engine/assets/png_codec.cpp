@@ -14,8 +14,7 @@ std::optional<Image> DecodePng(std::string_view bytes) {
     png_image_free(&img);
     return std::nullopt;
   }
-  if (img.width == 0 || img.height == 0 || img.width > kMaxImageSide ||
-      img.height > kMaxImageSide) {
+  if (img.width == 0 || img.height == 0 || img.width > kMaxImageSide || img.height > kMaxImageSide) {
     png_image_free(&img);
     return std::nullopt;
   }

@@ -39,7 +39,9 @@ std::string AssetDepot::GetAssetBundlePath() const {
   return lantern::AssetFolders::BuiltinBundles() + "/" + assetBundleName;
 }
 
-uint64_t AssetDepot::GetAssetBundleSize() const { return lantern::FileSize(GetAssetBundlePath()); }
+uint64_t AssetDepot::GetAssetBundleSize() const {
+  return lantern::FileSize(GetAssetBundlePath());
+}
 
 std::shared_ptr<lantern::Asset> AssetDepot::GetAsset(std::string_view assetName_) const {
   if (!IsValid()) return nullptr;

@@ -46,8 +46,7 @@ class AssetDepot {
   template <class T>
   std::shared_ptr<T> GetAsset(std::string_view assetName_) const {
     if (!IsValid()) return nullptr;
-    return std::dynamic_pointer_cast<T>(
-        assetBundle->Load(FullName(assetName_), lantern::KindOf<T>()));
+    return std::dynamic_pointer_cast<T>(assetBundle->Load(FullName(assetName_), lantern::KindOf<T>()));
   }
   std::shared_ptr<lantern::TextAsset> GetTextAsset(std::string_view assetName_) const {
     return GetAsset<lantern::TextAsset>(assetName_);

@@ -82,8 +82,7 @@ class SceneChangeTest : public ContentSequenceTest {
     ContentSequenceTest::SetUp();
     lantern::World::Get().SetSceneSource([this](const std::string& name) {
       loaded.push_back(name);
-      return lantern::json::Parse(R"({"name":")" + name + R"(","objects":[{"name":")" + name +
-                                  R"(Root"}]})")
+      return lantern::json::Parse(R"({"name":")" + name + R"(","objects":[{"name":")" + name + R"(Root"}]})")
           .value;
     });
   }
@@ -132,7 +131,8 @@ TEST_F(SceneChangeTest, SameSceneLoadsNothingAndOnlyUnloads) {
 
 TEST_F(SceneChangeTest, InstantiateLogsAndCopiesTemplates) {
   std::filesystem::create_directories(root_ / "res" / "Prefeb");
-  std::ofstream(root_ / "res" / "Prefeb" / "G_Action.prefab") << R"({"name":"G_Action","children":[{"name":"Icon"}]})";
+  std::ofstream(root_ / "res" / "Prefeb" / "G_Action.prefab")
+      << R"({"name":"G_Action","children":[{"name":"Icon"}]})";
   lantern::LogCapture log;
   auto* parent = lantern::World::Get().base()->CreateRoot("Parent");
   auto* copy = Game::Instantiate(parent, "Prefeb/G_Action");

@@ -73,8 +73,7 @@ WalkReport WalkStage(const SheetDialogueChapter& sheet, int32_t startKey) {
       break;  // one line per stuck stretch is enough
     }
   }
-  std::sort(report.reached.begin(), report.reached.end(),
-            [](auto* a, auto* b) { return a->pkey < b->pkey; });
+  std::sort(report.reached.begin(), report.reached.end(), [](auto* a, auto* b) { return a->pkey < b->pkey; });
   return report;
 }
 

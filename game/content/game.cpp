@@ -10,10 +10,10 @@
 #include "game/util/timewatch.h"
 
 std::vector<SheetInterface*> Game::StartupSheets() {
-  return {&sheetLocalization, &sheetChapter,  &sheetStage,       &sheetItems,     &sheetRoles,
-          &sheetScenes,       &sheetQuest,    &sheetAlchemy,     &sheetPlayerLevel,
-          &sheetWitchShop,    &sheetCatLv,    &sheetLoveLv,      &sheetAction,    &sheetDailyGift,
-          &sheetHouseLv,      &sheetShopPack, &sheetTalkWith};
+  return {&sheetLocalization, &sheetChapter, &sheetStage,   &sheetItems,       &sheetRoles,
+          &sheetScenes,       &sheetQuest,   &sheetAlchemy, &sheetPlayerLevel, &sheetWitchShop,
+          &sheetCatLv,        &sheetLoveLv,  &sheetAction,  &sheetDailyGift,   &sheetHouseLv,
+          &sheetShopPack,     &sheetTalkWith};
 }
 
 std::string Game::FormatMegabytes(uint64_t bytes) {
@@ -55,7 +55,9 @@ lantern::Task Game::AddAsset(std::shared_ptr<AssetDepot> assetDepot_) {
   LogAddAsset(p, *assetDepot_);
 }
 
-lantern::Task Game::InitializeAsset() { co_await AddAsset(assetDepotSheet); }
+lantern::Task Game::InitializeAsset() {
+  co_await AddAsset(assetDepotSheet);
+}
 
 lantern::Task Game::AddSheet(SheetInterface* sheet_) {
   Profiler p;
@@ -95,7 +97,9 @@ lantern::Object* Game::Instantiate(lantern::Object* parent_, std::string_view as
   return obj;
 }
 
-void Game::InitializeAssetNow() { AddAssetNow(assetDepotSheet); }
+void Game::InitializeAssetNow() {
+  AddAssetNow(assetDepotSheet);
+}
 
 void Game::AddSheetNow(SheetInterface& sheet_) {
   Profiler p;

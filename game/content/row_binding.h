@@ -36,8 +36,12 @@ bool ReadInteger(const Value& v, I& out) {
   return true;
 }
 
-inline bool ReadValue(const Value& v, int32_t& out) { return ReadInteger(v, out); }
-inline bool ReadValue(const Value& v, int64_t& out) { return ReadInteger(v, out); }
+inline bool ReadValue(const Value& v, int32_t& out) {
+  return ReadInteger(v, out);
+}
+inline bool ReadValue(const Value& v, int64_t& out) {
+  return ReadInteger(v, out);
+}
 inline bool ReadValue(const Value& v, float& out) {
   if (!v.IsNumber()) return false;
   out = static_cast<float>(v.AsDouble());
@@ -78,12 +82,24 @@ bool ReadMember(const Value& obj, std::string_view key, T& field) {
   return ReadValue(*m, field);
 }
 
-inline Value WriteValue(int32_t v) { return Value(static_cast<int64_t>(v)); }
-inline Value WriteValue(int64_t v) { return Value(v); }
-inline Value WriteValue(float v) { return Value(static_cast<double>(v)); }
-inline Value WriteValue(double v) { return Value(v); }
-inline Value WriteValue(bool v) { return Value(v); }
-inline Value WriteValue(const std::string& v) { return Value(v); }
+inline Value WriteValue(int32_t v) {
+  return Value(static_cast<int64_t>(v));
+}
+inline Value WriteValue(int64_t v) {
+  return Value(v);
+}
+inline Value WriteValue(float v) {
+  return Value(static_cast<double>(v));
+}
+inline Value WriteValue(double v) {
+  return Value(v);
+}
+inline Value WriteValue(bool v) {
+  return Value(v);
+}
+inline Value WriteValue(const std::string& v) {
+  return Value(v);
+}
 template <class T>
 Value WriteValue(const std::vector<T>& v) {
   lantern::json::Array a;
@@ -101,18 +117,18 @@ Value WriteValue(const std::vector<T>& v) {
 
 // Declares `struct Name` with its fields and sheet file name, and its
 // FromJson/ToJson pair.
-#define LANTERN_ROW(Name, file, FIELDS)                                      \
-  struct Name {                                                              \
-    static constexpr std::string_view filename = file;                      \
-    FIELDS(LANTERN_ROW_MEMBER)                                               \
-  };                                                                         \
-  inline bool FromJson(const ::lantern::json::Value& v, Name& row) {         \
-    if (!v.IsObject()) return false;                                         \
-    FIELDS(LANTERN_ROW_READ)                                                 \
-    return true;                                                             \
-  }                                                                          \
-  inline ::lantern::json::Value ToJson(const Name& row) {                    \
-    ::lantern::json::Value out{::lantern::json::Object{}};                   \
-    FIELDS(LANTERN_ROW_WRITE)                                                \
-    return out;                                                              \
+#define LANTERN_ROW(Name, file, FIELDS)                              \
+  struct Name {                                                      \
+    static constexpr std::string_view filename = file;               \
+    FIELDS(LANTERN_ROW_MEMBER)                                       \
+  };                                                                 \
+  inline bool FromJson(const ::lantern::json::Value& v, Name& row) { \
+    if (!v.IsObject()) return false;                                 \
+    FIELDS(LANTERN_ROW_READ)                                         \
+    return true;                                                     \
+  }                                                                  \
+  inline ::lantern::json::Value ToJson(const Name& row) {            \
+    ::lantern::json::Value out{::lantern::json::Object{}};           \
+    FIELDS(LANTERN_ROW_WRITE)                                        \
+    return out;                                                      \
   }

@@ -26,13 +26,15 @@ TEST(Sheet, LineRules) {
   const std::vector<Case> cases = {
       {"trailing line feed", "{\"pkey\":0,\"NameID\":5}\n{\"pkey\":1,\"NameID\":6}\n", {{0, 5}, {1, 6}}},
       {"no trailing line feed", "{\"pkey\":0,\"NameID\":5}\n{\"pkey\":1,\"NameID\":6}", {{0, 5}, {1, 6}}},
-      {"blank lines between rows", "\n\n{\"pkey\":0,\"NameID\":5}\n\n\n{\"pkey\":1,\"NameID\":6}\n\n",
+      {"blank lines between rows",
+       "\n\n{\"pkey\":0,\"NameID\":5}\n\n\n{\"pkey\":1,\"NameID\":6}\n\n",
        {{0, 5}, {1, 6}}},
       {"windows line ends", "{\"pkey\":0,\"NameID\":5}\r\n{\"pkey\":1,\"NameID\":6}\r\n", {{0, 5}, {1, 6}}},
       {"duplicate key keeps its first place",
        "{\"pkey\":3,\"NameID\":1}\n{\"pkey\":4,\"NameID\":2}\n{\"pkey\":3,\"NameID\":9}\n",
        {{3, 9}, {4, 2}}},
-      {"missing and null keys read as zero", "{\"pkey\":7}\n{\"pkey\":8,\"NameID\":null,\"Other\":1}\n",
+      {"missing and null keys read as zero",
+       "{\"pkey\":7}\n{\"pkey\":8,\"NameID\":null,\"Other\":1}\n",
        {{7, 0}, {8, 0}}},
       {"empty file", "", {}},
   };

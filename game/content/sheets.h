@@ -29,10 +29,10 @@ class RowSheet : public Sheet<T> {
   }
 };
 
-#define LANTERN_SHEET(Class, Row)                       \
-  class Class : public RowSheet<SheetDefine::Row> {     \
-   public:                                              \
-    Class() = default;                                  \
+#define LANTERN_SHEET(Class, Row)                   \
+  class Class : public RowSheet<SheetDefine::Row> { \
+   public:                                          \
+    Class() = default;                              \
   };
 LANTERN_SHEET(SheetLocalizationData, LocalizationData)
 LANTERN_SHEET(SheetChapterData, ChapterData)

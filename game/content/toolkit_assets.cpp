@@ -45,8 +45,7 @@ std::shared_ptr<lantern::Sprite> LoadAssetSprite(std::string_view bundlename, st
   return bundle ? bundle->LoadSprite(filename) : nullptr;
 }
 
-std::shared_ptr<lantern::Sprite> LoadAssetUISprite(std::string_view bundlename,
-                                                   std::string_view atlasname,
+std::shared_ptr<lantern::Sprite> LoadAssetUISprite(std::string_view bundlename, std::string_view atlasname,
                                                    std::string_view filename) {
   auto bundle = LoadAssetBundle(bundlename);
   if (!bundle) return nullptr;
@@ -54,16 +53,15 @@ std::shared_ptr<lantern::Sprite> LoadAssetUISprite(std::string_view bundlename,
   return atlas ? atlas->GetSprite(std::string(filename)) : nullptr;
 }
 
-std::shared_ptr<lantern::TemplateAsset> LoadAssetObj(std::string_view bundlename,
-                                                     std::string_view filename) {
+std::shared_ptr<lantern::TemplateAsset> LoadAssetObj(std::string_view bundlename, std::string_view filename) {
   auto bundle = LoadAssetBundle(bundlename);
   return bundle ? bundle->LoadTemplate(filename) : nullptr;
 }
 
 std::shared_ptr<lantern::Sprite> GetDefultItemIcon() {
   if (!lantern::IsAlive(DefultItemIcon)) {
-    DefultItemIcon = LoadAssetUISprite(ContentPaths::bundleUiBase, ContentPaths::atlasUi,
-                                       ContentPaths::defaultItemIcon);
+    DefultItemIcon =
+        LoadAssetUISprite(ContentPaths::bundleUiBase, ContentPaths::atlasUi, ContentPaths::defaultItemIcon);
   }
   return DefultItemIcon;
 }

@@ -31,12 +31,10 @@ inline void CollectGarbage() {}
 
 std::shared_ptr<lantern::Sprite> LoadItemIcon(int32_t itemid);
 std::shared_ptr<lantern::Sprite> GetDefultItemIcon();
-std::shared_ptr<lantern::Sprite> LoadAssetUISprite(std::string_view bundlename,
-                                                   std::string_view atlasname,
+std::shared_ptr<lantern::Sprite> LoadAssetUISprite(std::string_view bundlename, std::string_view atlasname,
                                                    std::string_view filename);
 std::shared_ptr<lantern::Sprite> LoadAssetSprite(std::string_view bundlename, std::string_view filename);
-std::shared_ptr<lantern::TemplateAsset> LoadAssetObj(std::string_view bundlename,
-                                                     std::string_view filename);
+std::shared_ptr<lantern::TemplateAsset> LoadAssetObj(std::string_view bundlename, std::string_view filename);
 // The built-in template "Prefeb/<filename>", or nullptr.
 std::shared_ptr<lantern::TemplateAsset> LoadResourcesPrefeb(std::string_view filename);
 

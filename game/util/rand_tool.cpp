@@ -21,7 +21,9 @@ void SeedFrom(uint64_t seed) {
   if ((g_state[0] | g_state[1] | g_state[2] | g_state[3]) == 0) g_state[0] = 1;
 }
 
-uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+uint32_t Rotl(uint32_t x, int k) {
+  return (x << k) | (x >> (32 - k));
+}
 
 }  // namespace
 
@@ -39,15 +41,21 @@ uint32_t RandTool::NextU32() {
 }
 
 void RandTool::SetSeed() {
-  uint64_t clock = static_cast<uint64_t>(
-      std::chrono::high_resolution_clock::now().time_since_epoch().count());
+  uint64_t clock =
+      static_cast<uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
   uint64_t second = clock;
   SeedFrom(SplitMix(second));
 }
 
-void RandTool::SetSeed(int32_t seed_) { SeedFrom(static_cast<uint64_t>(static_cast<int64_t>(seed_))); }
-RandTool::State RandTool::GetState() { return g_state; }
-void RandTool::SetState(const State& state_) { g_state = state_; }
+void RandTool::SetSeed(int32_t seed_) {
+  SeedFrom(static_cast<uint64_t>(static_cast<int64_t>(seed_)));
+}
+RandTool::State RandTool::GetState() {
+  return g_state;
+}
+void RandTool::SetState(const State& state_) {
+  g_state = state_;
+}
 
 int32_t RandTool::NextInt(int32_t min_, int32_t max_, bool inclusive_) {
   int64_t span = static_cast<int64_t>(max_) - min_ + (inclusive_ ? 1 : 0);
@@ -66,4 +74,6 @@ float RandTool::NextFloat() {
   return static_cast<float>(NextU32() >> 8) / static_cast<float>((1u << 24) - 1);
 }
 
-float RandTool::NextFloat(float min_, float max_) { return min_ + (max_ - min_) * NextFloat(); }
+float RandTool::NextFloat(float min_, float max_) {
+  return min_ + (max_ - min_) * NextFloat();
+}

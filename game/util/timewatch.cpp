@@ -4,8 +4,7 @@
 
 double Timewatch::stopwatch() const {
   if (!running_) return 0;
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started_)
-      .count();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started_).count();
 }
 
 std::string Timewatch::Format(std::string_view message, float seconds) {

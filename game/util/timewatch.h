@@ -17,7 +17,10 @@ class Timewatch {
   explicit Timewatch(bool start_ = true) {
     if (start_) Start();
   }
-  void Start() { started_ = std::chrono::steady_clock::now(); running_ = true; }
+  void Start() {
+    started_ = std::chrono::steady_clock::now();
+    running_ = true;
+  }
   // Elapsed seconds; with a message also writes the timing line.
   float Report(std::optional<std::string_view> message_ = std::nullopt);
   // The timing line text for a message and a number of seconds.

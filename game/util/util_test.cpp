@@ -19,10 +19,9 @@ TEST(Quote, LineForms) {
   std::vector<Case> cases;
   cases.push_back({Quote("Title"), "Title { }"});
   cases.push_back({std::move(Quote("").Add("a").Add("b")), " { a, b, }"});
-  cases.push_back({std::move(Quote("").Add("Add asset").Add("sheet", "0.01 MB")),
-                   " { Add asset, sheet=0.01 MB, }"});
-  cases.push_back({std::move(Quote("T").Add(12).Add("x", 1.5).Add("on", true)),
-                   "T { 12, x=1.5, on=True, }"});
+  cases.push_back(
+      {std::move(Quote("").Add("Add asset").Add("sheet", "0.01 MB")), " { Add asset, sheet=0.01 MB, }"});
+  cases.push_back({std::move(Quote("T").Add(12).Add("x", 1.5).Add("on", true)), "T { 12, x=1.5, on=True, }"});
   for (auto& c : cases) EXPECT_EQ(c.quote.ToString(), c.expected);
 }
 

@@ -8,10 +8,18 @@
 #include <string_view>
 #include <type_traits>
 
-inline std::string ValueText(std::string_view s) { return std::string(s); }
-inline std::string ValueText(const std::string& s) { return s; }
-inline std::string ValueText(const char* s) { return s ? std::string(s) : std::string(); }
-inline std::string ValueText(bool b) { return b ? "True" : "False"; }
+inline std::string ValueText(std::string_view s) {
+  return std::string(s);
+}
+inline std::string ValueText(const std::string& s) {
+  return s;
+}
+inline std::string ValueText(const char* s) {
+  return s ? std::string(s) : std::string();
+}
+inline std::string ValueText(bool b) {
+  return b ? "True" : "False";
+}
 
 template <class T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>, int> = 0>
 std::string ValueText(T v) {
