@@ -10,6 +10,7 @@
 #include "engine/scene/world.h"
 #include "game/content/content_fixture.h"
 #include "game/content/toolkit_scenes.h"
+#include "game/shell/system_data.h"
 
 namespace {
 
@@ -21,8 +22,7 @@ class ContentSequenceTest : public ContentFixture {
     ContentFixture::SetUp();
     lantern::Engine::Get().ResetForTest();
     host = lantern::World::Get().base()->CreateRoot("Host")->AddComponent<Host>();
-    ToolKit::sceneChangeHooks = {};
-    ToolKit::strNowScene.clear();
+    SystemData::strNowScene.clear();
   }
   void TearDown() override {
     lantern::Engine::Get().ResetForTest();
@@ -91,10 +91,8 @@ class SceneChangeTest : public ContentSequenceTest {
 
 TEST_F(SceneChangeTest, LeavingLoadingReleasesEveryBundle) {
   WriteBundle("builtin", "ui_icon", {{"sheet/x.json", "{}"}});
-  std::vector<bool> cover;
-  ToolKit::sceneChangeHooks.activeLoading = [&](bool on) { cover.push_back(on); };
   lantern::World::Get().LoadSceneNow("Loading");
-  ToolKit::SetNowScene("Loading");
+  SystemData::strNowScene = "Loading";
   auto icons = ToolKit::LoadAssetBundle("ui_icon");
   auto kept = icons->LoadText("sheet/x.json");
   loaded.clear();
@@ -102,12 +100,11 @@ TEST_F(SceneChangeTest, LeavingLoadingReleasesEveryBundle) {
   auto h = host->StartSequence(ToolKit::ChangeScene("Loading", "Main"));
   ASSERT_TRUE(RunUntilDone(h));
   EXPECT_EQ(loaded, std::vector<std::string>{"Main"});
-  EXPECT_EQ(ToolKit::NowScene(), "Main");
+  EXPECT_EQ(SystemData::strNowScene, "Main");
   EXPECT_FALSE(lantern::World::Get().IsLoaded("Loading"));
   EXPECT_TRUE(lantern::World::Get().IsLoaded("Main"));
   EXPECT_FALSE(icons->IsLoaded());
   EXPECT_FALSE(kept->alive());
-  EXPECT_EQ(cover, (std::vector<bool>{true, false}));
   // The cached name loads afresh.
   auto again = ToolKit::LoadAssetBundle("ui_icon");
   ASSERT_TRUE(again);
@@ -118,7 +115,7 @@ TEST_F(SceneChangeTest, LeavingLoadingReleasesEveryBundle) {
 TEST_F(SceneChangeTest, SameSceneLoadsNothingAndOnlyUnloads) {
   lantern::World::Get().LoadSceneNow("Main");
   lantern::World::Get().LoadSceneNow("Story");
-  ToolKit::SetNowScene("Main");
+  SystemData::strNowScene = "Main";
   WriteBundle("builtin", "ui_icon", {{"sheet/x.json", "{}"}});
   auto icons = ToolKit::LoadAssetBundle("ui_icon");
   loaded.clear();

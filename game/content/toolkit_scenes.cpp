@@ -3,26 +3,22 @@
 #include "engine/assets/bundle.h"
 #include "engine/scene/world.h"
 #include "game/content/toolkit_assets.h"
+#include "game/shell/system_data.h"
+#include "game/ui/ui_popup_mgr.h"
 
 namespace ToolKit {
 
-std::string NowScene() {
-  return sceneChangeHooks.getNowScene ? sceneChangeHooks.getNowScene() : strNowScene;
+namespace {
+void Cover(bool on) {
+  if (auto* p = UIPopupMgr::instance) p->ActiveLoading(on);
 }
-
-void SetNowScene(const std::string& name) {
-  if (sceneChangeHooks.setNowScene) {
-    sceneChangeHooks.setNowScene(name);
-  } else {
-    strNowScene = name;
-  }
-}
+}  // namespace
 
 lantern::Task ChangeScene(std::string delscenename, std::string addscenename) {
-  if (sceneChangeHooks.activeLoading) sceneChangeHooks.activeLoading(true);
-  if (addscenename != NowScene()) {
+  Cover(true);
+  if (addscenename != SystemData::strNowScene) {
     co_await lantern::World::Get().LoadScene(addscenename);
-    SetNowScene(addscenename);
+    SystemData::strNowScene = addscenename;
   }
   if (delscenename == "Loading") {
     // Cache entries and registered depots stay, with dead handles.
@@ -30,7 +26,7 @@ lantern::Task ChangeScene(std::string delscenename, std::string addscenename) {
   }
   co_await lantern::World::Get().UnloadScene(delscenename);
   CollectGarbage();
-  if (sceneChangeHooks.activeLoading) sceneChangeHooks.activeLoading(false);
+  Cover(false);
 }
 
 lantern::Task AddScene(std::string addscenename) {
