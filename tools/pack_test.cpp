@@ -82,7 +82,7 @@ TEST_F(PackTest, CheckNamesEachFaultOfABrokenCopy) {
   fs::path required = SourceDir() / "tools/required_names.json";
   // One copy carries every fault; the check must name each.
   Replace(assets / "sheets/ItemsData.json", "{\"pkey\":2010120,\"IsMission\":false,\"IsFood\":true",
-          "{\"pkey\":2010120,\"IsMission\":false,\"IsFood\":1");
+          "{\"pkey\":2010120,\"IsMission\":false,\"IsFood\":\"yes\"");
   Replace(assets / "sheets/LocalizationData.json", "{\"pkey\":9000081,", "{\"pkey\":8000081,");
   Replace(assets / "sheets/LocalizationData.json", "\"pkey\":9000100,\"zh_CHT\":\"是\"",
           "\"pkey\":9000100,\"zh_CHT\":\"\"");

@@ -1,136 +1,318 @@
 // SheetDefine: the row records of the data sheets, one per sheet file. Each
 // field's name is its key in the file's JSON objects; every row is keyed by
-// its pkey. The field lists below are the one place a record's layout is
-// written down.
+// its pkey. Rows decode through the JSON record binding.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "game/content/row_binding.h"
+#include "engine/json/record.h"
 
 namespace SheetDefine {
 
-using int32 = int32_t;
-using text = std::string;
-using int32_list = std::vector<int32_t>;
+struct ActionData {
+  static constexpr std::string_view filename = "ActionData.json";
+  int32_t pkey = 0;
+  int32_t Type = 0;
+  std::string ShowType;
+  int32_t Exectimes = 0;
+  float CostSec = 0;
+  int32_t PayCoin = 0;
+  int32_t NeedInt = 0;
+  int32_t NeedStr = 0;
+  int32_t NeedDex = 0;
+  int32_t NeedMor = 0;
+  int32_t NeedChr = 0;
+  int32_t GotCoin = 0;
+  int32_t GotItemID = 0;
+  int32_t Hungry = 0;
+  int32_t Tired = 0;
+};
+LANTERN_JSON_FIELDS(ActionData, pkey, Type, ShowType, Exectimes, CostSec, PayCoin, NeedInt, NeedStr, NeedDex,
+                    NeedMor, NeedChr, GotCoin, GotItemID, Hungry, Tired)
 
-#define LANTERN_FIELDS_ActionData(F)                                                                         \
-  F(int32, pkey)                                                                                             \
-  F(int32, Type) F(text, ShowType) F(int32, Exectimes) F(float, CostSec) F(int32, PayCoin) F(int32, NeedInt) \
-      F(int32, NeedStr) F(int32, NeedDex) F(int32, NeedMor) F(int32, NeedChr) F(int32, GotCoin)              \
-          F(int32, GotItemID) F(int32, Hungry) F(int32, Tired)
-LANTERN_ROW(ActionData, "ActionData.json", LANTERN_FIELDS_ActionData)
+struct AlchemyData {
+  static constexpr std::string_view filename = "AlchemyData.json";
+  int32_t pkey = 0;
+  int32_t Item_01 = 0;
+  int32_t ItemCount_01 = 0;
+  int32_t Item_02 = 0;
+  int32_t ItemCount_02 = 0;
+  int32_t Item_03 = 0;
+  int32_t ItemCount_03 = 0;
+  int32_t Quantity = 0;
+  int32_t Cost_Energy = 0;
+  int32_t Cost_Coin = 0;
+  int32_t Cost_Sec = 0;
+  int32_t Unlock_Stage = 0;
+};
+LANTERN_JSON_FIELDS(AlchemyData, pkey, Item_01, ItemCount_01, Item_02, ItemCount_02, Item_03, ItemCount_03,
+                    Quantity, Cost_Energy, Cost_Coin, Cost_Sec, Unlock_Stage)
 
-#define LANTERN_FIELDS_AlchemyData(F)                                                                        \
-  F(int32, pkey)                                                                                             \
-  F(int32, Item_01) F(int32, ItemCount_01) F(int32, Item_02) F(int32, ItemCount_02) F(int32, Item_03)        \
-      F(int32, ItemCount_03) F(int32, Quantity) F(int32, Cost_Energy) F(int32, Cost_Coin) F(int32, Cost_Sec) \
-          F(int32, Unlock_Stage)
-LANTERN_ROW(AlchemyData, "AlchemyData.json", LANTERN_FIELDS_AlchemyData)
+struct CatLvData {
+  static constexpr std::string_view filename = "CatLvData.json";
+  int32_t pkey = 0;
+  int32_t Coin = 0;
+};
+LANTERN_JSON_FIELDS(CatLvData, pkey, Coin)
 
-#define LANTERN_FIELDS_CatLvData(F) F(int32, pkey) F(int32, Coin)
-LANTERN_ROW(CatLvData, "CatLvData.json", LANTERN_FIELDS_CatLvData)
+struct ChapterData {
+  static constexpr std::string_view filename = "ChapterData.json";
+  int32_t pkey = 0;
+  int32_t Type = 0;
+};
+LANTERN_JSON_FIELDS(ChapterData, pkey, Type)
 
-#define LANTERN_FIELDS_ChapterData(F) F(int32, pkey) F(int32, Type)
-LANTERN_ROW(ChapterData, "ChapterData.json", LANTERN_FIELDS_ChapterData)
-
-#define LANTERN_FIELDS_DailyGiftData(F) \
-  F(int32, pkey) F(int32, game_coin) F(int32, shop_coin) F(int32, Item_01) F(int32, ItemCount_01)
-LANTERN_ROW(DailyGiftData, "DailyGiftData.json", LANTERN_FIELDS_DailyGiftData)
+struct DailyGiftData {
+  static constexpr std::string_view filename = "DailyGiftData.json";
+  int32_t pkey = 0;
+  int32_t game_coin = 0;
+  int32_t shop_coin = 0;
+  int32_t Item_01 = 0;
+  int32_t ItemCount_01 = 0;
+};
+LANTERN_JSON_FIELDS(DailyGiftData, pkey, game_coin, shop_coin, Item_01, ItemCount_01)
 
 // One dialogue step of a story chapter. The chapter file is named by the
 // story player ("Dialogue" + chapter id + ".json"), so the record has no
 // fixed file of its own.
-#define LANTERN_FIELDS_DialogueChapter(F)                                                              \
-  F(int32, pkey)                                                                                       \
-  F(int32, StageID) F(int32, Command) F(int32, Scene) F(int32, RoleID) F(int32, Avatar) F(int32, Face) \
-      F(text, Dialogue_zh_TW) F(int32, NextpKey) F(int32_list, ChoseIDArray)
-LANTERN_ROW(DialogueChapter, "", LANTERN_FIELDS_DialogueChapter)
+struct DialogueChapter {
+  static constexpr std::string_view filename = "";
+  int32_t pkey = 0;
+  int32_t StageID = 0;
+  int32_t Command = 0;
+  int32_t Scene = 0;
+  int32_t RoleID = 0;
+  int32_t Avatar = 0;
+  int32_t Face = 0;
+  std::string Dialogue_zh_TW;
+  int32_t NextpKey = 0;
+  std::vector<int32_t> ChoseIDArray;
+};
+LANTERN_JSON_FIELDS(DialogueChapter, pkey, StageID, Command, Scene, RoleID, Avatar, Face, Dialogue_zh_TW,
+                    NextpKey, ChoseIDArray)
 
 // The named chapter records: exactly the fields of DialogueChapter, each
 // with its own file name.
-#define LANTERN_CHAPTER_ROW(Name)                               \
-  struct Name : DialogueChapter {                               \
-    static constexpr std::string_view filename = #Name ".json"; \
-  };
-LANTERN_CHAPTER_ROW(Dialoguech_00)
-LANTERN_CHAPTER_ROW(Dialoguech_01)
-LANTERN_CHAPTER_ROW(Dialoguech_02)
-LANTERN_CHAPTER_ROW(Dialoguech_03)
-LANTERN_CHAPTER_ROW(Dialoguech_04)
-LANTERN_CHAPTER_ROW(Dialoguech_05)
-LANTERN_CHAPTER_ROW(Dialoguech_06)
-LANTERN_CHAPTER_ROW(Dialoguech_07)
-LANTERN_CHAPTER_ROW(Dialoguech_08)
-LANTERN_CHAPTER_ROW(Dialoguech_201)
-LANTERN_CHAPTER_ROW(Dialoguech_202)
-LANTERN_CHAPTER_ROW(Dialoguech_203)
-LANTERN_CHAPTER_ROW(Dialoguech_204)
-LANTERN_CHAPTER_ROW(Dialoguech_205)
-LANTERN_CHAPTER_ROW(Dialoguech_301)
-LANTERN_CHAPTER_ROW(Dialoguech_302)
-LANTERN_CHAPTER_ROW(Dialoguech_test)
-#undef LANTERN_CHAPTER_ROW
+struct Dialoguech_00 : DialogueChapter {
+  static constexpr std::string_view filename = "Dialoguech_00.json";
+};
+LANTERN_JSON_FIELDS_WITH_BASE(Dialoguech_00, DialogueChapter)
+struct Dialoguech_01 : DialogueChapter {
+  static constexpr std::string_view filename = "Dialoguech_01.json";
+};
+LANTERN_JSON_FIELDS_WITH_BASE(Dialoguech_01, DialogueChapter)
+struct Dialoguech_02 : DialogueChapter {
+  static constexpr std::string_view filename = "Dialoguech_02.json";
+};
+LANTERN_JSON_FIELDS_WITH_BASE(Dialoguech_02, DialogueChapter)
+struct Dialoguech_03 : DialogueChapter {
+  static constexpr std::string_view filename = "Dialoguech_03.json";
+};
+LANTERN_JSON_FIELDS_WITH_BASE(Dialoguech_03, DialogueChapter)
+struct Dialoguech_04 : DialogueChapter {
+  static constexpr std::string_view filename = "Dialoguech_04.json";
+};
+LANTERN_JSON_FIELDS_WITH_BASE(Dialoguech_04, DialogueChapter)
+struct Dialoguech_05 : DialogueChapter {
+  static constexpr std::string_view filename = "Dialoguech_05.json";
+};
+LANTERN_JSON_FIELDS_WITH_BASE(Dialoguech_05, DialogueChapter)
+struct Dialoguech_06 : DialogueChapter {
+  static constexpr std::string_view filename = "Dialoguech_06.json";
+};
+LANTERN_JSON_FIELDS_WITH_BASE(Dialoguech_06, DialogueChapter)
+struct Dialoguech_07 : DialogueChapter {
+  static constexpr std::string_view filename = "Dialoguech_07.json";
+};
+LANTERN_JSON_FIELDS_WITH_BASE(Dialoguech_07, DialogueChapter)
+struct Dialoguech_08 : DialogueChapter {
+  static constexpr std::string_view filename = "Dialoguech_08.json";
+};
+LANTERN_JSON_FIELDS_WITH_BASE(Dialoguech_08, DialogueChapter)
+struct Dialoguech_201 : DialogueChapter {
+  static constexpr std::string_view filename = "Dialoguech_201.json";
+};
+LANTERN_JSON_FIELDS_WITH_BASE(Dialoguech_201, DialogueChapter)
+struct Dialoguech_202 : DialogueChapter {
+  static constexpr std::string_view filename = "Dialoguech_202.json";
+};
+LANTERN_JSON_FIELDS_WITH_BASE(Dialoguech_202, DialogueChapter)
+struct Dialoguech_203 : DialogueChapter {
+  static constexpr std::string_view filename = "Dialoguech_203.json";
+};
+LANTERN_JSON_FIELDS_WITH_BASE(Dialoguech_203, DialogueChapter)
+struct Dialoguech_204 : DialogueChapter {
+  static constexpr std::string_view filename = "Dialoguech_204.json";
+};
+LANTERN_JSON_FIELDS_WITH_BASE(Dialoguech_204, DialogueChapter)
+struct Dialoguech_205 : DialogueChapter {
+  static constexpr std::string_view filename = "Dialoguech_205.json";
+};
+LANTERN_JSON_FIELDS_WITH_BASE(Dialoguech_205, DialogueChapter)
+struct Dialoguech_301 : DialogueChapter {
+  static constexpr std::string_view filename = "Dialoguech_301.json";
+};
+LANTERN_JSON_FIELDS_WITH_BASE(Dialoguech_301, DialogueChapter)
+struct Dialoguech_302 : DialogueChapter {
+  static constexpr std::string_view filename = "Dialoguech_302.json";
+};
+LANTERN_JSON_FIELDS_WITH_BASE(Dialoguech_302, DialogueChapter)
+struct Dialoguech_test : DialogueChapter {
+  static constexpr std::string_view filename = "Dialoguech_test.json";
+};
+LANTERN_JSON_FIELDS_WITH_BASE(Dialoguech_test, DialogueChapter)
 
-#define LANTERN_FIELDS_DialogueRole(F) F(int32, pkey) F(text, Name_zh_TW)
-LANTERN_ROW(DialogueRole, "DialogueRole.json", LANTERN_FIELDS_DialogueRole)
+struct DialogueRole {
+  static constexpr std::string_view filename = "DialogueRole.json";
+  int32_t pkey = 0;
+  std::string Name_zh_TW;
+};
+LANTERN_JSON_FIELDS(DialogueRole, pkey, Name_zh_TW)
 
-#define LANTERN_FIELDS_DialogueScene(F) F(int32, pkey) F(text, Name_zh_TW)
-LANTERN_ROW(DialogueScene, "DialogueScene.json", LANTERN_FIELDS_DialogueScene)
+struct DialogueScene {
+  static constexpr std::string_view filename = "DialogueScene.json";
+  int32_t pkey = 0;
+  std::string Name_zh_TW;
+};
+LANTERN_JSON_FIELDS(DialogueScene, pkey, Name_zh_TW)
 
-#define LANTERN_FIELDS_HouseLvData(F) F(int32, pkey) F(int32, Coin) F(int32, Item) F(int32, SrcID)
-LANTERN_ROW(HouseLvData, "HouseLvData.json", LANTERN_FIELDS_HouseLvData)
+struct HouseLvData {
+  static constexpr std::string_view filename = "HouseLvData.json";
+  int32_t pkey = 0;
+  int32_t Coin = 0;
+  int32_t Item = 0;
+  int32_t SrcID = 0;
+};
+LANTERN_JSON_FIELDS(HouseLvData, pkey, Coin, Item, SrcID)
 
-#define LANTERN_FIELDS_ItemsData(F)                                                           \
-  F(int32, pkey)                                                                              \
-  F(bool, IsMission) F(bool, IsFood) F(bool, IsGift) F(bool, IsMaterial) F(bool, IsAttribute) \
-      F(int32, ClothesType) F(int32, PointGood) F(int32, PointHungry)
-LANTERN_ROW(ItemsData, "ItemsData.json", LANTERN_FIELDS_ItemsData)
+struct ItemsData {
+  static constexpr std::string_view filename = "ItemsData.json";
+  int32_t pkey = 0;
+  bool IsMission = false;
+  bool IsFood = false;
+  bool IsGift = false;
+  bool IsMaterial = false;
+  bool IsAttribute = false;
+  int32_t ClothesType = 0;
+  int32_t PointGood = 0;
+  int32_t PointHungry = 0;
+};
+LANTERN_JSON_FIELDS(ItemsData, pkey, IsMission, IsFood, IsGift, IsMaterial, IsAttribute, ClothesType,
+                    PointGood, PointHungry)
 
-#define LANTERN_FIELDS_LocalizationData(F) F(int32, pkey) F(text, zh_CHT) F(text, zh_CHS) F(text, en_US)
-LANTERN_ROW(LocalizationData, "LocalizationData.json", LANTERN_FIELDS_LocalizationData)
+struct LocalizationData {
+  static constexpr std::string_view filename = "LocalizationData.json";
+  int32_t pkey = 0;
+  std::string zh_CHT;
+  std::string zh_CHS;
+  std::string en_US;
+};
+LANTERN_JSON_FIELDS(LocalizationData, pkey, zh_CHT, zh_CHS, en_US)
 
-#define LANTERN_FIELDS_LoveLevelData(F) F(int32, pkey) F(int32, NameID) F(int32, LoveMax)
-LANTERN_ROW(LoveLevelData, "LoveLevelData.json", LANTERN_FIELDS_LoveLevelData)
+struct LoveLevelData {
+  static constexpr std::string_view filename = "LoveLevelData.json";
+  int32_t pkey = 0;
+  int32_t NameID = 0;
+  int32_t LoveMax = 0;
+};
+LANTERN_JSON_FIELDS(LoveLevelData, pkey, NameID, LoveMax)
 
-#define LANTERN_FIELDS_PlayerLevelData(F) F(int32, pkey) F(int32, TotalExp)
-LANTERN_ROW(PlayerLevelData, "PlayerLevelData.json", LANTERN_FIELDS_PlayerLevelData)
+struct PlayerLevelData {
+  static constexpr std::string_view filename = "PlayerLevelData.json";
+  int32_t pkey = 0;
+  int32_t TotalExp = 0;
+};
+LANTERN_JSON_FIELDS(PlayerLevelData, pkey, TotalExp)
 
 // Its first field is Type, not pkey.
-#define LANTERN_FIELDS_QuestData(F)                                                                         \
-  F(int32, Type)                                                                                            \
-  F(int32, pkey) F(int32, Item_01) F(int32, ItemCount_01) F(int32, RewardCount_01) F(int32, RewardCount_02) \
-      F(int32, Reward_03) F(int32, RewardCount_03)
-LANTERN_ROW(QuestData, "QuestData.json", LANTERN_FIELDS_QuestData)
+struct QuestData {
+  static constexpr std::string_view filename = "QuestData.json";
+  int32_t Type = 0;
+  int32_t pkey = 0;
+  int32_t Item_01 = 0;
+  int32_t ItemCount_01 = 0;
+  int32_t RewardCount_01 = 0;
+  int32_t RewardCount_02 = 0;
+  int32_t Reward_03 = 0;
+  int32_t RewardCount_03 = 0;
+};
+LANTERN_JSON_FIELDS(QuestData, Type, pkey, Item_01, ItemCount_01, RewardCount_01, RewardCount_02, Reward_03,
+                    RewardCount_03)
 
-#define LANTERN_FIELDS_ShopPackData(F)                                                     \
-  F(int32, pkey)                                                                           \
-  F(int32, Price) F(int32, OnSell) F(int32, ConsumeTimes) F(int32, Coin) F(int32, Item_01) \
-      F(int32, ItemCount_01) F(int32, Item_02) F(int32, ItemCount_02)
-LANTERN_ROW(ShopPackData, "ShopPackData.json", LANTERN_FIELDS_ShopPackData)
+struct ShopPackData {
+  static constexpr std::string_view filename = "ShopPackData.json";
+  int32_t pkey = 0;
+  int32_t Price = 0;
+  int32_t OnSell = 0;
+  int32_t ConsumeTimes = 0;
+  int32_t Coin = 0;
+  int32_t Item_01 = 0;
+  int32_t ItemCount_01 = 0;
+  int32_t Item_02 = 0;
+  int32_t ItemCount_02 = 0;
+};
+LANTERN_JSON_FIELDS(ShopPackData, pkey, Price, OnSell, ConsumeTimes, Coin, Item_01, ItemCount_01, Item_02,
+                    ItemCount_02)
 
-#define LANTERN_FIELDS_StageData(F)                                                                       \
-  F(int32, pkey)                                                                                          \
-  F(int32, Unlock) F(text, FileName) F(int32, DialogueStartpkey) F(int32, Item_01) F(int32, ItemCount_01) \
-      F(int32, Item_02) F(int32, ItemCount_02) F(int32, Item_03) F(int32, ItemCount_03)
-LANTERN_ROW(StageData, "StageData.json", LANTERN_FIELDS_StageData)
+struct StageData {
+  static constexpr std::string_view filename = "StageData.json";
+  int32_t pkey = 0;
+  int32_t Unlock = 0;
+  std::string FileName;
+  int32_t DialogueStartpkey = 0;
+  int32_t Item_01 = 0;
+  int32_t ItemCount_01 = 0;
+  int32_t Item_02 = 0;
+  int32_t ItemCount_02 = 0;
+  int32_t Item_03 = 0;
+  int32_t ItemCount_03 = 0;
+};
+LANTERN_JSON_FIELDS(StageData, pkey, Unlock, FileName, DialogueStartpkey, Item_01, ItemCount_01, Item_02,
+                    ItemCount_02, Item_03, ItemCount_03)
 
-#define LANTERN_FIELDS_TalkWithData(F)                                                                \
-  F(int32, pkey)                                                                                      \
-  F(int32, UnlockStage) F(int32, RelockStage) F(text, Talker_01) F(int32, Chat_01) F(text, Talker_02) \
-      F(int32, Chat_02) F(text, Talker_03) F(int32, Chat_03) F(text, Talker_04) F(int32, Chat_04)
-LANTERN_ROW(TalkWithData, "TalkWithData.json", LANTERN_FIELDS_TalkWithData)
+struct TalkWithData {
+  static constexpr std::string_view filename = "TalkWithData.json";
+  int32_t pkey = 0;
+  int32_t UnlockStage = 0;
+  int32_t RelockStage = 0;
+  std::string Talker_01;
+  int32_t Chat_01 = 0;
+  std::string Talker_02;
+  int32_t Chat_02 = 0;
+  std::string Talker_03;
+  int32_t Chat_03 = 0;
+  std::string Talker_04;
+  int32_t Chat_04 = 0;
+};
+LANTERN_JSON_FIELDS(TalkWithData, pkey, UnlockStage, RelockStage, Talker_01, Chat_01, Talker_02, Chat_02,
+                    Talker_03, Chat_03, Talker_04, Chat_04)
 
-#define LANTERN_FIELDS_WitchShopData(F) F(int32, pkey) F(int32, CoinType) F(int32, Price)
-LANTERN_ROW(WitchShopData, "WitchShopData.json", LANTERN_FIELDS_WitchShopData)
+struct WitchShopData {
+  static constexpr std::string_view filename = "WitchShopData.json";
+  int32_t pkey = 0;
+  int32_t CoinType = 0;
+  int32_t Price = 0;
+};
+LANTERN_JSON_FIELDS(WitchShopData, pkey, CoinType, Price)
 
 // Records with a file name that no start-up sheet loads.
-#define LANTERN_FIELDS_SimpleData(F) F(int32, pkey) F(text, simpleString) F(text, simpleValue)
-LANTERN_ROW(SimpleData, "SimpleData.json", LANTERN_FIELDS_SimpleData)
+struct SimpleData {
+  static constexpr std::string_view filename = "SimpleData.json";
+  int32_t pkey = 0;
+  std::string simpleString;
+  std::string simpleValue;
+};
+LANTERN_JSON_FIELDS(SimpleData, pkey, simpleString, simpleValue)
 
-#define LANTERN_FIELDS_AssetVerData(F) F(int32, pkey) F(text, FileName) F(int32, Version)
-LANTERN_ROW(AssetVerData, "AssetVerData.json", LANTERN_FIELDS_AssetVerData)
+struct AssetVerData {
+  static constexpr std::string_view filename = "AssetVerData.json";
+  int32_t pkey = 0;
+  std::string FileName;
+  int32_t Version = 0;
+};
+LANTERN_JSON_FIELDS(AssetVerData, pkey, FileName, Version)
 
 }  // namespace SheetDefine

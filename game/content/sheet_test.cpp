@@ -114,7 +114,7 @@ TEST(SheetRows, EveryFieldTypeDecodes) {
   auto item = SheetItemsData::ToParse(R"({"pkey":2010110,"IsFood":true,"IsGift":false,"ClothesType":0})");
   ASSERT_TRUE(item);
   EXPECT_TRUE(item->data->IsFood);
-  EXPECT_FALSE(SheetItemsData::ToParse(R"({"pkey":1,"IsFood":1})")) << "a number is not a bool";
+  EXPECT_FALSE(SheetItemsData::ToParse(R"({"pkey":1,"IsFood":"yes"})")) << "a text is not a bool";
 
   auto step = SheetDialogueChapter::ToParse(
       R"({"pkey":1000010001,"Command":11,"Dialogue_zh_TW":"<player>?","ChoseIDArray":[1000010002,1000010003]})");
@@ -123,7 +123,7 @@ TEST(SheetRows, EveryFieldTypeDecodes) {
   EXPECT_FALSE(SheetDialogueChapter::ToParse(R"({"pkey":1,"ChoseIDArray":[1,"2"]})"));
 
   // Rows write back to what they read.
-  auto again = SheetActionData::ToParse(lantern::json::Write(SheetDefine::ToJson(*action->data)));
+  auto again = SheetActionData::ToParse(lantern::json::Encode(*action->data));
   ASSERT_TRUE(again);
   EXPECT_EQ(again->data->ShowType, "read");
   EXPECT_EQ(again->data->Exectimes, 3);
@@ -136,12 +136,13 @@ TEST(DictionaryConverter, RoundTripAndErrors) {
   static_assert(Conv::CanConvert<std::map<int32_t, std::string>>());
   static_assert(!Conv::CanConvert<std::map<int64_t, std::string>>());
   std::map<int32_t, std::string> m{{2, "b"}, {1, "a"}};
-  auto v = Conv::Write(m);
-  EXPECT_EQ(lantern::json::Write(v), R"([{"Key":1,"Value":"a"},{"Key":2,"Value":"b"}])");
-  EXPECT_EQ(Conv::Read(v), m);
-  for (const char* bad : {R"([{"Key":1,"Value":"a"},{"Key":1,"Value":"b"}])", R"([{"Key":1}])",
-                          R"([{"Key":"1","Value":"a"}])", R"({"Key":1,"Value":"a"})"}) {
-    EXPECT_FALSE(Conv::Read(*lantern::json::Parse(bad).value)) << bad;
+  auto text = Conv::Write(m);
+  EXPECT_EQ(text, R"([{"Key":1,"Value":"a"},{"Key":2,"Value":"b"}])");
+  EXPECT_EQ(Conv::Read(text), m);
+  EXPECT_EQ(Conv::Read("[]"), (std::map<int32_t, std::string>{}));
+  for (const char* bad : {R"([{"Key":1,"Value":"a"},{"Key":1,"Value":"b"}])", R"([{"Key":"x","Value":"a"}])",
+                          R"([{"Key":1.5,"Value":"a"}])", R"({"Key":1,"Value":"a"})", "", "[1,"}) {
+    EXPECT_FALSE(Conv::Read(bad)) << bad;
   }
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/json/value.h"
+#include "engine/json/record.h"
 #include "game/content/sheet.h"
 #include "game/content/sheet_define.h"
 
@@ -18,14 +18,14 @@ class RowSheet : public Sheet<T> {
   explicit RowSheet(std::string sheetName_) : Sheet<T>(std::move(sheetName_), &RowSheet::ToParse) {}
 
   // Decodes one line as one JSON object into a row keyed by its pkey;
-  // nothing when the line is not such an object.
+  // nothing when the line is not such an object. Sheets are content, so a
+  // value of the wrong kind (text in a number, 12.5 in an int32) fails the
+  // line too, instead of quietly reading as zero.
   static std::optional<Parse> ToParse(std::string_view json_) {
-    auto parsed = lantern::json::Parse(json_);
-    if (!parsed.ok() || !parsed.value->IsObject()) return std::nullopt;
-    T row{};
-    if (!SheetDefine::FromJson(*parsed.value, row)) return std::nullopt;
-    int32_t key = row.pkey;
-    return Parse{key, std::move(row)};
+    auto decoded = lantern::json::Decode<T>(json_);
+    if (!decoded.ok || !decoded.warnings.empty()) return std::nullopt;
+    int32_t key = decoded.value.pkey;
+    return Parse{key, std::move(decoded.value)};
   }
 };
 
