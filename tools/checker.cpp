@@ -59,8 +59,8 @@ struct Checker {
     auto it = opened.find(name);
     if (it != opened.end()) return it->second;
     std::shared_ptr<lantern::Bundle> b;
-    if (lantern::IsSafeRelativeName(name)) {
-      auto r = lantern::Bundle::Open((out / "bundles" / name).string());
+    if (lantern::IsSafeRelativeName(name) && name.find('/') == std::string::npos) {
+      auto r = lantern::Bundle::Open((out / name).string());
       if (r.ok()) b = r.bundle;
     }
     if (!b && missingBundles.insert(name).second)
@@ -85,7 +85,7 @@ struct Checker {
   }
 
   void NeedTemplate(const std::string& name, const std::string& why) {
-    fs::path p = out / "resources" / "Prefeb" / (name + ".prefab");
+    fs::path p = out / "Prefeb" / (name + ".prefab");
     std::ifstream in(p, std::ios::binary);
     if (!lantern::IsSafeRelativeName(name) || !in) {
       return Fault("template Prefeb/" + name + " (" + why + ") is missing");
@@ -101,7 +101,7 @@ struct Checker {
 
   void NeedAudio(const std::string& name, const std::string& why) {
     std::error_code ec;
-    if (!lantern::IsSafeRelativeName(name) || !fs::is_regular_file(out / "resources" / (name + ".wav"), ec)) {
+    if (!lantern::IsSafeRelativeName(name) || !fs::is_regular_file(out / (name + ".wav"), ec)) {
       Fault("sound " + name + " (" + why + ") is missing");
     }
   }

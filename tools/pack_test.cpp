@@ -67,13 +67,14 @@ TEST_F(PackTest, SampleContentPacksDeterministicallyAndPassesTheCheck) {
   ASSERT_TRUE(second.ok());
   ASSERT_EQ(first.bundles, second.bundles);
   for (auto& name : first.bundles) {
-    EXPECT_EQ(Read(tmp_ / "a/bundles" / name), Read(tmp_ / "b/bundles" / name)) << name;
+    EXPECT_EQ(Read(tmp_ / "a" / name), Read(tmp_ / "b" / name)) << name;
   }
   EXPECT_EQ(Read(tmp_ / "a/AssetVerData.json"), Read(tmp_ / "b/AssetVerData.json"));
   // The server reads the sheets from a plain folder.
   EXPECT_EQ(Read(tmp_ / "a/sheets/ItemsData.json"), Read(assets / "sheets/ItemsData.json"));
-  EXPECT_TRUE(fs::exists(tmp_ / "a/resources/Sound/s_02.wav"));
-  EXPECT_TRUE(fs::exists(tmp_ / "a/resources/Prefeb/Panel_TipBox.prefab"));
+  EXPECT_TRUE(fs::exists(tmp_ / "a/Sound/s_02.wav"));
+  EXPECT_TRUE(fs::exists(tmp_ / "a/Prefeb/Panel_TipBox.prefab"));
+  EXPECT_EQ(Read(tmp_ / "a/patch/android/sheet"), Read(tmp_ / "a/sheet"));
 }
 
 TEST_F(PackTest, CheckNamesEachFaultOfABrokenCopy) {
@@ -98,7 +99,7 @@ TEST_F(PackTest, CheckNamesEachFaultOfABrokenCopy) {
           "{\"pkey\":1001020009,\"StageID\":1001020,\"Command\":99",
           "{\"pkey\":1001020009,\"StageID\":1001020,\"Command\":3");
   Replace(assets / "art/ui_base.json", "\"inter_gift_icon\"", "\"inter_gift_icon_old\"");
-  fs::remove(assets / "resources/Prefeb/G_Action.prefab");
+  fs::remove(assets / "templates/G_Action.prefab");
   fs::remove(assets / "sound/Sound/s_02.json");
   fs::remove(assets / "art/scene_07.json");
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 
+#include "engine/assets/asset_folders.h"
 #include "engine/assets/png_codec.h"
 #include "engine/assets/zip_writer.h"
 #include "engine/json/value.h"
@@ -167,19 +168,21 @@ struct Builder {
     zip.Add("Assets/Asset/" + name + ".atlas", lantern::json::Write(doc, true) + "\n");
   }
 
-  void Resources() {
-    for (auto& f : FilesBelow(assets / "resources")) {
+  // Copies a source folder as it is into the output.
+  void CopyTree(const std::string& from, const std::string& to) {
+    for (auto& f : FilesBelow(assets / from)) {
       std::string bytes;
-      if (!ReadFile(assets / "resources" / f, bytes)) {
-        Fail("resources/" + Rel(f) + ": cannot read");
+      if (!ReadFile(assets / from / f, bytes)) {
+        Fail(from + "/" + Rel(f) + ": cannot read");
         continue;
       }
-      WriteFile(out / "resources" / f, bytes);
+      WriteFile(out / to / f, bytes);
     }
-    for (auto& f : FilesBelow(assets / "scenes")) {
-      std::string bytes;
-      if (ReadFile(assets / "scenes" / f, bytes)) WriteFile(out / "Scenes" / f, bytes);
-    }
+  }
+
+  void Resources() {
+    CopyTree("templates", "Prefeb");
+    CopyTree("scenes", "Scenes");
     for (auto& f : FilesBelow(assets / "sound")) {
       if (f.extension() != ".json") continue;
       auto doc = ReadJson(assets / "sound" / f);
@@ -192,7 +195,29 @@ struct Builder {
       fs::path name = f;
       name.replace_extension("");
       std::string res = (*doc)["name"].AsString(Rel(name));
-      WriteFile(out / "resources" / (res + ".wav"), synth.wav);
+      if (!lantern::IsSafeRelativeName(res)) {
+        Fail("sound/" + Rel(f) + ": bad sound name " + res);
+        continue;
+      }
+      WriteFile(out / (res + ".wav"), synth.wav);
+    }
+  }
+
+  // Bundles sit in the output folder itself, beside the other content; the
+  // previous version file says which files were bundles, so a bundle that is
+  // gone from the source does not linger.
+  void RemoveOldBundles() {
+    std::string text;
+    if (!ReadFile(out / "AssetVerData.json", text)) return;
+    auto doc = lantern::json::Parse(text);
+    if (!doc.ok()) return;
+    for (auto& e : (*doc.value)["verdata"].AsArray()) {
+      std::string name = e["FileName"].AsString();
+      std::error_code ec;
+      if (lantern::IsSafeRelativeName(name) && name.find('/') == std::string::npos &&
+          fs::is_regular_file(out / name, ec)) {
+        fs::remove(out / name, ec);
+      }
     }
   }
 
@@ -205,12 +230,15 @@ struct Builder {
     }
     lantern::json::Array ver;
     std::error_code ec;
-    fs::remove_all(out / "bundles", ec);
+    RemoveOldBundles();
     fs::remove_all(out / "patch", ec);
-    fs::create_directories(out / "bundles", ec);
     fs::create_directories(out / "patch" / "android", ec);
     for (auto& [name, zip] : bundles) {
-      fs::path file = out / "bundles" / name;
+      if (!lantern::IsSafeRelativeName(name) || name.find('/') != std::string::npos) {
+        Fail("bad bundle name " + name);
+        continue;
+      }
+      fs::path file = out / name;
       if (auto err = zip.WriteFile(file.string()); !err.empty()) {
         Fail(err);
         continue;
@@ -251,7 +279,9 @@ PackResult Pack(const std::string& assetsDir, const std::string& outDir) {
     b.Fail(assetsDir + ": no sheets folder (is this the content source?)");
     return b.result;
   }
-  fs::remove_all(b.out / "resources", ec);
+  fs::remove_all(b.out / "Prefeb", ec);
+  fs::remove_all(b.out / "Sound", ec);
+  fs::remove_all(b.out / "Music", ec);
   fs::remove_all(b.out / "sheets", ec);
   b.Sheets();
   b.Chapters();

@@ -3,10 +3,12 @@
 // copy of the sheets the server reads. The output depends only on the
 // input: entries are sorted, times fixed, pictures drawn in integers.
 //
-// Output layout under the output folder (the client's --content folder):
-//   bundles/<name>        the built-in bundles, one zip each (no extension)
-//   resources/Prefeb/...  templates (.prefab); resources/Sound, Music (.wav)
-//   Scenes/...            scene documents, copied as they are
+// Output layout under the output folder, the client's --content folder,
+// which is both its built-in bundle folder and its resources folder:
+//   <name>                the built-in bundles, one zip each (no extension)
+//   Prefeb/...            templates (.prefab), from assets/templates
+//   Sound/, Music/        sounds (.wav), synthesised from assets/sound
+//   Scenes/...            scene documents, from assets/scenes
 //   AssetVerData.json     {"verdata":[{"FileName","Version"}]}, by name
 //   patch/                the patch server's tree: AssetVerData.json and
 //                         android/<name> (lantern-server --patch-dir)

@@ -23,8 +23,8 @@ struct Folders {
   std::string resources;
   Folders() {
     std::string content = ExeDir() + "/../content";
-    bundles = content + "/bundles";
-    resources = content + "/resources";
+    bundles = content;
+    resources = content;
     const char* xdg = std::getenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");
     std::string base =
@@ -69,8 +69,8 @@ void AssetFolders::SetResources(std::string path) {
   F().resources = std::move(path);
 }
 void AssetFolders::SetContentRoot(const std::string& root) {
-  SetBuiltinBundles(root + "/bundles");
-  SetResources(root + "/resources");
+  SetBuiltinBundles(root);
+  SetResources(root);
 }
 
 bool IsRegularFile(const std::string& path) {

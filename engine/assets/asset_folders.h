@@ -1,7 +1,8 @@
 // Where content lives on disk: the writable data folder (downloaded bundles),
 // the built-in bundle folder and the built-in resources folder (templates
-// under "Prefeb/", sounds under "Sound/", music under "Music/"). Defaults sit
-// beside the executable; the app and every test set their own.
+// under "Prefeb/", sounds under "Sound/", music under "Music/"). Both built-in
+// folders default to the content folder beside the executable
+// (bin/../content); the app and every test set their own.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +19,8 @@ class AssetFolders {
   static void SetWritable(std::string path);
   static void SetBuiltinBundles(std::string path);
   static void SetResources(std::string path);
-  // Sets all three below one content root: root/bundles and root/resources
-  // for the built-in folders; the writable folder is left alone.
+  // Uses one content folder as the built-in bundle folder and the resources
+  // folder; the writable folder is left alone.
   static void SetContentRoot(const std::string& root);
 };
 

@@ -52,8 +52,9 @@ TEST_F(ContentSequenceTest, LaunchLoadsSheetsOverSeveralFrames) {
   long start = lantern::Engine::Get().frame();
   ASSERT_TRUE(RunUntilDone(h));
   EXPECT_FALSE(h.failed()) << h.error();
-  // One step per sheet file found, after the asynchronous bundle load.
-  EXPECT_GE(lantern::Engine::Get().frame() - start, 3);
+  // At least one step per sheet file found (two here), besides the frames
+  // the asynchronous bundle load may take.
+  EXPECT_GE(lantern::Engine::Get().frame() - start, 2);
   EXPECT_EQ(Game::sheetAction.Get(6000010)->ShowType, "read");
   EXPECT_EQ(Game::sheetLocalization.Get(9000081)->en_US, "Connection failed");
   EXPECT_TRUE(log.Contains(" { Add sheet, TalkWithData.json, } >> "));
