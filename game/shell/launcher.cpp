@@ -63,27 +63,17 @@ bool ParseLaunchOptions(int argc, char** argv, LaunchOptions& o, std::string& er
       out = argv[++i];
       return true;
     };
-    if (a == "--headless")
-      o.headless = true;
-    else if (a == "--virtual-clock")
-      o.virtualClock = true;
-    else if (a == "--data-dir") {
-      if (!value(o.dataDir)) return false;
-    } else if (a == "--content") {
-      if (!value(o.contentDir)) return false;
-    } else if (a == "--script") {
-      if (!value(o.script)) return false;
-    } else if (a == "--settings") {
-      if (!value(o.settingsFile)) return false;
-    } else if (a == "--server") {
-      if (!value(o.server)) return false;
-    } else if (a == "--patch-server") {
-      if (!value(o.patchServer)) return false;
-    } else if (a == "--store-url") {
-      if (!value(o.storeUrl)) return false;
-    } else if (a == "--cert-code") {
-      if (!value(o.certCode)) return false;
-    } else if (a == "--max-seconds") {
+    if (a == "--headless") o.headless = true;
+    else if (a == "--virtual-clock") o.virtualClock = true;
+    else if (a == "--data-dir") { if (!value(o.dataDir)) return false; }
+    else if (a == "--content") { if (!value(o.contentDir)) return false; }
+    else if (a == "--script") { if (!value(o.script)) return false; }
+    else if (a == "--settings") { if (!value(o.settingsFile)) return false; }
+    else if (a == "--server") { if (!value(o.server)) return false; }
+    else if (a == "--patch-server") { if (!value(o.patchServer)) return false; }
+    else if (a == "--store-url") { if (!value(o.storeUrl)) return false; }
+    else if (a == "--cert-code") { if (!value(o.certCode)) return false; }
+    else if (a == "--max-seconds") {
       std::string v;
       if (!value(v)) return false;
       o.maxSeconds = std::atof(v.c_str());
@@ -96,8 +86,7 @@ bool ParseLaunchOptions(int argc, char** argv, LaunchOptions& o, std::string& er
     }
   }
   if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
-  if (o.contentDir.empty())
-    o.contentDir = (fs::path(ExeDir()) / ".." / "content").lexically_normal().string();
+  if (o.contentDir.empty()) o.contentDir = (fs::path(ExeDir()) / ".." / "content").lexically_normal().string();
   return true;
 }
 
@@ -121,8 +110,7 @@ bool ApplyDeploymentSettings(const LaunchOptions& opt, std::string& error) {
     }
     const auto& v = *parsed.value;
     if (v["server"].IsString()) Define::Project::server = with_slash(v["server"].AsString());
-    if (v["patch_server"].IsString())
-      Define::Project::adressAssetBundle = with_slash(v["patch_server"].AsString());
+    if (v["patch_server"].IsString()) Define::Project::adressAssetBundle = with_slash(v["patch_server"].AsString());
     if (v["store_url"].IsString()) Define::Project::storeAddress = v["store_url"].AsString();
     if (v["cert_code"].IsString()) Define::Project::certCode = v["cert_code"].AsString();
   }
@@ -135,9 +123,9 @@ bool ApplyDeploymentSettings(const LaunchOptions& opt, std::string& error) {
 }
 
 bool BootGame(const LaunchOptions& opt, std::string& error) {
+  Define::Paths::Init(opt.dataDir, opt.contentDir);
   // The content folder holds the built-in bundles, templates (Prefeb/),
   // sounds and scenes; downloaded bundles go to the data folder.
-  Define::Paths::Init(opt.dataDir, opt.contentDir);
   lantern::AssetFolders::SetContentRoot(opt.contentDir);
   lantern::AssetFolders::SetWritable(Define::Paths::doc);
   std::error_code ec;
@@ -152,18 +140,17 @@ bool BootGame(const LaunchOptions& opt, std::string& error) {
   lantern::Clock::Get().SetVirtual(opt.virtualClock);
 
   std::string scenes = (fs::path(opt.contentDir) / "Scenes").string();
-  lantern::World::Get().SetSceneSource(
-      [scenes](const std::string& name) -> std::optional<lantern::json::Value> {
-        bool ok = false;
-        std::string text = ReadFile((fs::path(scenes) / (name + ".scene")).string(), &ok);
-        if (!ok) return std::nullopt;
-        auto parsed = lantern::json::Parse(text);
-        if (!parsed.ok()) {
-          Log::Error("Scene " + name + " is not valid JSON: " + parsed.error);
-          return std::nullopt;
-        }
-        return parsed.value;
-      });
+  lantern::World::Get().SetSceneSource([scenes](const std::string& name) -> std::optional<lantern::json::Value> {
+    bool ok = false;
+    std::string text = ReadFile((fs::path(scenes) / (name + ".scene")).string(), &ok);
+    if (!ok) return std::nullopt;
+    auto parsed = lantern::json::Parse(text);
+    if (!parsed.ok()) {
+      Log::Error("Scene " + name + " is not valid JSON: " + parsed.error);
+      return std::nullopt;
+    }
+    return parsed.value;
+  });
   if (!lantern::World::Get().LoadSceneNow("Base")) {
     error = "no base scene in " + scenes;
     return false;
@@ -184,10 +171,8 @@ int RunGame(const LaunchOptions& opt) {
     if (lantern::Clock::Get().IsVirtual()) return;
     next += frame;
     auto now = std::chrono::steady_clock::now();
-    if (next > now)
-      std::this_thread::sleep_until(next);
-    else
-      next = now;
+    if (next > now) std::this_thread::sleep_until(next);
+    else next = now;
   };
   if (!opt.script.empty()) {
     bool ok = false;
