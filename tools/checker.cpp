@@ -84,11 +84,16 @@ struct Checker {
     if (!a->GetSprite(sprite)) Fault("sprite " + sprite + " (" + why + ") is missing from atlas " + atlas);
   }
 
-  void NeedTemplate(const std::string& name, const std::string& why) {
+  void NeedTemplate(const std::string& name, const std::string& why, bool toCome = false) {
     fs::path p = out / "Prefeb" / (name + ".prefab");
     std::ifstream in(p, std::ios::binary);
     if (!lantern::IsSafeRelativeName(name) || !in) {
-      return Fault("template Prefeb/" + name + " (" + why + ") is missing");
+      std::string what = "template Prefeb/" + name + " (" + why + ") is missing";
+      if (toCome) {
+        result.notes.push_back(what + "; still to come");
+        return;
+      }
+      return Fault(what);
     }
     std::ostringstream ss;
     ss << in.rdbuf();
@@ -118,7 +123,7 @@ struct Checker {
     }
   }
 
-  void NeedName(const std::string& spec, const std::string& why) {
+  void NeedName(const std::string& spec, const std::string& why, bool toCome = false) {
     auto colon = spec.find(':');
     std::string kind = spec.substr(0, colon), rest = colon == std::string::npos ? "" : spec.substr(colon + 1);
     auto slash = rest.find('/');
@@ -132,7 +137,7 @@ struct Checker {
       NeedAtlasSprite(rest.substr(0, slash), rest.substr(slash + 1, slash2 - slash - 1),
                       rest.substr(slash2 + 1), why);
     } else if (kind == "template") {
-      NeedTemplate(rest, why);
+      NeedTemplate(rest, why, toCome);
     } else if (kind == "sound") {
       NeedAudio(rest, why);
     } else {
@@ -186,6 +191,7 @@ struct Checker {
                         s.AsString(), "asked for by the code");
     }
     for (auto& t : req["templates"].AsArray()) NeedTemplate(t.AsString(), "asked for by the code");
+    for (auto& t : req["templates_to_come"].AsArray()) NeedTemplate(t.AsString(), "asked for by the code", true);
     for (auto& s : req["sounds"].AsArray()) NeedAudio(s.AsString(), "asked for by the code");
     for (auto& s : req["music"].AsArray()) NeedAudio(s.AsString(), "asked for by the code");
     for (auto& k : req["localization"].AsArray()) NeedKey(k.AsInt(), "asked for by the code");
@@ -215,7 +221,8 @@ struct Checker {
           continue;
         std::string why = sheet + " " + row["pkey"].AsString() + " " + field;
         for (auto& off : rule["offsets"].AsArray()) NeedKey(v.AsInt() * scale + off.AsInt(), why);
-        for (auto& n : rule["names"].AsArray()) NeedName(FormatName(n.AsString(), v.AsString()), why);
+        for (auto& n : rule["names"].AsArray())
+          NeedName(FormatName(n.AsString(), v.AsString()), why, rule["to_come"].AsBool());
         if (!refs.empty() && !keys[refs].count(v.AsInt()))
           Fault(why + " names " + v.AsString() + ", which " + refs + " lacks");
       }

@@ -12,6 +12,9 @@ namespace pack {
 
 struct CheckResult {
   std::vector<std::string> faults;
+  // Names the code asks for that are known to be still to come (templates
+  // no screen has written yet): reported, not failed.
+  std::vector<std::string> notes;
   bool ok() const { return faults.empty(); }
 };
 

@@ -76,6 +76,7 @@ int main(int argc, char** argv) {
   }
   if (check && packed.ok()) {
     auto result = pack::Check(out, required);
+    for (auto& n : result.notes) std::fprintf(stderr, "lantern-pack --check: note: %s\n", n.c_str());
     for (auto& f : result.faults) std::fprintf(stderr, "lantern-pack --check: %s\n", f.c_str());
     if (result.ok()) {
       std::printf("lantern-pack --check: content is complete (%zu bundles)\n", packed.bundles.size());

@@ -74,6 +74,8 @@ TEST_F(PackTest, SampleContentPacksDeterministicallyAndPassesTheCheck) {
   EXPECT_EQ(Read(tmp_ / "a/sheets/ItemsData.json"), Read(assets / "sheets/ItemsData.json"));
   EXPECT_TRUE(fs::exists(tmp_ / "a/Sound/s_02.wav"));
   EXPECT_TRUE(fs::exists(tmp_ / "a/Prefeb/Panel_TipBox.prefab"));
+  // Templates no screen has written yet are noted, not failed.
+  EXPECT_FALSE(check.notes.empty());
   EXPECT_EQ(Read(tmp_ / "a/patch/android/sheet"), Read(tmp_ / "a/sheet"));
 }
 
@@ -99,7 +101,7 @@ TEST_F(PackTest, CheckNamesEachFaultOfABrokenCopy) {
           "{\"pkey\":1001020009,\"StageID\":1001020,\"Command\":99",
           "{\"pkey\":1001020009,\"StageID\":1001020,\"Command\":3");
   Replace(assets / "art/ui_base.json", "\"inter_gift_icon\"", "\"inter_gift_icon_old\"");
-  fs::remove(assets / "templates/G_Action.prefab");
+  fs::remove(assets / "templates/Panel_TipBox.prefab");
   fs::remove(assets / "sound/Sound/s_02.json");
   fs::remove(assets / "art/scene_07.json");
 
@@ -117,7 +119,7 @@ TEST_F(PackTest, CheckNamesEachFaultOfABrokenCopy) {
            "Dialoguech_01.json stage 1001020: row 1001020010: the walk reaches a key with no row",
            "Dialoguech_01.json stage 1001020: row 1001020001: no End row can be reached from here",
            "sprite inter_gift_icon (asked for by the code) is missing from atlas Atlas_UI",
-           "template Prefeb/G_Action (asked for by the code) is missing",
+           "template Prefeb/Panel_TipBox (asked for by the code) is missing",
            "sound Sound/s_02 (asked for by the code) is missing",
            "bundle scene_07 (Dialoguech_00.json row 1000010020) is missing",
        }) {

@@ -131,7 +131,7 @@ struct Builder {
   void Atlas(lantern::ZipWriter& zip, const Value& a, const std::string& where) {
     std::string name = a["name"].AsString();
     if (name.empty()) return Fail(where + ": an atlas without a name");
-    std::vector<std::pair<std::string, lantern::Image>> cells;
+    std::vector<std::pair<std::string, lantern::RgbaImage>> cells;
     int cw = 1, ch = 1;
     for (const Value& s : a["sprites"].AsArray()) {
       auto drawn = DrawSprite(s);
@@ -145,7 +145,7 @@ struct Builder {
     }
     int cols = static_cast<int>(std::clamp<int64_t>(a["columns"].AsInt(8), 1, 64));
     int rows = (static_cast<int>(cells.size()) + cols - 1) / cols;
-    lantern::Image sheet;
+    lantern::RgbaImage sheet;
     sheet.width = cw * cols;
     sheet.height = ch * std::max(rows, 1);
     sheet.rgba.assign(static_cast<size_t>(sheet.width * sheet.height * 4), 0);
@@ -279,7 +279,8 @@ PackResult Pack(const std::string& assetsDir, const std::string& outDir) {
     b.Fail(assetsDir + ": no sheets folder (is this the content source?)");
     return b.result;
   }
-  fs::remove_all(b.out / "Prefeb", ec);
+  // Prefeb/ and Scenes/ are also copied there by the build, so they are
+  // overwritten, never cleared.
   fs::remove_all(b.out / "Sound", ec);
   fs::remove_all(b.out / "Music", ec);
   fs::remove_all(b.out / "sheets", ec);

@@ -6,7 +6,7 @@
 
 namespace pack {
 
-using lantern::Image;
+using lantern::RgbaImage;
 using lantern::json::Value;
 
 namespace {
@@ -21,7 +21,7 @@ int Hex(char c) {
 }
 
 // Source-over blending in integers.
-void Plot(Image& img, int x, int y, Rgba c) {
+void Plot(RgbaImage& img, int x, int y, Rgba c) {
   if (x < 0 || y < 0 || x >= img.width || y >= img.height || c.a == 0) return;
   uint8_t* p = &img.rgba[static_cast<size_t>((y * img.width + x) * 4)];
   int sa = c.a, da = p[3];
@@ -65,7 +65,7 @@ std::optional<Rgba> ParseColour(std::string_view t) {
               static_cast<uint8_t>(v[3])};
 }
 
-void Blit(Image& dst, const Image& src, int x, int y) {
+void Blit(RgbaImage& dst, const RgbaImage& src, int x, int y) {
   for (int row = 0; row < src.height; ++row) {
     std::copy_n(&src.rgba[static_cast<size_t>(row * src.width * 4)], src.width * 4,
                 &dst.rgba[static_cast<size_t>(((y + row) * dst.width + x) * 4)]);
@@ -78,7 +78,7 @@ Drawn DrawSprite(const Value& recipe) {
   int64_t w = recipe["w"].AsInt(0), h = recipe["h"].AsInt(0);
   if (name.empty()) return {{}, "a sprite recipe without a name"};
   if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return {{}, "sprite " + name + ": bad size"};
-  Image& img = out.image;
+  RgbaImage& img = out.image;
   img.width = static_cast<int>(w);
   img.height = static_cast<int>(h);
   img.rgba.assign(static_cast<size_t>(w * h * 4), 0);

@@ -24,12 +24,12 @@ std::optional<Rgba> ParseColour(std::string_view text);
 // Draws one sprite recipe: {"name", "w", "h", "background", "shapes",
 // "label", "label_color", "label_scale"}. The error text names the fault.
 struct Drawn {
-  lantern::Image image;
+  lantern::RgbaImage image;
   std::string error;
 };
 Drawn DrawSprite(const lantern::json::Value& recipe);
 
 // Copies `src` into `dst` at (x, y); both must fit.
-void Blit(lantern::Image& dst, const lantern::Image& src, int x, int y);
+void Blit(lantern::RgbaImage& dst, const lantern::RgbaImage& src, int x, int y);
 
 }  // namespace pack

@@ -51,7 +51,7 @@ class TextAsset : public Asset {
 };
 
 // An RGBA image, 8 bits per channel, rows top to bottom.
-struct Image {
+struct RgbaImage {
   int width = 0;
   int height = 0;
   std::vector<uint8_t> rgba;  // width * height * 4 bytes
@@ -59,14 +59,14 @@ struct Image {
 
 class Sprite : public Asset {
  public:
-  Sprite(std::string name, Image image) : Asset(std::move(name)), image_(std::move(image)) {}
+  Sprite(std::string name, RgbaImage image) : Asset(std::move(name)), image_(std::move(image)) {}
   int width() const { return image_.width; }
   int height() const { return image_.height; }
   const std::vector<uint8_t>& pixels() const { return image_.rgba; }
-  const Image& image() const { return image_; }
+  const RgbaImage& image() const { return image_; }
 
  private:
-  Image image_;
+  RgbaImage image_;
 };
 
 // A sheet of named sprites cut from one picture. The atlas document

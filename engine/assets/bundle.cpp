@@ -54,11 +54,11 @@ std::string StemOf(std::string_view entry, std::string_view ext) {
 }
 
 // Cuts one rect out of a picture; nothing when the rect leaves the picture.
-std::optional<Image> Crop(const Image& src, int64_t x, int64_t y, int64_t w, int64_t h) {
+std::optional<RgbaImage> Crop(const RgbaImage& src, int64_t x, int64_t y, int64_t w, int64_t h) {
   if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > src.width || y + h > src.height) {
     return std::nullopt;
   }
-  Image out;
+  RgbaImage out;
   out.width = static_cast<int>(w);
   out.height = static_cast<int>(h);
   out.rgba.resize(static_cast<size_t>(w * h * 4));

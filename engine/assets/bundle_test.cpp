@@ -16,8 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Image Solid(int w, int h, uint8_t r) {
-  Image img;
+RgbaImage Solid(int w, int h, uint8_t r) {
+  RgbaImage img;
   img.width = w;
   img.height = h;
   img.rgba.assign(static_cast<size_t>(w * h * 4), 255);
@@ -43,7 +43,7 @@ class BundleTest : public ::testing::Test {
     z.Add("Assets/Asset/sheet/ActionData.json", "{\"pkey\":1}\n");
     z.Add("Assets/Asset/role3_0.png", EncodePng(Solid(4, 2, 10)));
     z.Add("Assets/Asset/faces/role3_0_1.png", EncodePng(Solid(2, 2, 20)));
-    Image sheet = Solid(8, 4, 0);
+    RgbaImage sheet = Solid(8, 4, 0);
     for (int y = 0; y < 4; ++y)
       for (int x = 4; x < 8; ++x) sheet.rgba[static_cast<size_t>((y * 8 + x) * 4)] = 200;
     z.Add("Assets/Asset/Atlas_UI.png", EncodePng(sheet));
@@ -206,7 +206,7 @@ TEST_F(BundleTest, BuiltInResourcesByNameStayInsideTheirFolder) {
 }
 
 TEST(PngCodec, RoundTripsAndRejectsJunk) {
-  Image img = Solid(3, 5, 77);
+  RgbaImage img = Solid(3, 5, 77);
   auto back = DecodePng(EncodePng(img));
   ASSERT_TRUE(back);
   EXPECT_EQ(back->width, 3);

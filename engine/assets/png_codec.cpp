@@ -6,7 +6,7 @@
 
 namespace lantern {
 
-std::optional<Image> DecodePng(std::string_view bytes) {
+std::optional<RgbaImage> DecodePng(std::string_view bytes) {
   png_image img;
   std::memset(&img, 0, sizeof img);
   img.version = PNG_IMAGE_VERSION;
@@ -19,7 +19,7 @@ std::optional<Image> DecodePng(std::string_view bytes) {
     return std::nullopt;
   }
   img.format = PNG_FORMAT_RGBA;
-  Image out;
+  RgbaImage out;
   out.width = static_cast<int>(img.width);
   out.height = static_cast<int>(img.height);
   out.rgba.resize(PNG_IMAGE_SIZE(img));
@@ -31,7 +31,7 @@ std::optional<Image> DecodePng(std::string_view bytes) {
   return out;
 }
 
-std::string EncodePng(const Image& image) {
+std::string EncodePng(const RgbaImage& image) {
   png_image img;
   std::memset(&img, 0, sizeof img);
   img.version = PNG_IMAGE_VERSION;

@@ -15,8 +15,8 @@ namespace lantern {
 // allocate gigabytes.
 constexpr int kMaxImageSide = 8192;
 
-std::optional<Image> DecodePng(std::string_view bytes);
+std::optional<RgbaImage> DecodePng(std::string_view bytes);
 // Deterministic output: no time or text chunks, fixed compression settings.
-std::string EncodePng(const Image& image);
+std::string EncodePng(const RgbaImage& image);
 
 }  // namespace lantern

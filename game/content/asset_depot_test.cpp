@@ -11,7 +11,7 @@
 namespace {
 
 std::string Png(uint8_t red) {
-  lantern::Image img;
+  lantern::RgbaImage img;
   img.width = 2;
   img.height = 2;
   img.rgba.assign(16, 255);
