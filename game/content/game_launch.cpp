@@ -1,20 +1,23 @@
-#include "engine/log/log.h"
-#include "engine/time/clock.h"
+#include "engine/sequence/task.h"
+#include "game/content/content_hooks.h"
 #include "game/content/game.h"
+#include "game/shell/localization.h"
 #include "game/ui/ui_manager.h"
+#include "game/util/rand_tool.h"
+#include "game/util/timewatch.h"
 
 namespace Game {
 
+
 lantern::Task LaunchGame() {
-  lantern::Stopwatch watch;
+  Timewatch watch(true);
+  RandTool::SetSeed();
   co_await InitializeAsset();
   co_await InitializeSheet();
-  lantern::Log::Info("InitializeGame >> " + std::to_string(float(watch.Elapsed())) + "s");
+  InstallContentHooks();
+  watch.Report("InitializeGame");
   UIManager::EventUpdateLocalization.Invoke();
   co_await lantern::NextFrame();
 }
-
-lantern::Task InitializeAsset() { co_return; }
-lantern::Task InitializeSheet() { co_return; }
 
 }  // namespace Game
