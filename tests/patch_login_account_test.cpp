@@ -19,9 +19,19 @@ const char* kNewPlayer =
     "wait-scene Story 30\n"
     "quit\n";
 
+// The local server on the packed content: its sheets drive the rules and its
+// patch tree serves the bundles.
 class AccountE2E : public ClientE2E {
  protected:
-  lantern::server::TestServer server{{{"patch/AssetVerData.json", R"({"verdata":[]})"}}};
+  void SetUp() override {
+    ASSERT_TRUE(fs::exists(Content() / "sheets")) << "no packed content in " << Content();
+    const auto opts = fs::copy_options::recursive | fs::copy_options::overwrite_existing;
+    fs::copy(Content() / "sheets", server.root() / "content", opts);
+    fs::copy(Content() / "patch", server.root() / "patch", opts);
+    server.Restart();
+  }
+
+  lantern::server::TestServer server;
 
   int Play(const std::string& script, int device = 0) {
     return RunClient(script, server.base_url(), server.patch_base_url(), device);

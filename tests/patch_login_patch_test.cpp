@@ -6,6 +6,7 @@
 #include <sstream>
 #include <thread>
 
+#include "game/content/ver_data.h"
 #include "patch_login_fixture.h"
 #include "server/test_server.h"
 
@@ -26,37 +27,41 @@ std::string Read(const fs::path& p) {
   return ss.str();
 }
 
-std::string VerFile(const std::vector<std::pair<std::string, int>>& entries) {
-  std::string s = R"({"verdata":[)";
-  for (size_t i = 0; i < entries.size(); ++i) {
-    if (i) s += ",";
-    s += R"({"FileName":")" + entries[i].first + R"(","Version":)" + std::to_string(entries[i].second) + "}";
-  }
-  return s + "]}";
-}
-
 const char* kToLogin = "wait-scene Login 30\nquit\n";
 
+// The local server's patch port serving the packed content's patch tree
+// (lantern-pack's bundles and version file).
 class PatchE2E : public ClientE2E {
  protected:
-  lantern::server::TestServer server{{
-      {"patch/AssetVerData.json", VerFile({{"sheet", 3}, {"scene_99", 1}, {"ch_00", 7}})},
-      {"patch/android/sheet", "sheet v3"},
-      {"patch/android/scene_99", "scene v1"},
-      {"patch/android/ch_00", "chapter v7"},
-  }};
+  void SetUp() override {
+    fs::path from = Content() / "patch";
+    ASSERT_TRUE(fs::exists(from / "AssetVerData.json")) << "no packed content in " << from;
+    fs::copy(from, server.root() / "patch",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    auto parsed = ParseAssetVerData(Read(from / "AssetVerData.json"));
+    ASSERT_TRUE(parsed && parsed->verdata.size() >= 3);
+    packed = *parsed;
+  }
+  void Serve(const AssetVerData& v) { server.WriteFile("patch/AssetVerData.json", WriteAssetVerData(v)); }
   int Patch(const std::string& patch_url) { return RunClient(kToLogin, server.base_url(), patch_url); }
   int Patch() { return Patch(server.patch_base_url()); }
+  std::vector<std::string> AllProgress() const {
+    std::vector<std::string> out;
+    for (int i = 0; i < int(packed.verdata.size()); ++i)
+      out.push_back(Progress(i, int(packed.verdata.size())));
+    return out;
+  }
+  std::string Packed(const std::string& name) { return Read(server.root() / "patch" / "android" / name); }
+
+  lantern::server::TestServer server;
+  AssetVerData packed;
 };
 
 TEST_F(PatchE2E, FreshInstallFetchesEveryBundleThenNothingOnTheNextRun) {
   ASSERT_EQ(Patch(), 0) << output;
-  EXPECT_EQ(Lines("Update file please wait"),
-            (std::vector<std::string>{Progress(0, 3), Progress(1, 3), Progress(2, 3)}))
-      << output;
-  EXPECT_EQ(Read(Docs() / "sheet"), "sheet v3");
-  EXPECT_EQ(Read(Docs() / "scene_99"), "scene v1");
-  EXPECT_EQ(Read(Docs() / "ch_00"), "chapter v7");
+  EXPECT_EQ(Lines("Update file please wait"), AllProgress()) << output;
+  for (const VerData& v : packed.verdata)
+    EXPECT_EQ(Read(Docs() / v.FileName), Packed(v.FileName)) << v.FileName;
   EXPECT_TRUE(Logged("InitializeGame")) << output;
 
   ASSERT_EQ(Patch(), 0) << output;
@@ -66,35 +71,43 @@ TEST_F(PatchE2E, FreshInstallFetchesEveryBundleThenNothingOnTheNextRun) {
 
 TEST_F(PatchE2E, RaisedVersionFetchesOnlyThatBundle) {
   ASSERT_EQ(Patch(), 0) << output;
-  server.WriteFile("patch/AssetVerData.json", VerFile({{"sheet", 3}, {"scene_99", 2}, {"ch_00", 7}}));
-  server.WriteFile("patch/android/scene_99", "scene v2");
+  AssetVerData raised = packed;
+  raised.verdata[1].Version += 1;
+  Serve(raised);
+  fs::remove(Docs() / raised.verdata[1].FileName);
   ASSERT_EQ(Patch(), 0) << output;
-  EXPECT_EQ(Lines("Update file please wait"), std::vector<std::string>{Progress(0, 3)}) << output;
-  EXPECT_EQ(Lines("Saved Data to:").size(), 1u) << output;
-  EXPECT_EQ(Read(Docs() / "scene_99"), "scene v2");
+  EXPECT_EQ(Lines("Update file please wait"),
+            std::vector<std::string>{Progress(0, int(packed.verdata.size()))})
+      << output;
+  auto saved = Lines("Saved Data to:");
+  ASSERT_EQ(saved.size(), 1u) << output;
+  EXPECT_NE(saved[0].find(raised.verdata[1].FileName), std::string::npos);
+  EXPECT_EQ(Read(Docs() / raised.verdata[1].FileName), Packed(raised.verdata[1].FileName));
 }
 
-TEST_F(PatchE2E, WithThePatchServerDownTheGameStillReachesLogin) {
+TEST_F(PatchE2E, WithThePatchServerDownTheGameLaunchesOnItsBuiltInBundles) {
   ASSERT_EQ(Patch(kNoServer), 0) << output;
   EXPECT_TRUE(Lines("Update file please wait").empty()) << output;
-  EXPECT_FALSE(fs::exists(Docs() / "sheet"));
+  EXPECT_TRUE(Logged("InitializeGame")) << output;
+  EXPECT_FALSE(fs::exists(Docs() / packed.verdata[0].FileName));
   // Nothing was recorded: the next run with the server up fetches everything.
   ASSERT_EQ(Patch(), 0) << output;
-  EXPECT_EQ(Lines("Saved Data to:").size(), 3u) << output;
+  EXPECT_EQ(Lines("Saved Data to:").size(), packed.verdata.size()) << output;
 }
 
 TEST_F(PatchE2E, NamesLeavingTheDataFolderWriteNothingOutsideIt) {
-  server.WriteFile("patch/AssetVerData.json",
-                   VerFile({{"../x", 1}, {"../../escape", 1}, {"..", 1}, {"sheet", 3}}));
+  AssetVerData hostile = packed;
+  for (const char* bad : {"../x", "../../escape", "..", "sub/dir"})
+    hostile.verdata.insert(hostile.verdata.begin(), {bad, 1});
+  Serve(hostile);
   server.WriteFile("patch/x", "outside");
   ASSERT_EQ(Patch(), 0) << output;
-  EXPECT_EQ(Lines("Update file please wait"), std::vector<std::string>{Progress(0, 1)}) << output;
-  EXPECT_EQ(Read(Docs() / "sheet"), "sheet v3");
+  EXPECT_EQ(Lines("Update file please wait"), AllProgress()) << output;
+  EXPECT_EQ(Lines("Saved Data to:").size(), packed.verdata.size()) << output;
   EXPECT_FALSE(fs::exists(Docs().parent_path() / "x"));
   EXPECT_FALSE(fs::exists(DataDir() / "escape"));
-  // Only the plain name was asked for and written.
-  EXPECT_EQ(Lines("Saved Data to:").size(), 1u) << output;
-  EXPECT_GE(Lines("Version file entry skipped").size(), 3u) << output;
+  EXPECT_FALSE(fs::exists(Docs() / "sub"));
+  EXPECT_EQ(Lines("Version file entry skipped").size(), 4u) << output;
 }
 
 // A patch server whose bundle "big" stops after a part of its body, until
@@ -138,7 +151,7 @@ class CutServer {
 };
 
 TEST_F(PatchE2E, CutDownloadLeavesNoPartialFileAndIsFetchedOnTheNextRun) {
-  CutServer cut(VerFile({{"big", 1}}));
+  CutServer cut(R"({"verdata":[{"FileName":"big","Version":1}]})");
   ASSERT_EQ(Patch(cut.base_url()), 0) << output;
   EXPECT_TRUE(Logged("Bundle download failed: big")) << output;
   EXPECT_FALSE(fs::exists(Docs() / "big")) << output;

@@ -89,7 +89,7 @@ bool SysPatch::CheckSystemDataReady() {
 }
 
 lantern::Task SysPatch::ReadyForGame() {
-  co_await Game::LaunchGame();
+  co_await LaunchGame();
   if (!CheckSystemDataReady()) co_await lantern::WaitUntil([] { return CheckSystemDataReady(); });
   SystemData::instance->LoadData();
   co_await SysMain::ChangeScene("Patch", "Login");

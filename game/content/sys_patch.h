@@ -3,9 +3,11 @@
 // for Login.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/scene/object.h"
+#include "game/content/game.h"
 #include "game/content/panel_patch.h"
 #include "game/content/ver_data.h"
 
@@ -13,6 +15,10 @@ class SysPatch : public lantern::Component {
  public:
   static inline SysPatch* instance = nullptr;
   static inline const std::string KeyAssetVerData = "AssetVerData";
+
+  // The launch sequence run once the bundles are in place (tests that patch
+  // without content put a stand-in here).
+  static inline std::function<lantern::Task()> LaunchGame = Game::LaunchGame;
 
   lantern::Ref<PanelPatch> panelPatch;
   AssetVerData ClientVer;  // from the stored record

@@ -76,12 +76,17 @@ class PatchTest : public ::testing::Test {
       fetches.push_back(f);
       return f;
     };
+    SysPatch::LaunchGame = []() -> lantern::Task {
+      lantern::Log::Info("InitializeGame");
+      co_return;
+    };
     Engine::Get().AddHook(lantern::Phase::Early, [this] {
       for (auto& f : fetches) f->Tick();
     });
   }
   void TearDown() override {
     Game::HttpGetImpl = nullptr;
+    SysPatch::LaunchGame = Game::LaunchGame;
     Engine::Get().ResetForTest();
     fs::remove_all(root);
   }
