@@ -40,7 +40,7 @@ std::string RichTextPrefix(const std::string& text, size_t visible) {
 
 void PanelPatch::OnEnable() {
   if (imgBg) {
-    imgBg->sprite = "scene_99";
+    imgBg->sprite = "scene_99/scene_99";  // bundle scene_99, picture scene_99
     imgBg->color.a = 0;
     StartSequence(GraphicFade::FadeTo(imgBg.get(), 1, 1), "PanelPatch bg");
   }

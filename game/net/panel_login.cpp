@@ -23,7 +23,7 @@ void PanelLogin::OnEnable() {
 lantern::Task PanelLogin::IE_ShowBg() {
   co_await lantern::EndOfFrame();
   if (!imgBg) co_return;
-  imgBg->sprite = "scene_99";
+  imgBg->sprite = "scene_99/scene_99";  // bundle scene_99, picture scene_99
   imgBg->color.a = 0;
   co_await GraphicFade::FadeTo(imgBg.get(), 1, 1.5f);
 }
