@@ -1,7 +1,8 @@
 // Draws what a player sees onto an SDL renderer (a window's, or a software
 // one on a surface): the world's sprites under the main camera, ordered by
 // sorting value, then the UI in draw order — pictures, coloured rectangles
-// and texts, with the alpha of their groups and the clipping of their masks.
+// and texts (their styled runs, outlines and gradients), with the alpha of
+// their groups and the clipping of their masks.
 // Canvas units (1080 x 1920, y up) map to the renderer's output, whose
 // logical size is the canvas.
 #pragma once
@@ -39,6 +40,7 @@ class CanvasRenderer {
  private:
   struct Tex {
     SDL_Texture* tex = nullptr;
+    SDL_Texture* outline = nullptr;  // a text's outline, in its colour
     int w = 0, h = 0;
     long used = 0;
   };

@@ -13,10 +13,10 @@
 #include "engine/render/sprite_source.h"
 #include "engine/scene/world.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/effects.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/text.h"
-#include "engine/ui/text_gradient.h"
 
 namespace lantern {
 namespace {
@@ -204,6 +204,41 @@ TEST_F(RenderTest, HiddenThingsDrawNothing) {
   ExpectColor(At(canvas, "Canvas/Btn", 0.1f, 0.9f), 0, 204, 0, "button once the popup is hidden");
   ExpectColor(At(canvas, "Canvas/Mask/Big"), 26, 26, 77, "an empty mask shows nothing");
   ExpectColor(At(canvas, "Canvas/Faded"), 26, 26, 77, "a group at alpha 0");
+}
+
+// Texts draw their runs cut to the visible characters (typed reveal), and
+// an outline draws in its colour around the glyphs.
+TEST_F(RenderTest, TextsRevealAndOutline) {
+  World& w = World::Get();
+  auto* zh = w.FindObject("Canvas/TxtZh")->GetComponent<Text>();
+  zh->visibleCharacters = 0;
+  Object* en = w.FindObject("Canvas/TxtEn");
+  auto* outline = en->AddComponent<Outline>();
+  outline->effectColor = {1, 0, 1, 1};
+  outline->effectDistance = {4, -4};
+  OffscreenCanvas canvas;
+  canvas.Render();
+  const SDL_Color bg{26, 26, 77, 255};
+  EXPECT_EQ(Differing(canvas, Area("Canvas/TxtZh"), bg), 0) << "nothing revealed yet";
+  auto magenta = [&](SDL_Rect a) {
+    int n = 0;
+    for (int y = a.y; y < a.y + a.h; ++y)
+      for (int x = a.x; x < a.x + a.w; ++x) {
+        SDL_Color p = canvas.Pixel(x, y);
+        n += p.r > 200 && p.g < 60 && p.b > 200;
+      }
+    return n;
+  };
+  EXPECT_GT(magenta(Area("Canvas/TxtEn")), 300) << "the outline";
+  zh->visibleCharacters = 2;
+  outline->SetEnabled(false);
+  canvas.Render();
+  SDL_Rect z = Area("Canvas/TxtZh");
+  int left = Differing(canvas, {z.x, z.y, z.w / 2, z.h}, bg);
+  EXPECT_GT(left, 500) << "two characters shown";
+  EXPECT_EQ(magenta(Area("Canvas/TxtEn")), 0) << "no outline once it is off";
+  // Centred: two of five characters stay near the middle, the right edge is empty.
+  EXPECT_EQ(Differing(canvas, {z.x + z.w * 3 / 4, z.y, z.w / 4, z.h}, bg), 0);
 }
 
 // A turned picture turns about its pivot: the flat, wide button stands

@@ -27,7 +27,7 @@ struct Unit {
   Kind kind;
 };
 
-std::vector<Unit> Split(const std::vector<ColorRun>& runs) {
+std::vector<Unit> Split(const std::vector<TextRun>& runs) {
   std::vector<Unit> out;
   for (size_t r = 0; r < runs.size(); ++r) {
     const std::string& s = runs[r].text;
@@ -51,13 +51,13 @@ std::vector<Unit> Split(const std::vector<ColorRun>& runs) {
 
 }  // namespace
 
-std::vector<LaidLine> LayoutText(const std::vector<ColorRun>& runs, float max_width,
-                                 const std::function<float(const std::string&)>& measure, size_t max_lines) {
+std::vector<LaidLine> LayoutText(const std::vector<TextRun>& runs, float max_width, const MeasureFn& measure,
+                                 size_t max_lines) {
   std::vector<LaidLine> lines(1);
   float x = 0;
   bool wrapped = false;  // the line began at a wrap: spaces there are dropped
   auto place = [&](const std::string& text, size_t run, bool space) {
-    float w = measure(text);
+    float w = measure(text, run);
     if (!space && max_width > 0 && x > 0 && x + w > max_width) {
       lines.emplace_back();
       x = 0;
@@ -82,7 +82,7 @@ std::vector<LaidLine> LayoutText(const std::vector<ColorRun>& runs, float max_wi
       wrapped = false;
       continue;
     }
-    if (u.kind == Kind::Word && max_width > 0 && measure(u.text) > max_width) {
+    if (u.kind == Kind::Word && max_width > 0 && measure(u.text, u.run) > max_width) {
       // A word wider than a line starts a line of its own, then breaks.
       if (x > 0) {
         lines.emplace_back();

@@ -3,6 +3,7 @@
 #include "engine/scene/registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/enabled.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
@@ -46,13 +47,31 @@ LANTERN_REGISTER(InputField) {
   t.Field("interactable", &InputField::interactable);
 }
 
-bool InteractableInHierarchy(const Object* o) {
+namespace {
+// Whether every enabled group on `o` and above it passes `ok`.
+template <class Ok>
+bool AllGroups(const Object* o, Ok ok) {
   for (; o; o = o->parent()) {
-    for (auto& c : o->components()) {
-      if (auto* g = dynamic_cast<CanvasGroup*>(c.get()); g && g->enabled() && !g->interactable) return false;
-    }
+    bool pass = true;
+    ForEachEnabled<CanvasGroup>(o, [&](const CanvasGroup& g) { pass = pass && ok(g); });
+    if (!pass) return false;
   }
   return true;
+}
+}  // namespace
+
+float GroupAlpha(const Object* o) {
+  float a = 1;
+  for (; o; o = o->parent()) ForEachEnabled<CanvasGroup>(o, [&](const CanvasGroup& g) { a *= g.alpha; });
+  return a;
+}
+
+bool InteractableInHierarchy(const Object* o) {
+  return AllGroups(o, [](const CanvasGroup& g) { return g.interactable; });
+}
+
+bool BlocksRaycastsInHierarchy(const Object* o) {
+  return AllGroups(o, [](const CanvasGroup& g) { return g.blocksRaycasts; });
 }
 
 bool Button::IsUsable() const {
@@ -121,6 +140,8 @@ void InputField::EndEdit() {
   }
 }
 
-void InputField::OnDisable() { EndEdit(); }
+void InputField::OnDisable() {
+  EndEdit();
+}
 
 }  // namespace lantern

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "engine/ui/effects.h"
+#include "engine/ui/enabled.h"
 #include "engine/ui/text.h"
 
 namespace lantern {
@@ -241,12 +242,13 @@ int Text::CharacterCount() const {
 }
 
 Color VertexColor(const Object* o, Color base, float y01) {
-  if (!o) return base;
-  for (auto& c : o->components()) {
-    if (auto* e = dynamic_cast<const VertexColorEffect*>(c.get()); e && e->enabled())
-      base = e->ModifyVertex(base, y01);
-  }
+  ForEachEnabled<VertexColorEffect>(o, [&](const VertexColorEffect& e) { base = e.ModifyVertex(base, y01); });
   return base;
+}
+
+Color TextGradient::ModifyVertex(Color base, float y01) const {
+  return {base.r * Lerp(bottom.r, top.r, y01), base.g * Lerp(bottom.g, top.g, y01),
+          base.b * Lerp(bottom.b, top.b, y01), base.a * Lerp(bottom.a, top.a, y01)};
 }
 
 }  // namespace lantern
