@@ -99,24 +99,6 @@ InputField* InputField::focused() {
   return Focus().get();
 }
 
-size_t Utf8Length(const std::string& s) {
-  size_t n = 0;
-  for (unsigned char c : s)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
-}
-
-std::string Utf8Truncate(const std::string& s, size_t chars) {
-  size_t n = 0;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
-      if (n == chars) return s.substr(0, i);
-      ++n;
-    }
-  }
-  return s;
-}
-
 void InputField::SetText(const std::string& t) {
   std::string v = characterLimit > 0 ? Utf8Truncate(t, size_t(characterLimit)) : t;
   if (v == text_) return;

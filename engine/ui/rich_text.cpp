@@ -6,14 +6,11 @@
 #include "engine/ui/effects.h"
 #include "engine/ui/enabled.h"
 #include "engine/ui/text.h"
+#include "engine/ui/utf8.h"
 
 namespace lantern {
 
 namespace {
-
-bool IsLead(unsigned char c) {
-  return (c & 0xC0) != 0x80;
-}
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -80,7 +77,7 @@ class Parser {
     size_t cut = t.size();
     if (max_ >= 0) {
       for (size_t k = 0; k < t.size(); ++k) {
-        if (IsLead(static_cast<unsigned char>(t[k]))) {
+        if (Utf8IsLead(static_cast<unsigned char>(t[k]))) {
           if (count_ == max_) {
             cut = k;
             break;
@@ -201,16 +198,9 @@ std::string EscapeRichText(std::string_view plain) {
   return out;
 }
 
+// The first `n` characters of a plain text; all of it when `n` < 0.
 static std::string CutChars(const std::string& s, int n) {
-  if (n < 0) return s;
-  int k = 0;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (IsLead(static_cast<unsigned char>(s[i]))) {
-      if (k == n) return s.substr(0, i);
-      ++k;
-    }
-  }
-  return s;
+  return n < 0 ? s : Utf8Truncate(s, size_t(n));
 }
 
 std::vector<TextRun> Text::Runs() const {
@@ -230,15 +220,10 @@ std::string Text::PlainText() const {
 }
 
 int Text::CharacterCount() const {
-  std::string all;
-  if (!richText)
-    all = text;
-  else
-    for (auto& r : ParseRichText(text, color)) all += r.text;
-  int n = 0;
-  for (unsigned char c : all)
-    if (IsLead(c)) ++n;
-  return n;
+  if (!richText) return int(Utf8Length(text));
+  size_t n = 0;
+  for (auto& r : ParseRichText(text, color)) n += Utf8Length(r.text);
+  return int(n);
 }
 
 Color VertexColor(const Object* o, Color base, float y01) {
