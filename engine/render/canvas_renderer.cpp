@@ -8,8 +8,8 @@
 
 #include "engine/log/log.h"
 #include "engine/render/sprite_source.h"
+#include "engine/render/text_block.h"
 #include "engine/render/text_entry.h"
-#include "engine/render/text_layout.h"
 #include "engine/render/world_pointer.h"
 #include "engine/scene/world.h"
 #include "engine/time/clock.h"
@@ -28,8 +28,6 @@ namespace {
 
 // Text textures not drawn for this many frames are released.
 constexpr long kTextKeepFrames = 300;
-// The tallest text block drawn, in font pixels.
-constexpr size_t kMaxTextHeight = 4096;
 
 Uint8 Byte(float v) {
   if (!(v > 0)) return 0;  // NaN too
@@ -40,15 +38,6 @@ Uint8 Byte(float v) {
 int Pixel(float v) {
   if (!std::isfinite(v)) return 0;
   return int(std::clamp(v, -100000.f, 100000.f));
-}
-
-bool EnsureTtf() {
-  static bool ok = [] {
-    if (TTF_WasInit() || TTF_Init() == 0) return true;
-    Log::Error(std::string("Fonts unavailable: ") + TTF_GetError());
-    return false;
-  }();
-  return ok;
 }
 
 // Multiplies every pixel of a 32-bit surface by the colour `tint` gives its
@@ -96,14 +85,11 @@ std::string ColorKey(const Color& c) {
 
 }  // namespace
 
-CanvasRenderer::CanvasRenderer(SDL_Renderer* r) : r_(r) {
-  EnsureTtf();
-}
+CanvasRenderer::CanvasRenderer(SDL_Renderer* r) : r_(r) {}
 
 CanvasRenderer::~CanvasRenderer() {
   ClearCache();
   if (white_) SDL_DestroyTexture(white_);
-  for (auto& [size, f] : fonts_) TTF_CloseFont(f);
 }
 
 void CanvasRenderer::ClearCache() {
@@ -118,20 +104,6 @@ void CanvasRenderer::ClearCache() {
 
 SDL_FRect CanvasRenderer::ToSdl(const Rect& r) const {
   return {r.x, kCanvasHeight - (r.y + r.h), r.w, r.h};
-}
-
-TTF_Font* CanvasRenderer::Font(int size) {
-  size = std::clamp(size, 1, 512);
-  if (auto it = fonts_.find(size); it != fonts_.end()) return it->second;
-  if (font_failed_ || !EnsureTtf()) return nullptr;
-  TTF_Font* f = TTF_OpenFontIndex(FontFile.c_str(), size, 0);
-  if (!f) {
-    Log::Error("Cannot open font " + FontFile + ": " + TTF_GetError());
-    font_failed_ = true;
-    return nullptr;
-  }
-  fonts_[size] = f;
-  return f;
 }
 
 CanvasRenderer::Tex* CanvasRenderer::Sprite(const std::string& name) {
@@ -301,8 +273,6 @@ void CanvasRenderer::DrawText(Object* o, Text& t, float alpha) {
   }
   float a = t.color.a * alpha;
   if (runs.empty() || a <= 0 || t.fontSize <= 0) return;
-  TTF_Font* base = Font(t.fontSize);
-  if (!base) return;
   Rect rect = CanvasRect(o);
   Vec3 scale = o->LossyScale();
   float sx = std::max(1e-3f, std::abs(scale.x)), sy = std::max(1e-3f, std::abs(scale.y));
@@ -329,60 +299,29 @@ void CanvasRenderer::DrawText(Object* o, Text& t, float alpha) {
 
   auto it = texts_.find(key);
   if (it == texts_.end()) {
-    // The font of a run, styled for it.
-    auto font_of = [&](size_t run) {
-      const TextRun& r = runs[run];
-      TTF_Font* f = r.size > 0 ? Font(r.size) : base;
-      if (!f) f = base;
-      TTF_SetFontStyle(f, (r.bold ? TTF_STYLE_BOLD : 0) | (r.italic ? TTF_STYLE_ITALIC : 0));
-      return f;
-    };
-    int skip = std::max(TTF_FontLineSkip(base), 1);
-    auto lines = LayoutText(
-        runs, float(width),
-        [&](const std::string& s, size_t run) {
-          int w = 0, h = 0;
-          TTF_SizeUTF8(font_of(run), s.c_str(), &w, &h);
-          return float(w);
-        },
-        size_t(kMaxTextHeight / skip + 1));
-    // Each line is as tall as its tallest font; pieces share its baseline.
-    std::vector<int> tops, ascents;
-    int height = 0;
-    for (const LaidLine& line : lines) {
-      int line_skip = skip, ascent = TTF_FontAscent(base);
-      for (const LaidPiece& p : line.pieces) {
-        TTF_Font* f = font_of(p.run);
-        line_skip = std::max(line_skip, TTF_FontLineSkip(f));
-        ascent = std::max(ascent, TTF_FontAscent(f));
-      }
-      tops.push_back(height);
-      ascents.push_back(ascent);
-      height += line_skip;
-      if (size_t(height) >= kMaxTextHeight) break;
-    }
-    height = int(std::clamp<size_t>(size_t(height), 1, kMaxTextHeight));
-    SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    render::TextBlock laid;
+    if (!render::LayOutBlock(runs, t.fontSize, float(width), &laid)) return;
+    SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, width, laid.height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!block) return;
     SDL_FillRect(block, nullptr, SDL_MapRGBA(block->format, 0, 0, 0, 0));
     int col = int(t.alignment) % 3;  // left, centre, right
-    for (size_t li = 0; li < tops.size(); ++li) {
-      const LaidLine& line = lines[li];
+    for (size_t li = 0; li < laid.lines.size(); ++li) {
+      const LaidLine& line = laid.lines[li];
       float offset = col == 0 ? 0.f : col == 1 ? (float(width) - line.width) / 2 : float(width) - line.width;
       for (const LaidPiece& p : line.pieces) {
-        TTF_Font* f = font_of(p.run);
+        TTF_Font* f = render::RunFont(runs[p.run], t.fontSize);
         Color c = glyph_color(runs[p.run]);
         SDL_Surface* g =
             TTF_RenderUTF8_Blended(f, p.text.c_str(), SDL_Color{Byte(c.r), Byte(c.g), Byte(c.b), 255});
         if (!g) continue;
         SDL_SetSurfaceBlendMode(g, SDL_BLENDMODE_NONE);
         if (c.a < 1) MultiplyRows(g, [&c](float) { return Color(1, 1, 1, c.a); });
-        SDL_Rect dst{Pixel(std::round(offset + p.x)), tops[li] + ascents[li] - TTF_FontAscent(f), g->w, g->h};
+        SDL_Rect dst{Pixel(std::round(offset + p.x)), laid.tops[li] + laid.ascents[li] - TTF_FontAscent(f),
+                     g->w, g->h};
         SDL_BlitSurface(g, nullptr, block, &dst);
         SDL_FreeSurface(g);
       }
     }
-    TTF_SetFontStyle(base, TTF_STYLE_NORMAL);
     if (tinted) MultiplyRows(block, [o](float y01) { return VertexColor(o, Color::White(), y01); });
     Tex tex;
     tex.tex = SDL_CreateTextureFromSurface(r_, block);

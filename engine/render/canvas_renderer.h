@@ -9,21 +9,15 @@
 
 #include <SDL2/SDL.h>
 
-#include <map>
 #include <string>
 #include <unordered_map>
 
 #include "engine/scene/object.h"
 #include "engine/ui/layout.h"
 
-typedef struct _TTF_Font TTF_Font;
-
 namespace lantern {
 
 class Text;
-
-// The face every text uses (it covers Latin and CJK).
-inline std::string FontFile = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
 class CanvasRenderer {
  public:
@@ -54,15 +48,12 @@ class CanvasRenderer {
   void DrawText(Object* o, Text& t, float alpha);
   bool SetClip(const Object* o);
   Tex* Sprite(const std::string& name);
-  TTF_Font* Font(int size);
   SDL_FRect ToSdl(const Rect& r) const;
 
   SDL_Renderer* r_;
   long frame_ = 0;
   std::unordered_map<std::string, Tex> sprites_;  // a null texture: missing
   std::unordered_map<std::string, Tex> texts_;
-  std::map<int, TTF_Font*> fonts_;
-  bool font_failed_ = false;
   SDL_Texture* white_ = nullptr;  // one white pixel: turned rectangles
 };
 

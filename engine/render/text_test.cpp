@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "engine/render/text_block.h"
 #include "engine/render/text_layout.h"
+#include "engine/scene/object.h"
+#include "engine/ui/layout_group.h"
 
 namespace lantern {
 namespace {
@@ -48,6 +51,35 @@ TEST(TextLayout, BreaksLikeAReader) {
   ASSERT_EQ(sized.size(), 1u);
   EXPECT_EQ(sized[0].width, 60);
   EXPECT_EQ(sized[0].pieces[1].x, 20);
+}
+
+// Texts measure in the face they are drawn with: wrapping adds lines, a
+// larger run makes its line taller, and a fitted layout takes the measure.
+TEST(TextBlock, MeasuresWhatItDraws) {
+  Text t;
+  t.fontSize = 40;
+  t.text = "hello world";
+  Vec2 one = render::MeasureText(t, 0);
+  ASSERT_GT(one.x, 100);
+  ASSERT_GT(one.y, 30);
+  Vec2 wrapped = render::MeasureText(t, one.x * 0.7f);
+  EXPECT_LT(wrapped.x, one.x);
+  EXPECT_NEAR(wrapped.y, 2 * one.y, 2);
+  t.text = "hello <size=80>world</size>";
+  EXPECT_GT(render::MeasureText(t, 0).y, one.y * 1.5f);
+  t.text = "hello world";
+  t.visibleCharacters = 5;
+  EXPECT_LT(render::MeasureText(t, 0).x, one.x * 0.6f);
+  t.text.clear();
+  EXPECT_EQ(render::MeasureText(t, 0).x, 0);
+
+  render::InstallTextMeasure();
+  Object o("Label");
+  auto* label = o.AddComponent<Text>();
+  label->fontSize = 40;
+  label->text = "hello world";
+  EXPECT_EQ(PreferredSize(&o), one);
+  measureText = nullptr;
 }
 
 }  // namespace

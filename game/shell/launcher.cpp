@@ -15,6 +15,7 @@
 #include "engine/loop/driver.h"
 #include "engine/loop/engine.h"
 #include "engine/render/offscreen.h"
+#include "engine/render/text_block.h"
 #include "engine/render/window.h"
 #include "engine/render/world_pointer.h"
 #include "engine/scene/world.h"
@@ -178,8 +179,10 @@ int RunGame(const LaunchOptions& opt) {
     Log::Error(error);
     return 2;
   }
-  // Taps (the window's and the script's) reach world sprites too.
+  // Taps (the window's and the script's) reach world sprites too, and
+  // layouts measure texts in the fonts they are drawn with.
   lantern::render::InstallWorldPointer();
+  lantern::render::InstallTextMeasure();
   // The window when there is a display and it is wanted; otherwise the same
   // game runs without one, and screenshots are drawn offscreen.
   lantern::GameWindow window;
