@@ -9,6 +9,7 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/assets/asset_folders.h"
 #include "engine/audio/audio.h"
 #include "engine/json/value.h"
 #include "engine/log/log.h"
@@ -22,6 +23,8 @@
 #include "engine/time/clock.h"
 #include "game/net/game_http.h"
 #include "game/shell/define.h"
+#include "game/shell/local_store.h"
+#include "game/shell/local_store_engine.h"
 #include "game/shell/system_data.h"
 
 namespace fs = std::filesystem;
@@ -141,6 +144,10 @@ bool ApplyDeploymentSettings(const LaunchOptions& opt, std::string& error) {
 
 bool BootGame(const LaunchOptions& opt, std::string& error) {
   Define::Paths::Init(opt.dataDir, opt.contentDir);
+  // The content folder holds the built-in bundles, templates (Prefeb/),
+  // sounds and scenes; downloaded bundles go to the data folder.
+  lantern::AssetFolders::SetContentRoot(opt.contentDir);
+  lantern::AssetFolders::SetWritable(Define::Paths::doc);
   std::error_code ec;
   fs::create_directories(Define::Paths::log, ec);
   fs::create_directories(Define::Paths::save, ec);
@@ -149,6 +156,7 @@ bool BootGame(const LaunchOptions& opt, std::string& error) {
     return false;
   }
   Log::SetFile((fs::path(Define::Paths::log) / "lantern.log").string());
+  LocalStore::SetBackend(MakeEngineLocalStore(Define::Paths::save));
   if (!ApplyDeploymentSettings(opt, error)) return false;
   lantern::Clock::Get().SetVirtual(opt.virtualClock);
   Game::InstallHttpTransport();
