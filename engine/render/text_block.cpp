@@ -24,18 +24,24 @@ bool EnsureTtf() {
 }  // namespace
 
 TTF_Font* FontOfSize(int size) {
-  static std::map<int, TTF_Font*> fonts;
-  static bool failed = false;
+  // The faces stay open for the run and close at exit.
+  static struct Cache {
+    std::map<int, TTF_Font*> fonts;
+    bool failed = false;
+    ~Cache() {
+      for (auto& [px, f] : fonts) TTF_CloseFont(f);
+    }
+  } cache;
   size = std::clamp(size, 1, 512);
-  if (auto it = fonts.find(size); it != fonts.end()) return it->second;
-  if (failed || !EnsureTtf()) return nullptr;
+  if (auto it = cache.fonts.find(size); it != cache.fonts.end()) return it->second;
+  if (cache.failed || !EnsureTtf()) return nullptr;
   TTF_Font* f = TTF_OpenFontIndex(FontFile.c_str(), size, 0);
   if (!f) {
     Log::Error("Cannot open font " + FontFile + ": " + TTF_GetError());
-    failed = true;
+    cache.failed = true;
     return nullptr;
   }
-  fonts[size] = f;
+  cache.fonts[size] = f;
   return f;
 }
 
