@@ -11,6 +11,7 @@
 #include <map>
 
 #include "engine/json/value.h"
+#include "engine/assets/asset_folders.h"
 #include "engine/loop/engine.h"
 #include "engine/scene/world.h"
 #include "game/shell/define.h"
@@ -31,9 +32,12 @@ class UITest : public ::testing::Test {
     lantern::Engine::Get().ResetForTest();
     static int n = 0;
     dir = fs::temp_directory_path() / ("lantern_ui_" + std::to_string(getpid()) + "_" + std::to_string(++n));
+    // A folder of an earlier process with the same id may be left over.
+    fs::remove_all(dir);
     fs::create_directories(dir);
     fs::copy(Source() / "assets/templates", dir / "Prefeb", fs::copy_options::recursive);
     Define::Paths::assetBundle = dir.string();
+    lantern::AssetFolders::SetContentRoot(dir.string());
 
     // The real base scene without the flow controller, which would start patching.
     std::ifstream in(Source() / "assets/scenes/Base.scene");
