@@ -7,10 +7,12 @@
 #include <map>
 #include <sstream>
 
+#include "engine/assets/zip_writer.h"
 #include "engine/log/log.h"
 #include "engine/loop/engine.h"
 #include "engine/scene/world.h"
 #include "game/content/http_get.h"
+#include "game/content/toolkit_assets.h"
 #include "game/content/toolkit_download.h"
 #include "game/shell/define.h"
 #include "game/shell/local_store.h"
@@ -223,6 +225,26 @@ TEST_F(PatchTest, NamesThatAreNotPlainFileNamesNeverBecomePaths) {
   EXPECT_FALSE(fs::exists(fs::path(Define::Paths::doc).parent_path() / "x"));
   EXPECT_EQ(Read(Doc("ok")), "OK");
   EXPECT_GE(log.CountOf("Version file entry skipped"), 7u);
+}
+
+TEST_F(PatchTest, DownloadIntoTheCacheKeepsBundlesOnlyAndWritesNoFile) {
+  lantern::ZipWriter zip;
+  zip.Add("Assets/Asset/hello.txt", "hi");
+  ASSERT_EQ(zip.WriteFile((root / "b.zip").string()), "");
+  files["android/live"] = Read(root / "b.zip");
+  files["android/junk"] = "not a zip";
+  lantern::Object* o = World::Get().CreateScene("Patch")->CreateRoot("Downloader");
+  auto* c = o->AddComponent<lantern::Component>();
+  lantern::LogCapture log;
+  auto a = c->StartSequence(ToolKit::DownloadAssetBundle("live"));
+  auto b = c->StartSequence(ToolKit::DownloadAssetBundle("junk"));
+  Engine::Get().RunFrames(5);
+  ASSERT_TRUE(ToolKit::Bundle.count("live"));
+  EXPECT_TRUE(ToolKit::Bundle["live"]->LoadText("hello.txt"));
+  EXPECT_FALSE(ToolKit::Bundle.count("junk"));
+  EXPECT_TRUE(log.Contains(lantern::LogLevel::Warning, "Downloaded bundle junk is not a bundle"));
+  EXPECT_FALSE(fs::exists(Doc("live")));
+  ToolKit::UnLoadAllAssetBundle();
 }
 
 TEST(VerData, PlainBundleNames) {

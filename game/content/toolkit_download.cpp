@@ -9,8 +9,10 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/assets/bundle.h"
 #include "engine/log/log.h"
 #include "game/content/http_get.h"
+#include "game/content/toolkit_assets.h"
 #include "game/content/ver_data.h"
 #include "game/shell/define.h"
 
@@ -117,7 +119,16 @@ lantern::Task DownloadAssetBundle(std::string name) {
   if (!IsPlainBundleName(name)) co_return;
   Game::GetResult got;
   co_await Game::HttpGet(GetAssetUrlByName(name), &got);
-  if (got.ok && AddAssetBundleBytes) AddAssetBundleBytes(name, std::move(got.body));
+  if (!got.ok) {
+    Log::Warning("Bundle download failed: " + name + ": " + got.error);
+    co_return;
+  }
+  lantern::BundleOpenResult opened = lantern::Bundle::OpenMemory(name, std::move(got.body));
+  if (!opened.ok()) {
+    Log::Warning("Downloaded bundle " + name + " is not a bundle: " + opened.error);
+    co_return;
+  }
+  AddAssetBundle(name, opened.bundle);
 }
 
 }  // namespace ToolKit

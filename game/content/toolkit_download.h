@@ -2,8 +2,6 @@
 // bundle into the writable data folder, and saving a file whole.
 #pragma once
 
-#include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -26,10 +24,8 @@ lantern::Task DownloadSaveAssetBundle(std::string name, bool* saved = nullptr);
 // under that name. Failures are logged as warnings; returns whether it saved.
 bool Save(std::string_view data, const std::string& path);
 
-// Fetches bundle `name` into the bundle cache without writing a file.
+// Fetches bundle `name` into the bundle cache without writing a file; a
+// body that is not a bundle is logged and dropped.
 lantern::Task DownloadAssetBundle(std::string name);
-// Adds a fetched bundle's bytes to the bundle cache; set by the content
-// loaders (nothing is cached while it is unset).
-inline std::function<void(const std::string& name, std::string bytes)> AddAssetBundleBytes;
 
 }  // namespace ToolKit
