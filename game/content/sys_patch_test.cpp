@@ -247,6 +247,17 @@ TEST_F(PatchTest, DownloadIntoTheCacheKeepsBundlesOnlyAndWritesNoFile) {
   ToolKit::UnLoadAllAssetBundle();
 }
 
+TEST(VerData, VersionsOutsideTheirRangeAreSkipped) {
+  auto v = ParseAssetVerData(
+      R"({"verdata":[{"FileName":"a","Version":4294967299},{"FileName":"b","Version":-2147483648},)"
+      R"({"FileName":"c","Version":7.9},{"FileName":"d","Version":"3"}]})");
+  ASSERT_TRUE(v);
+  ASSERT_EQ(v->verdata.size(), 2u);
+  EXPECT_EQ(v->verdata[0].FileName, "b");
+  EXPECT_EQ(v->verdata[0].Version, INT32_MIN);
+  EXPECT_EQ(v->verdata[1].Version, 7);
+}
+
 TEST(VerData, PlainBundleNames) {
   for (const char* good : {"sheet", "scene_99", "ch_00", ".hidden", "a..b"})
     EXPECT_TRUE(IsPlainBundleName(good)) << good;

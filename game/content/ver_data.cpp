@@ -1,6 +1,7 @@
 #include "game/content/ver_data.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <set>
 
 #include "engine/json/value.h"
@@ -29,15 +30,16 @@ std::optional<AssetVerData> ParseAssetVerData(std::string_view text) {
       Log::Warning("Version file entry skipped: bad bundle name \"" + name.AsString() + "\"");
       continue;
     }
-    if (!version.IsNumber()) {
-      Log::Warning("Version file entry skipped: no version for " + name.AsString());
+    const int64_t number = version.AsInt(INT64_MIN);
+    if (!version.IsNumber() || number < INT32_MIN || number > INT32_MAX) {
+      Log::Warning("Version file entry skipped: no 32-bit version for " + name.AsString());
       continue;
     }
     if (!seen.insert(name.AsString()).second) {
       Log::Warning("Version file entry skipped: " + name.AsString() + " listed twice");
       continue;
     }
-    out.verdata.push_back({name.AsString(), static_cast<int32_t>(version.AsInt())});
+    out.verdata.push_back({name.AsString(), static_cast<int32_t>(number)});
   }
   return out;
 }

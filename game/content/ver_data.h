@@ -26,8 +26,8 @@ bool IsPlainBundleName(std::string_view name);
 
 // Decodes a version file. Nothing when the text is not an object with a
 // "verdata" array. Entries whose name is not a plain bundle name, whose
-// version is not a number, or that repeat an earlier name are left out with a
-// warning each.
+// version is not a number in the 32-bit range, or that repeat an earlier name
+// are left out with a warning each.
 std::optional<AssetVerData> ParseAssetVerData(std::string_view text);
 
 // The version file's text for these entries (the format ParseAssetVerData reads).
