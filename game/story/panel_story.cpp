@@ -1,0 +1,196 @@
+// The story stage's talk box, input, skip button and choices, and the
+// stage's registration.
+#include "game/story/panel_story.h"
+
+#include "engine/scene/registry.h"
+#include "engine/time/clock.h"
+#include "game/shell/system_data.h"
+#include "game/story/story_text.h"
+#include "game/story/sys_story.h"
+
+using lantern::Task;
+
+LANTERN_REGISTER(PanelStory) {
+  t.Field("Background", &PanelStory::Background);
+  t.Field("Black", &PanelStory::Black);
+  t.Field("Yellow", &PanelStory::Yellow);
+  t.Field("CG", &PanelStory::CG);
+  t.Field("GroupScreenText", &PanelStory::GroupScreenText);
+  t.Field("RectMaskScreen", &PanelStory::RectMaskScreen);
+  t.Field("RectScreenText", &PanelStory::RectScreenText);
+  t.Field("ScreenText", &PanelStory::ScreenText);
+  t.Field("SceneName", &PanelStory::SceneName);
+  t.Field("TalkDot", &PanelStory::TalkDot);
+  t.Field("GroupTalk", &PanelStory::GroupTalk);
+  t.Field("GroupPlaceName", &PanelStory::GroupPlaceName);
+  t.Field("Head", &PanelStory::Head);
+  t.Field("ObjName", &PanelStory::ObjName);
+  t.Field("Talker", &PanelStory::Talker);
+  t.Field("TalkSrc", &PanelStory::TalkSrc);
+  t.Field("imgSkip", &PanelStory::imgSkip);
+  t.Field("btnSkip", &PanelStory::btnSkip);
+  t.Field("btnChose", &PanelStory::btnChose);
+  t.Field("TalkSpeed", &PanelStory::TalkSpeed);
+  t.Field("secFade", &PanelStory::secFade);
+  t.Field("secFadeScreenText", &PanelStory::secFadeScreenText);
+  t.Field("AutoPass", &PanelStory::AutoPass);
+  t.Field("PassNext", &PanelStory::PassNext);
+  t.Field("TwoOfLRX", &PanelStory::TwoOfLRX);
+  t.Field("ThreeOfLRX", &PanelStory::ThreeOfLRX);
+  t.Field("roleCtrls", &PanelStory::roleCtrls);
+  t.Field("TimeScale", &PanelStory::TimeScale);
+  t.Method("OnClickTalk", &PanelStory::OnClickTalk);
+  t.Method("OnClickSkip", &PanelStory::OnClickSkip);
+}
+
+void ShowPicture(lantern::Image* img, const Picture& pic) {
+  if (img) img->sprite = pic ? pic->name() : std::string();
+}
+
+void PanelStory::OnEnable() {
+  if (!reset_) Reset();
+}
+
+void PanelStory::Update() { tweens_.Step(lantern::Clock::Get().DeltaTime()); }
+
+void PanelStory::Reset() {
+  reset_ = true;
+  if (Talker) Talker->text.clear();
+  if (TalkSrc) TalkSrc->text.clear();
+  if (SceneName) SceneName->text.clear();
+  if (GroupScreenText) GroupScreenText->alpha = 0;
+  if (Black) Black->gameObject()->SetActive(false);
+  if (Yellow) Yellow->gameObject()->SetActive(false);
+  if (GroupTalk) GroupTalk->alpha = 0;
+  if (GroupPlaceName) GroupPlaceName->alpha = 0;
+  if (Head) Head->gameObject()->SetActive(false);
+  FadeImage(Background.get(), 0, 0);
+}
+
+Tween PanelStory::FadeImage(lantern::Image* img, float alpha, float seconds) {
+  lantern::Ref<lantern::Image> target(img);
+  float from = img ? img->color.a : 0;
+  return tweens_.Start(seconds, [target, from, alpha](float t) {
+    if (auto* i = target.get()) i->color.a = from + (alpha - from) * t;
+  });
+}
+
+Tween PanelStory::FadeGroup(lantern::CanvasGroup* group, float alpha, float seconds) {
+  lantern::Ref<lantern::CanvasGroup> target(group);
+  float from = group ? group->alpha : 0;
+  return tweens_.Start(seconds, [target, from, alpha](float t) {
+    if (auto* g = target.get()) g->alpha = from + (alpha - from) * t;
+  });
+}
+
+Tween PanelStory::TypeText(lantern::Text* text, const std::string& talk, float seconds) {
+  lantern::Ref<lantern::Text> target(text);
+  const int count = StoryText::VisibleCount(talk);
+  // Characters appear at an even pace: the typing follows the clock, not an easing curve.
+  return tweens_.Start(
+      seconds,
+      [target, talk, count](float t) {
+        if (auto* tx = target.get()) tx->text = StoryText::CutRichText(talk, static_cast<int>(t * count + 1e-4f));
+      },
+      StoryTween::Ease::Linear);
+}
+
+float PanelStory::TypingSeconds(const std::string& talk) const {
+  return TalkSpeed * static_cast<float>(StoryText::TypedLength(talk));
+}
+
+void PanelStory::SetTalker(const std::string& name, Picture img) {
+  std::string shown = name;
+  if (name == "<player>") shown = StoryContent::Get().PlayerName();
+  else if (name == "<Gil>") shown = StoryContent::Get().ManName();
+  if (Talker) Talker->text = shown;
+  if (ObjName) ObjName->SetActive(!(shown == kNarrator || shown.empty()));
+  if (Head) {
+    if (img) {
+      headPicture = img;
+      ShowPicture(Head.get(), img);
+      Head->gameObject()->SetActive(true);
+    } else {
+      Head->gameObject()->SetActive(false);
+    }
+  }
+}
+
+Task PanelStory::IE_ShowTalk() {
+  if (GroupTalk && GroupTalk->alpha == 0) co_await AwaitTween(Register(FadeGroup(GroupTalk.get(), 1, 0.5f)));
+}
+
+Task PanelStory::IE_Talk(std::string talk) {
+  if (TalkSrc) TalkSrc->text.clear();
+  co_await IE_ShowTalk();
+  Tween typing = Register(TypeText(TalkSrc.get(), talk, TypingSeconds(talk)));
+  lantern::Ref<lantern::Component> self(this);
+  typing->onComplete = [this, self] {
+    if (self) TweenComplete();
+  };
+  co_await AwaitTween(typing);
+  FadeImage(TalkDot.get(), 1, secFade * 0.5f);
+  co_await WaitForEnter();
+  FadeImage(TalkDot.get(), 0, secFade * 0.5f);
+}
+
+Task PanelStory::WaitForEnter() {
+  if (!PassNext) co_await lantern::WaitUntil([this] { return PassNext; });
+  PassNext = AutoPass;
+  if (Talker) Talker->text.clear();
+  if (TalkSrc) TalkSrc->text.clear();
+}
+
+void PanelStory::OnClickTalk() {
+  if (!nowteen) {
+    PassNext = true;
+    return;
+  }
+  Tween t = std::move(nowteen);
+  nowteen = nullptr;
+  if (t->IsPlaying()) t->Complete();
+}
+
+void PanelStory::OnClickSkip() {
+  SysStory* story = SysStory::instance;
+  if (story && story->bSkip) return;
+  if (IsPlaying(nowteen)) nowteen->Complete();
+  PassNext = true;
+  if (story) story->bSkip = true;
+}
+
+void PanelStory::IsShowSkip(bool isshow) {
+  if (btnSkip) btnSkip->interactable = isshow;
+  FadeImage(imgSkip.get(), isshow ? 1 : 0, 0.3f);
+}
+
+void PanelStory::SetChoseText(int index, const std::string& chose, int32_t nextid,
+                              std::shared_ptr<MyIntEvent> callback) {
+  if (index < 0 || index >= static_cast<int>(btnChose.size())) return;
+  if (auto* b = btnChose[index].get()) b->SetText(chose, nextid, std::move(callback));
+}
+
+Task PanelStory::IE_Chose(DialogueChapter data) {
+  IsShowSkip(false);
+  if (Talker) Talker->text.clear();
+  if (TalkSrc) TalkSrc->text.clear();
+  if (ObjName) ObjName->SetActive(false);
+  std::string question = StoryText::GetTagtoName(data.Dialogue_zh_TW);
+  co_await AwaitTween(
+      Register(TypeText(TalkSrc.get(), question, TalkSpeed * StoryText::Utf16Length(question))));
+  for (size_t i = 0; i < btnChose.size(); ++i) {
+    BtnDialogueChose* b = btnChose[i].get();
+    if (b && b->gameObject()->parent()) b->gameObject()->parent()->SetActive(i < data.ChoseIDArray.size());
+  }
+  for (auto& b : btnChose) {
+    if (b) b->ShowButton();
+  }
+}
+
+void PanelStory::FinishChose() {
+  IsShowSkip(true);
+  if (TalkSrc) TalkSrc->text.clear();
+  for (auto& b : btnChose) {
+    if (b) b->HideButton();
+  }
+}
