@@ -39,8 +39,29 @@ class PlayerData {
 
   Define::StageStatu GetStageStatu(int id) const;
   int GetItemNums(int id) const;
-  // Sets an item's count to the new total the server sent.
-  void UpdateItemNums(int id, int nums);
+  // Sets an item's count to the new total the server sent, and its cap when
+  // maxnum is above 0.
+  void UpdateItemNums(int id, int nums, int maxnum = -1);
+
+  // ---- countdown state (energy anchor, gift box, lottery, harvests)
+  // The moment from which the next energy point is counted.
+  lantern::WallTime EnegryTime{};
+  // When the six-hour gift box may be opened free.
+  lantern::WallTime SixGiftTime{};
+  // When the next free lottery draw is due.
+  lantern::WallTime GachaTime{};
+  // When each harvest (GreenPot, PerplePot, Tree) is ripe.
+  std::map<Define::TickerType, lantern::WallTime> HarvestTimes;
+
+  // ---- item caps (energy regeneration stops at the cap)
+  // Cap by item id (set through UpdateItemNums); absent or 0 means no cap.
+  std::map<int, int> MaxNums;
+  // False for an item never received; otherwise its count is at or above its
+  // cap (so a held item without a cap counts as full).
+  bool IsItemFull(int id) const;
+  // Adds `count` to a held item; on a capped item a gain stops at the cap
+  // and a loss at 0. An item not held is left alone.
+  void AddItem(int id, int count);
 };
 
 class ManData {

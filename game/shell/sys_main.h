@@ -58,14 +58,22 @@ class SysMain : public lantern::Component {
   static std::string CleanName(const std::string& name);
 
   // ---- countdowns of the shell (energy, six-hour gift, harvests, lottery)
-  void InitGachaTime(int gacha_status);
-  void InitEnergyTimer(float energy_time_left);
+  // Server seconds become local due times on receipt.
+  void InitGachaTime(double sec);
+  // Re-anchors energy regeneration so the current period ends `sec` from now.
+  void InitEnergyTimer(double sec);
+  // The energy loop's handler: adds the whole periods since the anchor.
   void EnergyUpdate();
-  void InitSixGiftTimer(float six_hour_bonus);
-  void SixGiftUpdate();
-  void SixGiftFin(lantern::WallTime when);
-  void InitHarvestTime(Define::TickerType type, float time_left);
-  void HarvestFin(lantern::WallTime when);
+  void InitSixGiftTimer(double sec);
+  void SixGiftUpdate(lantern::WallTime time);
+  void SixGiftFin(lantern::WallTime time);
+  // `sec` of exactly -1 changes nothing; 0 or below makes the harvest ripe now.
+  void InitHarvestTime(Define::TickerType type, double sec);
+  void HarvestFin(lantern::WallTime time);
+  // The gift controller's and the house's hooks, reached only when set.
+  static inline std::function<void(lantern::WallTime)> RefreshGiftTimer;  // time left on the gift box
+  static inline std::function<void()> ReadyOpenGift;                      // the box may be opened
+  static inline std::function<void()> RefeshHarvest;                      // harvests re-read their times
 
   // Services of later features, reached only when they exist.
   static inline std::function<void()> RefreshPacks;       // the pack shop's list refresh
