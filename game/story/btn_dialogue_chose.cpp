@@ -14,9 +14,12 @@ LANTERN_REGISTER(BtnDialogueChose) {
   t.Method("HideButton", &BtnDialogueChose::HideButton);
 }
 
-void BtnDialogueChose::Update() { tweens_.Step(lantern::Clock::Get().DeltaTime()); }
+void BtnDialogueChose::Update() {
+  tweens_.Step(lantern::Clock::Get().DeltaTime());
+}
 
-void BtnDialogueChose::SetText(const std::string& talk, int32_t nextid, std::shared_ptr<MyIntEvent> callback) {
+void BtnDialogueChose::SetText(const std::string& talk, int32_t nextid,
+                               std::shared_ptr<MyIntEvent> callback) {
   if (auto* t = text.get()) t->text = talk;
   callback_event = callback;
   NextTalkID = nextid;

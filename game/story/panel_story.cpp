@@ -51,7 +51,9 @@ void PanelStory::OnEnable() {
   if (!reset_) Reset();
 }
 
-void PanelStory::Update() { tweens_.Step(lantern::Clock::Get().DeltaTime()); }
+void PanelStory::Update() {
+  tweens_.Step(lantern::Clock::Get().DeltaTime());
+}
 
 void PanelStory::Reset() {
   reset_ = true;
@@ -64,7 +66,7 @@ void PanelStory::Reset() {
   if (GroupTalk) GroupTalk->alpha = 0;
   if (GroupPlaceName) GroupPlaceName->alpha = 0;
   if (Head) Head->gameObject()->SetActive(false);
-  FadeImage(Background.get(), 0, 0);
+  StartFade(Background.get(), 0, 0);
 }
 
 Tween PanelStory::FadeImage(lantern::Image* img, float alpha, float seconds) {
@@ -83,6 +85,13 @@ Tween PanelStory::FadeGroup(lantern::CanvasGroup* group, float alpha, float seco
   });
 }
 
+void PanelStory::StartFade(lantern::Image* img, float alpha, float seconds) {
+  FadeImage(img, alpha, seconds);
+}
+void PanelStory::StartFade(lantern::CanvasGroup* group, float alpha, float seconds) {
+  FadeGroup(group, alpha, seconds);
+}
+
 Tween PanelStory::TypeText(lantern::Text* text, const std::string& talk, float seconds) {
   lantern::Ref<lantern::Text> target(text);
   const int count = StoryText::VisibleCount(talk);
@@ -90,7 +99,8 @@ Tween PanelStory::TypeText(lantern::Text* text, const std::string& talk, float s
   return tweens_.Start(
       seconds,
       [target, talk, count](float t) {
-        if (auto* tx = target.get()) tx->text = StoryText::CutRichText(talk, static_cast<int>(t * count + 1e-4f));
+        if (auto* tx = target.get())
+          tx->text = StoryText::CutRichText(talk, static_cast<int>(t * count + 1e-4f));
       },
       StoryTween::Ease::Linear);
 }
@@ -101,8 +111,10 @@ float PanelStory::TypingSeconds(const std::string& talk) const {
 
 void PanelStory::SetTalker(const std::string& name, Picture img) {
   std::string shown = name;
-  if (name == "<player>") shown = StoryContent::Get().PlayerName();
-  else if (name == "<Gil>") shown = StoryContent::Get().ManName();
+  if (name == "<player>")
+    shown = StoryContent::Get().PlayerName();
+  else if (name == "<Gil>")
+    shown = StoryContent::Get().ManName();
   if (Talker) Talker->text = shown;
   if (ObjName) ObjName->SetActive(!(shown == kNarrator || shown.empty()));
   if (Head) {
@@ -117,7 +129,9 @@ void PanelStory::SetTalker(const std::string& name, Picture img) {
 }
 
 Task PanelStory::IE_ShowTalk() {
-  if (GroupTalk && GroupTalk->alpha == 0) co_await AwaitTween(Register(FadeGroup(GroupTalk.get(), 1, 0.5f)));
+  if (!GroupTalk || GroupTalk->alpha != 0) co_return;
+  Tween show = Register(FadeGroup(GroupTalk.get(), 1, 0.5f));
+  co_await AwaitTween(show);
 }
 
 Task PanelStory::IE_Talk(std::string talk) {
@@ -129,13 +143,15 @@ Task PanelStory::IE_Talk(std::string talk) {
     if (self) TweenComplete();
   };
   co_await AwaitTween(typing);
-  FadeImage(TalkDot.get(), 1, secFade * 0.5f);
+  StartFade(TalkDot.get(), 1, secFade * 0.5f);
   co_await WaitForEnter();
-  FadeImage(TalkDot.get(), 0, secFade * 0.5f);
+  StartFade(TalkDot.get(), 0, secFade * 0.5f);
 }
 
+// AutoPass passes from the very first line, not only from the line after a
+// tap (the latch alone would keep the first line waiting).
 Task PanelStory::WaitForEnter() {
-  if (!PassNext) co_await lantern::WaitUntil([this] { return PassNext; });
+  if (!PassNext && !AutoPass) co_await lantern::WaitUntil([this] { return PassNext || AutoPass; });
   PassNext = AutoPass;
   if (Talker) Talker->text.clear();
   if (TalkSrc) TalkSrc->text.clear();
@@ -161,7 +177,7 @@ void PanelStory::OnClickSkip() {
 
 void PanelStory::IsShowSkip(bool isshow) {
   if (btnSkip) btnSkip->interactable = isshow;
-  FadeImage(imgSkip.get(), isshow ? 1 : 0, 0.3f);
+  StartFade(imgSkip.get(), isshow ? 1 : 0, 0.3f);
 }
 
 void PanelStory::SetChoseText(int index, const std::string& chose, int32_t nextid,
@@ -176,8 +192,8 @@ Task PanelStory::IE_Chose(DialogueChapter data) {
   if (TalkSrc) TalkSrc->text.clear();
   if (ObjName) ObjName->SetActive(false);
   std::string question = StoryText::GetTagtoName(data.Dialogue_zh_TW);
-  co_await AwaitTween(
-      Register(TypeText(TalkSrc.get(), question, TalkSpeed * StoryText::Utf16Length(question))));
+  Tween typing = Register(TypeText(TalkSrc.get(), question, TalkSpeed * StoryText::Utf16Length(question)));
+  co_await AwaitTween(typing);
   for (size_t i = 0; i < btnChose.size(); ++i) {
     BtnDialogueChose* b = btnChose[i].get();
     if (b && b->gameObject()->parent()) b->gameObject()->parent()->SetActive(i < data.ChoseIDArray.size());

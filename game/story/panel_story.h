@@ -131,6 +131,10 @@ class PanelStory : public lantern::Component, public IStoryStage {
  private:
   void Reset();
   // Tweens of the stage's elements; each starts from the element's value now.
+  // Coroutines keep every tween in a named local or use the StartFade forms
+  // (not waited): g++ 12 destroys some temporaries of a coroutine body twice.
+  void StartFade(lantern::Image* img, float alpha, float seconds);
+  void StartFade(lantern::CanvasGroup* group, float alpha, float seconds);
   Tween FadeImage(lantern::Image* img, float alpha, float seconds);
   Tween FadeGroup(lantern::CanvasGroup* group, float alpha, float seconds);
   // Types `talk` into the text over `seconds`, rich-text tags applied.

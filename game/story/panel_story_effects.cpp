@@ -18,14 +18,16 @@ void PanelStory::SetSceneName(const std::string& name) {
 Task PanelStory::IE_ChangeBg(Picture scene) {
   const float t = secFade * TimeScale;
   if (Background && Background->color.a == 1) {
-    if (GroupPlaceName && GroupPlaceName->alpha == 1) FadeGroup(GroupPlaceName.get(), 0, t);
-    co_await AwaitTween(Register(FadeImage(Background.get(), 0, t)));
+    if (GroupPlaceName && GroupPlaceName->alpha == 1) StartFade(GroupPlaceName.get(), 0, t);
+    Tween out = Register(FadeImage(Background.get(), 0, t));
+    co_await AwaitTween(out);
   }
   if (!scene) co_return;
   backgroundPicture = scene;
   ShowPicture(Background.get(), scene);
-  if (GroupPlaceName && GroupPlaceName->alpha == 0) FadeGroup(GroupPlaceName.get(), 1, t);
-  co_await AwaitTween(Register(FadeImage(Background.get(), 1, t)));
+  if (GroupPlaceName && GroupPlaceName->alpha == 0) StartFade(GroupPlaceName.get(), 1, t);
+  Tween in = Register(FadeImage(Background.get(), 1, t));
+  co_await AwaitTween(in);
 }
 
 Task PanelStory::IE_ScreenText(std::string talk) {
@@ -34,7 +36,7 @@ Task PanelStory::IE_ScreenText(std::string talk) {
   const float w = mask ? mask->rect.sizeDelta.x : 0;
   const float h0 = mask ? mask->rect.sizeDelta.y : 0;
   Show(GroupScreenText.get(), true);
-  FadeGroup(GroupScreenText.get(), 1, secFade);
+  StartFade(GroupScreenText.get(), 1, secFade);
   Tween grow = Register(tweens_.Start(secFadeScreenText, [mask, w, h0](float t) {
     if (auto* m = mask.get()) m->rect.sizeDelta = {w, h0 + (600 - h0) * t};
   }));
@@ -45,31 +47,36 @@ Task PanelStory::IE_ScreenText(std::string talk) {
   co_await AwaitTween(grow);
   co_await WaitForEnter();
   if (auto* m = mask.get()) m->rect.sizeDelta = {w, 0};
-  Register(FadeGroup(GroupScreenText.get(), 0, secFade));
+  Tween hide = Register(FadeGroup(GroupScreenText.get(), 0, secFade));
   Show(GroupScreenText.get(), false);
 }
 
 Task PanelStory::IE_ScreenShake() {
-  co_await AwaitTween(Register(ShakePosition(tweens_, gameObject(), 1.2f, 30, 10, 90)));
+  Tween shake = Register(ShakePosition(tweens_, gameObject(), 1.2f, 30, 10, 90));
+  co_await AwaitTween(shake);
 }
 
 Task PanelStory::IE_DarkIn() {
   Show(Black.get(), true);
-  co_await AwaitTween(Register(FadeImage(Black.get(), 1, secFade)));
+  Tween fade = Register(FadeImage(Black.get(), 1, secFade));
+  co_await AwaitTween(fade);
 }
 
 Task PanelStory::IE_DarkOut() {
-  co_await AwaitTween(Register(FadeImage(Black.get(), 0, secFade)));
+  Tween fade = Register(FadeImage(Black.get(), 0, secFade));
+  co_await AwaitTween(fade);
   Show(Black.get(), false);
 }
 
 Task PanelStory::IE_MemoryIn() {
   Show(Yellow.get(), true);
-  co_await AwaitTween(Register(FadeImage(Yellow.get(), 0.25f, secFade)));
+  Tween fade = Register(FadeImage(Yellow.get(), 0.25f, secFade));
+  co_await AwaitTween(fade);
 }
 
 Task PanelStory::IE_MemoryOut() {
-  co_await AwaitTween(Register(FadeImage(Yellow.get(), 0, secFade)));
+  Tween fade = Register(FadeImage(Yellow.get(), 0, secFade));
+  co_await AwaitTween(fade);
   Show(Yellow.get(), false);
 }
 
@@ -79,18 +86,20 @@ Task PanelStory::IE_CGIn(Picture scene) {
     ShowPicture(CG.get(), scene);
   }
   Show(CG.get(), true);
-  co_await AwaitTween(Register(FadeImage(CG.get(), 1, secFade)));
+  Tween fade = Register(FadeImage(CG.get(), 1, secFade));
+  co_await AwaitTween(fade);
 }
 
 Task PanelStory::IE_CGOut() {
-  co_await AwaitTween(Register(FadeImage(CG.get(), 0, secFade)));
+  Tween fade = Register(FadeImage(CG.get(), 0, secFade));
+  co_await AwaitTween(fade);
   Show(CG.get(), false);
 }
 
 Task PanelStory::IE_EndStory() {
   IsShowSkip(false);
-  FadeGroup(GroupPlaceName.get(), 0, secFade);
-  FadeGroup(GroupTalk.get(), 0, secFade);
+  StartFade(GroupPlaceName.get(), 0, secFade);
+  StartFade(GroupTalk.get(), 0, secFade);
   co_await IE_DarkIn();
   for (RoleCtrl* role : objRole.Roles()) role->EndStory();
   backgroundPicture = cgPicture = headPicture = nullptr;

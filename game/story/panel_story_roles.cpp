@@ -79,12 +79,16 @@ Task PanelStory::IE_RoleIn(int32_t type, int32_t roleid) {
     posx = ThreeOfLRX;
     for (RoleCtrl* role : objRole.Roles()) {
       role->SetTimeScale(TimeScale);
-      if (role->GetPos() > 0) co_await role->WalkTo(0);
-      else if (role->GetPos() < 0) co_await role->WalkTo(-posx);
+      if (role->GetPos() > 0)
+        co_await role->WalkTo(0);
+      else if (role->GetPos() < 0)
+        co_await role->WalkTo(-posx);
     }
   }
-  if (type == 1) co_await R->WalkIn(posx);
-  else co_await R->FadeIn(posx);
+  if (type == 1)
+    co_await R->WalkIn(posx);
+  else
+    co_await R->FadeIn(posx);
 }
 
 Task PanelStory::IE_RoleOut(int32_t type, int32_t roleid) {
@@ -92,8 +96,10 @@ Task PanelStory::IE_RoleOut(int32_t type, int32_t roleid) {
   if (!role) co_return;
   float leavepos = role->GetPos();
   role->SetTimeScale(TimeScale);
-  if (type == 1) co_await role->WalkOut();
-  else co_await role->FadeOut();
+  if (type == 1)
+    co_await role->WalkOut();
+  else
+    co_await role->FadeOut();
   lantern::Destroy(role->gameObject());
   objRole.Remove(roleid);
   co_await IE_RolRePosition(leavepos);
@@ -112,11 +118,16 @@ Task PanelStory::IE_RolRePosition(float leavepos) {
     role->SetTimeScale(TimeScale);
     float x = role->GetPos();
     float to = x;
-    if (leavepos > 0) to = x <= -X ? -X : X;
-    else if (leavepos < 0) to = x >= X ? X : -X;
-    else if (x >= X) to = X;
-    else if (x <= -X) to = -X;
-    else continue;
+    if (leavepos > 0)
+      to = x <= -X ? -X : X;
+    else if (leavepos < 0)
+      to = x >= X ? X : -X;
+    else if (x >= X)
+      to = X;
+    else if (x <= -X)
+      to = -X;
+    else
+      continue;
     // The two walks run side by side; the line-up does not wait for them.
     role->StartSequence(role->WalkTo(to), "RoleRePosition");
   }

@@ -11,7 +11,9 @@ LANTERN_REGISTER(RoleCtrl) {
   t.Field("TimeScale", &RoleCtrl::TimeScale);
 }
 
-void RoleCtrl::Update() { tweens_.Step(lantern::Clock::Get().DeltaTime()); }
+void RoleCtrl::Update() {
+  tweens_.Step(lantern::Clock::Get().DeltaTime());
+}
 
 void RoleCtrl::SetFull(Picture sprite) {
   fullPicture = sprite;
@@ -37,7 +39,9 @@ void RoleCtrl::SetPos(float x) {
   p = {x, p.y, 0};
 }
 
-float RoleCtrl::GetPos() const { return gameObject()->transform.localPosition.x; }
+float RoleCtrl::GetPos() const {
+  return gameObject()->transform.localPosition.x;
+}
 
 void RoleCtrl::SetAlpha(float alpha) {
   if (auto* g = Group.get()) g->alpha = alpha;
@@ -53,39 +57,51 @@ Tween RoleCtrl::MoveX(float x, float seconds) {
   lantern::Ref<lantern::Object> self(gameObject());
   float from = GetPos();
   return nowteen = tweens_.Start(seconds, [self, from, x](float t) {
-           if (auto* o = self.get()) o->transform.localPosition.x = from + (x - from) * t;
-         });
+    if (auto* o = self.get()) o->transform.localPosition.x = from + (x - from) * t;
+  });
 }
 
 Tween RoleCtrl::FadeTo(float alpha, float seconds) {
   lantern::Ref<lantern::CanvasGroup> group = Group;
   float from = group ? group->alpha : 1;
   return nowteen = tweens_.Start(seconds, [group, from, alpha](float t) {
-           if (auto* g = group.get()) g->alpha = from + (alpha - from) * t;
-         });
+    if (auto* g = group.get()) g->alpha = from + (alpha - from) * t;
+  });
 }
 
-lantern::Task RoleCtrl::WalkTo(float x) { co_await AwaitTween(MoveX(x, 0.5f * TimeScale)); }
+// Each tween is held in a named local while waited for: g++ 12 destroys some
+// temporaries of a coroutine body twice.
+lantern::Task RoleCtrl::WalkTo(float x) {
+  Tween move = MoveX(x, 0.5f * TimeScale);
+  co_await AwaitTween(move);
+}
 
 lantern::Task RoleCtrl::WalkIn(float x) {
   SetAlpha(1);
   SetPos(kEnterX);
-  co_await AwaitTween(MoveX(x, 1.2f * TimeScale));
+  Tween move = MoveX(x, 1.2f * TimeScale);
+  co_await AwaitTween(move);
 }
 
-lantern::Task RoleCtrl::WalkOut() { co_await AwaitTween(MoveX(kLeaveX, 1.2f * TimeScale)); }
+lantern::Task RoleCtrl::WalkOut() {
+  Tween move = MoveX(kLeaveX, 1.2f * TimeScale);
+  co_await AwaitTween(move);
+}
 
 lantern::Task RoleCtrl::FadeIn(float x) {
   SetAlpha(0);
   SetPos(x);
-  co_await AwaitTween(FadeTo(1, 0.8f * TimeScale));
+  Tween fade = FadeTo(1, 0.8f * TimeScale);
+  co_await AwaitTween(fade);
 }
 
 lantern::Task RoleCtrl::FadeOut() {
-  co_await AwaitTween(FadeTo(0, 0.8f * TimeScale));
+  Tween fade = FadeTo(0, 0.8f * TimeScale);
+  co_await AwaitTween(fade);
   SetPos(kParkX);
 }
 
 lantern::Task RoleCtrl::Shake() {
-  co_await AwaitTween(nowteen = ShakePosition(tweens_, gameObject(), 1.2f * TimeScale, 20, 10, 90));
+  Tween shake = nowteen = ShakePosition(tweens_, gameObject(), 1.2f * TimeScale, 20, 10, 90);
+  co_await AwaitTween(shake);
 }

@@ -44,4 +44,6 @@ StoryContent& StoryContent::Get() {
   return installed ? *installed : game;
 }
 
-void StoryContent::Install(std::shared_ptr<StoryContent> content) { Installed() = std::move(content); }
+void StoryContent::Install(std::shared_ptr<StoryContent> content) {
+  Installed() = std::move(content);
+}

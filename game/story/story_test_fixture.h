@@ -39,7 +39,8 @@ inline DialogueChapter ChoseRow(int32_t pkey, std::string question, std::vector<
 class FakeContent : public StoryContent {
  public:
   std::map<int32_t, StoryStageRow> stages;
-  std::map<int32_t, std::string> roles{{0, ""}, {1, "旁白"}, {2, "<player>"}, {3, "<Gil>"}, {4, "Nell"}, {12, "Cook"}};
+  std::map<int32_t, std::string> roles{{0, ""},      {1, "旁白"}, {2, "<player>"},
+                                       {3, "<Gil>"}, {4, "Nell"}, {12, "Cook"}};
   std::map<int32_t, std::string> scenes{{7, "Garden"}, {8, "Kitchen"}, {10, "Nowhere"}, {123, "Far hill"}};
   // Chapter rows by sheet file name.
   std::map<std::string, std::vector<DialogueChapter>> chapters;
@@ -59,7 +60,8 @@ class FakeContent : public StoryContent {
   std::vector<std::string> spriteLoads, unloads;
   std::string player = "Alma", man = "Gil";
 
-  void AddChapter(const std::string& talkId, int32_t stage, int32_t start, std::vector<DialogueChapter> rows) {
+  void AddChapter(const std::string& talkId, int32_t stage, int32_t start,
+                  std::vector<DialogueChapter> rows) {
     stages[stage] = {stage, talkId, start};
     for (auto& r : rows) r.StageID = r.StageID == 10101 ? stage : r.StageID;
     chapters["Dialogue" + talkId + ".json"] = std::move(rows);

@@ -32,7 +32,9 @@ void Walk(std::string_view s, Fn fn) {
   }
 }
 
-int Units(std::string_view cp) { return cp.size() == 4 ? 2 : 1; }
+int Units(std::string_view cp) {
+  return cp.size() == 4 ? 2 : 1;
+}
 
 }  // namespace
 

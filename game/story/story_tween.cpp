@@ -54,7 +54,11 @@ void TweenHost::KillAll() {
 
 lantern::Task AwaitTween(Tween tween) {
   if (!IsPlaying(tween)) co_return;
-  co_await lantern::WaitUntil([tween] { return !tween->IsPlaying(); });
+  // The frame's `tween` keeps it alive; the condition captures a plain
+  // pointer because g++ 12 destroys a lambda temporary inside a co_await
+  // expression twice, which would release a captured shared pointer twice.
+  const StoryTween* playing = tween.get();
+  co_await lantern::WaitUntil([playing] { return !playing->IsPlaying(); });
 }
 
 #include <cmath>

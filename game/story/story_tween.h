@@ -52,7 +52,9 @@ class TweenHost {
 // Waits until the tween has completed or been killed.
 lantern::Task AwaitTween(Tween tween);
 // True while the tween exists and plays.
-inline bool IsPlaying(const Tween& t) { return t && t->IsPlaying(); }
+inline bool IsPlaying(const Tween& t) {
+  return t && t->IsPlaying();
+}
 
 namespace lantern {
 class Object;

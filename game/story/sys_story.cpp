@@ -16,7 +16,9 @@ using lantern::Task;
 using Cmd = Define::DialogueCmd;
 
 namespace {
-bool Is(const DialogueChapter& row, Cmd cmd) { return row.Command == static_cast<int32_t>(cmd); }
+bool Is(const DialogueChapter& row, Cmd cmd) {
+  return row.Command == static_cast<int32_t>(cmd);
+}
 }  // namespace
 
 LANTERN_REGISTER(SysStory) {
@@ -30,7 +32,9 @@ LANTERN_REGISTER(SysStory) {
   t.Field("isEnd", &SysStory::isEnd);
 }
 
-void SysStory::Awake() { instance = this; }
+void SysStory::Awake() {
+  instance = this;
+}
 
 void SysStory::OnDestroy() {
   if (instance == this) instance = nullptr;
@@ -77,7 +81,8 @@ Task SysStory::LoadChapter() {
     const DialogueChapter* row = sheetDialogue ? sheetDialogue->Get(key) : nullptr;
     if (!row || Is(*row, Cmd::End)) break;
     if (row->StageID != StoryID) {
-      Log::Warning("_讀取故事資料" + std::to_string(key) + "與目前播放故事ID不同");
+      std::string line = "_讀取故事資料" + std::to_string(key) + "與目前播放故事ID不同";
+      Log::Warning(line);
       break;
     }
     if (row->Scene != 0 && row->Scene != 10) LoadScene(row->Scene);
@@ -111,7 +116,9 @@ std::string SysStory::SceneBundleName(int32_t sceneid) {
   std::snprintf(buf, sizeof buf, "scene_%02d", static_cast<int>(sceneid));
   return buf;
 }
-std::string SysStory::RoleBundleName(int32_t roleid) { return "role" + std::to_string(roleid); }
+std::string SysStory::RoleBundleName(int32_t roleid) {
+  return "role" + std::to_string(roleid);
+}
 std::string SysStory::FullName(int32_t roleid, int32_t avatar) {
   return "role" + std::to_string(roleid) + "_" + std::to_string(avatar);
 }
@@ -168,7 +175,10 @@ int32_t SysStory::GetNextpKey(const DialogueChapter& data, int32_t key) {
 Task SysStory::PlayDialogue() {
   IStoryStage* stage = Stage();
   if (!sheetDialogue || sheetDialogue->Count() == 0) {
-    co_await EndAsAtEnd("the chapter " + TalkID + " has no rows");
+    {
+      std::string why = "the chapter " + TalkID + " has no rows";
+      co_await EndAsAtEnd(why);
+    }
     co_return;
   }
   stage->IsShowSkip(true);
@@ -181,11 +191,17 @@ Task SysStory::PlayDialogue() {
     if (isEnd) break;
     const DialogueChapter* found = sheetDialogue->Get(NowpKey);
     if (!found) {
-      co_await EndAsAtEnd("the walk reached key " + std::to_string(NowpKey) + ", which has no row");
+      {
+        std::string why = "the walk reached key " + std::to_string(NowpKey) + ", which has no row";
+        co_await EndAsAtEnd(why);
+      }
       break;
     }
     if (Is(*found, Cmd::ChoseSrc)) {
-      co_await EndAsAtEnd("the walk reached the choice row " + std::to_string(NowpKey));
+      {
+        std::string why = "the walk reached the choice row " + std::to_string(NowpKey);
+        co_await EndAsAtEnd(why);
+      }
       break;
     }
     DialogueChapter row = *found;
@@ -195,7 +211,10 @@ Task SysStory::PlayDialogue() {
     rowsThisFrame = now == frame ? rowsThisFrame + 1 : 0;
     frame = now;
     if (rowsThisFrame > sheetDialogue->Count() && NowpKey != 0) {
-      co_await EndAsAtEnd("the rows from key " + std::to_string(NowpKey) + " lead round in a circle");
+      {
+        std::string why = "the rows from key " + std::to_string(NowpKey) + " lead round in a circle";
+        co_await EndAsAtEnd(why);
+      }
       break;
     }
   }
@@ -203,7 +222,8 @@ Task SysStory::PlayDialogue() {
 
 Task SysStory::EndAsAtEnd(std::string why) {
   if (isEnd) co_return;
-  Log::Warning("Story " + std::to_string(StoryID) + " ends early: " + why);
+  std::string line = "Story " + std::to_string(StoryID) + " ends early: " + why;
+  Log::Warning(line);
   bSkip = false;
   NowpKey = 0;
   if (IStoryStage* stage = Stage()) {
@@ -213,6 +233,8 @@ Task SysStory::EndAsAtEnd(std::string why) {
   EndOfStory();
 }
 
+// Coroutine bodies here keep strings and pictures in named locals rather than
+// temporaries: g++ 12 destroys some temporaries of a coroutine body twice.
 Task SysStory::Command(DialogueChapter data) {
   IStoryStage* stage = Stage();
   const std::string full = FullName(data.RoleID, data.Avatar);
@@ -221,52 +243,88 @@ Task SysStory::Command(DialogueChapter data) {
     case Cmd::WalkIn: {
       Picture body = FindRoleSprite(full);
       if (!body) break;
-      stage->AddRole(data.RoleID, body, FindRoleSprite(full + "_" + std::to_string(data.Face)));
+      Picture face = FindRoleSprite(full + "_" + std::to_string(data.Face));
+      stage->AddRole(data.RoleID, body, face);
       co_await stage->IE_RoleIn(Is(data, Cmd::WalkIn) ? 1 : 2, data.RoleID);
       break;
     }
-    case Cmd::FadeOut: co_await stage->IE_RoleOut(2, data.RoleID); break;
-    case Cmd::WalkOut: co_await stage->IE_RoleOut(1, data.RoleID); break;
+    case Cmd::FadeOut:
+      co_await stage->IE_RoleOut(2, data.RoleID);
+      break;
+    case Cmd::WalkOut:
+      co_await stage->IE_RoleOut(1, data.RoleID);
+      break;
     case Cmd::Talk: {
       auto name = StoryContent::Get().GetRoleName(data.RoleID);
       if (!name) {
-        co_await EndAsAtEnd("role " + std::to_string(data.RoleID) + " of row " + std::to_string(data.pkey) +
-                            " has no DialogueRole row");
+        {
+          std::string why = "role " + std::to_string(data.RoleID) + " of row " + std::to_string(data.pkey) +
+                            " has no DialogueRole row";
+          co_await EndAsAtEnd(why);
+        }
         break;
       }
       Picture head = FindRoleSprite(HeadName(data.RoleID, data.Avatar, data.Face));
       Picture face = FindRoleSprite(full + "_" + std::to_string(data.Face));
+      std::string speaker = StoryText::GetTagtoName(*name);
+      std::string line = StoryText::GetTagtoName(data.Dialogue_zh_TW);
       stage->ChangeRoleFace(data.RoleID, face);
-      stage->SetTalker(StoryText::GetTagtoName(*name), head);
-      co_await stage->IE_Talk(StoryText::GetTagtoName(data.Dialogue_zh_TW));
+      stage->SetTalker(speaker, head);
+      co_await stage->IE_Talk(line);
       break;
     }
-    case Cmd::Chose: co_await Chose(data); break;
-    case Cmd::ScreenText: co_await stage->IE_ScreenText(StoryText::GetTagtoName(data.Dialogue_zh_TW)); break;
+    case Cmd::Chose:
+      co_await Chose(data);
+      break;
+    case Cmd::ScreenText: {
+      std::string passage = StoryText::GetTagtoName(data.Dialogue_zh_TW);
+      co_await stage->IE_ScreenText(passage);
+      break;
+    }
     case Cmd::ChangeBg: {
       auto place = StoryContent::Get().GetSceneName(data.Scene);
       if (!place) {
-        co_await EndAsAtEnd("scene " + std::to_string(data.Scene) + " of row " + std::to_string(data.pkey) +
-                            " has no DialogueScene row");
+        {
+          std::string why = "scene " + std::to_string(data.Scene) + " of row " + std::to_string(data.pkey) +
+                            " has no DialogueScene row";
+          co_await EndAsAtEnd(why);
+        }
         break;
       }
       stage->SetSceneName(*place);
       co_await stage->IE_ChangeBg(FindSceneSprite(data.Scene));
       break;
     }
-    case Cmd::ShakeScreen: co_await stage->IE_ScreenShake(); break;
-    case Cmd::ShakeRole: co_await stage->IE_RoleShake(data.RoleID); break;
-    case Cmd::DarkIn: co_await stage->IE_DarkIn(); break;
-    case Cmd::DarkOut: co_await stage->IE_DarkOut(); break;
-    case Cmd::MemoryIn: co_await stage->IE_MemoryIn(); break;
-    case Cmd::MemoryOut: co_await stage->IE_MemoryOut(); break;
-    case Cmd::CGIn: co_await stage->IE_CGIn(FindSceneSprite(data.Scene)); break;
-    case Cmd::CGOut: co_await stage->IE_CGOut(); break;
+    case Cmd::ShakeScreen:
+      co_await stage->IE_ScreenShake();
+      break;
+    case Cmd::ShakeRole:
+      co_await stage->IE_RoleShake(data.RoleID);
+      break;
+    case Cmd::DarkIn:
+      co_await stage->IE_DarkIn();
+      break;
+    case Cmd::DarkOut:
+      co_await stage->IE_DarkOut();
+      break;
+    case Cmd::MemoryIn:
+      co_await stage->IE_MemoryIn();
+      break;
+    case Cmd::MemoryOut:
+      co_await stage->IE_MemoryOut();
+      break;
+    case Cmd::CGIn:
+      co_await stage->IE_CGIn(FindSceneSprite(data.Scene));
+      break;
+    case Cmd::CGOut:
+      co_await stage->IE_CGOut();
+      break;
     case Cmd::End:
       co_await stage->IE_EndStory();
       EndOfStory();
       break;
-    default: break;  // ChoseSrc and unknown commands: nothing to show
+    default:
+      break;  // ChoseSrc and unknown commands: nothing to show
   }
   NowpKey = isEnd ? 0 : GetNextpKey(data, NowpKey);
 }
@@ -278,19 +336,25 @@ Task SysStory::Chose(const DialogueChapter& data) {
   for (int32_t key : data.ChoseIDArray) {
     const DialogueChapter* src = sheetDialogue->Get(key);
     if (!src) {
-      co_await EndAsAtEnd("choice " + std::to_string(key) + " of row " + std::to_string(data.pkey) +
-                          " has no row");
+      {
+        std::string why =
+            "choice " + std::to_string(key) + " of row " + std::to_string(data.pkey) + " has no row";
+        co_await EndAsAtEnd(why);
+      }
       co_return;
     }
     sources.push_back(src);
   }
   if (sources.empty()) {
-    co_await EndAsAtEnd("the choice row " + std::to_string(data.pkey) + " offers nothing");
+    {
+      std::string why = "the choice row " + std::to_string(data.pkey) + " offers nothing";
+      co_await EndAsAtEnd(why);
+    }
     co_return;
   }
   for (size_t i = 0; i < sources.size(); ++i) {
-    stage->SetChoseText(static_cast<int>(i), StoryText::GetTagtoName(sources[i]->Dialogue_zh_TW),
-                        sources[i]->NextpKey, CallBackChose);
+    std::string answer = StoryText::GetTagtoName(sources[i]->Dialogue_zh_TW);
+    stage->SetChoseText(static_cast<int>(i), answer, sources[i]->NextpKey, CallBackChose);
   }
   co_await stage->IE_Chose(data);
 }
@@ -334,10 +398,15 @@ Task SysStory::IE_SkipCommand(DialogueChapter data) {
     case Cmd::WalkIn:
     case Cmd::FadeOut:
     case Cmd::WalkOut:
-    case Cmd::ChangeBg: co_await Command(data); break;
+    case Cmd::ChangeBg:
+      co_await Command(data);
+      break;
     case Cmd::Chose:
-    case Cmd::End: bSkip = false; break;
-    default: break;
+    case Cmd::End:
+      bSkip = false;
+      break;
+    default:
+      break;
   }
 }
 

@@ -124,7 +124,8 @@ class RecordingStage : public IStoryStage {
 
   bool Called(const std::string& s) const { return std::find(calls.begin(), calls.end(), s) != calls.end(); }
   int CountPrefix(const std::string& p) const {
-    return static_cast<int>(std::count_if(calls.begin(), calls.end(), [&](auto& c) { return c.rfind(p, 0) == 0; }));
+    return static_cast<int>(
+        std::count_if(calls.begin(), calls.end(), [&](auto& c) { return c.rfind(p, 0) == 0; }));
   }
 };
 
@@ -170,9 +171,8 @@ TEST(StoryNextKey, FollowsNextpKeyOrTheKeyAboveAndHoldsOnChoicesAndEnd) {
     Cmd cmd;
     int32_t next, key, expected;
   } cases[] = {
-      {Cmd::Talk, 0, 5, 6},     {Cmd::Talk, 7, 5, 7},     {Cmd::FadeIn, 7, 100, 7},
-      {Cmd::Chose, 7, 5, 5},    {Cmd::ChoseSrc, 7, 5, 5}, {Cmd::End, 7, 5, 5},
-      {static_cast<Cmd>(77), 0, 5, 6},
+      {Cmd::Talk, 0, 5, 6},     {Cmd::Talk, 7, 5, 7}, {Cmd::FadeIn, 7, 100, 7},        {Cmd::Chose, 7, 5, 5},
+      {Cmd::ChoseSrc, 7, 5, 5}, {Cmd::End, 7, 5, 5},  {static_cast<Cmd>(77), 0, 5, 6},
   };
   for (auto& c : cases) {
     EXPECT_EQ(SysStory::GetNextpKey(Row(0, c.cmd, 0, {}, c.next), c.key), c.expected)
@@ -196,18 +196,35 @@ TEST_F(StoryWalkTest, EveryCommandReachesTheStageInRowOrder) {
   talk.Face = 2;
   auto in = Row(2, Cmd::FadeIn, 3);
   in.Face = 2;
-  content->AddChapter("ch_all", 1000010, 1,
-                      {SceneRow(1, Cmd::ChangeBg, 7), in, Row(3, Cmd::WalkIn, 4), Row(4, Cmd::ShakeRole, 3), talk,
-                       Row(6, Cmd::ScreenText, 0, "Years passed."), Row(7, Cmd::ShakeScreen), Row(8, Cmd::DarkIn),
-                       Row(9, Cmd::DarkOut), Row(10, Cmd::MemoryIn), Row(11, Cmd::MemoryOut),
-                       SceneRow(12, Cmd::CGIn, 8), Row(13, Cmd::CGOut), Row(14, Cmd::WalkOut, 4),
-                       Row(15, Cmd::FadeOut, 3), Row(16, static_cast<Cmd>(77)), Row(17, Cmd::End)});
+  content->AddChapter(
+      "ch_all", 1000010, 1,
+      {SceneRow(1, Cmd::ChangeBg, 7), in, Row(3, Cmd::WalkIn, 4), Row(4, Cmd::ShakeRole, 3), talk,
+       Row(6, Cmd::ScreenText, 0, "Years passed."), Row(7, Cmd::ShakeScreen), Row(8, Cmd::DarkIn),
+       Row(9, Cmd::DarkOut), Row(10, Cmd::MemoryIn), Row(11, Cmd::MemoryOut), SceneRow(12, Cmd::CGIn, 8),
+       Row(13, Cmd::CGOut), Row(14, Cmd::WalkOut, 4), Row(15, Cmd::FadeOut, 3), Row(16, static_cast<Cmd>(77)),
+       Row(17, Cmd::End)});
   Play(1000010);
-  std::vector<std::string> expected = {
-      "SkipShown", "Place:Garden", "Bg:scene_07", "Add3:role3_0:role3_0_2", "In2:3", "Add4:role4_0:-", "In1:4",
-      "ShakeRole3", "Face3:role3_0_2", "Talk:Gil|role3_0h_2:Hello Alma, I am Gil.", "ScreenText:Years passed.",
-      "ShakeScreen", "DarkIn", "DarkOut", "MemoryIn", "MemoryOut", "CGIn:scene_08", "CGOut", "Out1:4", "Out2:3",
-      "EndStory"};
+  std::vector<std::string> expected = {"SkipShown",
+                                       "Place:Garden",
+                                       "Bg:scene_07",
+                                       "Add3:role3_0:role3_0_2",
+                                       "In2:3",
+                                       "Add4:role4_0:-",
+                                       "In1:4",
+                                       "ShakeRole3",
+                                       "Face3:role3_0_2",
+                                       "Talk:Gil|role3_0h_2:Hello Alma, I am Gil.",
+                                       "ScreenText:Years passed.",
+                                       "ShakeScreen",
+                                       "DarkIn",
+                                       "DarkOut",
+                                       "MemoryIn",
+                                       "MemoryOut",
+                                       "CGIn:scene_08",
+                                       "CGOut",
+                                       "Out1:4",
+                                       "Out2:3",
+                                       "EndStory"};
   EXPECT_EQ(stage.calls, expected);
   EXPECT_EQ(SystemData::PlayerData.myStory.preStage, 1000010);
 }
@@ -234,12 +251,12 @@ TEST_F(StoryWalkTest, PreloadTakesScenesRolesAndHeadsUpToAnotherStagesRow) {
 }
 
 TEST_F(StoryWalkTest, ChoiceContinuesAtTheChosenRowsTargetAndNeverRunsTheChoiceRows) {
-  content->AddChapter("ch_cho", 1000030, 1,
-                      {Row(1, Cmd::Talk, 1, "Which way?"), ChoseRow(2, "Pick <Gil>", {10, 11, 12}),
-                       Row(10, Cmd::ChoseSrc, 0, "Left", 20), Row(11, Cmd::ChoseSrc, 0, "Right <player>", 30),
-                       Row(12, Cmd::ChoseSrc, 0, "Back", 40), Row(20, Cmd::Talk, 1, "went left", 99),
-                       Row(30, Cmd::Talk, 1, "went right", 99), Row(40, Cmd::Talk, 1, "went back", 99),
-                       Row(99, Cmd::End)});
+  content->AddChapter(
+      "ch_cho", 1000030, 1,
+      {Row(1, Cmd::Talk, 1, "Which way?"), ChoseRow(2, "Pick <Gil>", {10, 11, 12}),
+       Row(10, Cmd::ChoseSrc, 0, "Left", 20), Row(11, Cmd::ChoseSrc, 0, "Right <player>", 30),
+       Row(12, Cmd::ChoseSrc, 0, "Back", 40), Row(20, Cmd::Talk, 1, "went left", 99),
+       Row(30, Cmd::Talk, 1, "went right", 99), Row(40, Cmd::Talk, 1, "went back", 99), Row(99, Cmd::End)});
   Play(1000030, [this] { return WaitingForChoice(); });
   ASSERT_EQ(stage.choices.size(), 3u);
   EXPECT_EQ(stage.choices[1], (std::pair<std::string, int32_t>{"Right Alma", 30}));
@@ -259,18 +276,18 @@ TEST_F(StoryWalkTest, FastForwardFromTheFirstLineStopsAtTheChoiceWithStageInPlac
   content->AddChapter("ch_ff", 1000040, 1,
                       {Row(1, Cmd::Talk, 3, "first"), SceneRow(2, Cmd::ChangeBg, 7), Row(3, Cmd::FadeIn, 3),
                        Row(4, Cmd::Talk, 3, "second"), Row(5, Cmd::DarkIn), Row(6, Cmd::WalkIn, 4),
-                       Row(7, Cmd::ScreenText, 0, "text"), ChoseRow(8, "Q", {9}), Row(9, Cmd::ChoseSrc, 0, "A", 10),
-                       Row(10, Cmd::Talk, 3, "after"), Row(11, Cmd::End)});
+                       Row(7, Cmd::ScreenText, 0, "text"), ChoseRow(8, "Q", {9}),
+                       Row(9, Cmd::ChoseSrc, 0, "A", 10), Row(10, Cmd::Talk, 3, "after"), Row(11, Cmd::End)});
   autoPass = false;
   Play(1000040, [this] { return stage.CountPrefix("Talk") == 1; });
   story->bSkip = true;  // what the skip button does, passing the line
-  stage.taps = 1;  // what the skip button does
+  stage.taps = 1;       // what the skip button does
   RunUntil([this] { return WaitingForChoice(); });
   // Lines, the dark layer and the screen text are passed unseen; the
   // question is typed at the normal pace.
-  std::vector<std::string> expected = {"SkipShown",         "Face3:-", "Talk:Gil|role3_0h:first", "Place:Garden@ff",
-                                       "Bg:scene_07@ff",    "Add3:role3_0:-@ff",       "In2:3@ff",
-                                       "Add4:role4_0:-@ff", "In1:4@ff",                "Chose:Q"};
+  std::vector<std::string> expected = {
+      "SkipShown",         "Face3:-",  "Talk:Gil|role3_0h:first", "Place:Garden@ff", "Bg:scene_07@ff",
+      "Add3:role3_0:-@ff", "In2:3@ff", "Add4:role4_0:-@ff",       "In1:4@ff",        "Chose:Q"};
   EXPECT_EQ(stage.calls, expected);
   EXPECT_FALSE(story->bSkip);
   EXPECT_EQ(stage.scale, 1);
@@ -293,7 +310,8 @@ TEST_F(StoryWalkTest, FastForwardWithoutAChoiceRunsToTheEndRowAndPlaysIt) {
 }
 
 TEST_F(StoryWalkTest, AChapterPlayedTwiceReusesItsSheetAndDepotAndLoadsItsPicturesAgain) {
-  content->AddChapter("ch_two", 1000060, 1, {Row(1, Cmd::FadeIn, 3), SceneRow(2, Cmd::ChangeBg, 7), Row(3, Cmd::End)});
+  content->AddChapter("ch_two", 1000060, 1,
+                      {Row(1, Cmd::FadeIn, 3), SceneRow(2, Cmd::ChangeBg, 7), Row(3, Cmd::End)});
   Play(1000060);
   size_t firstLoads = content->spriteLoads.size();
   EXPECT_EQ(content->unloads, (std::vector<std::string>{"ch_two", "roleh", "role3", "scene_07"}));
@@ -335,14 +353,26 @@ TEST_F(StoryWalkTest, ContentThatLeadsNowhereEndsTheStory) {
   } cases[] = {
       {"missing key", {Row(1, Cmd::Talk, 3, "a", 50), Row(2, Cmd::End)}, -1, "key 50, which has no row"},
       {"role without row", {Row(1, Cmd::Talk, 77, "a"), Row(2, Cmd::End)}, -1, "has no DialogueRole row"},
-      {"scene without row", {SceneRow(1, Cmd::ChangeBg, 55), Row(2, Cmd::End)}, -1, "has no DialogueScene row"},
+      {"scene without row",
+       {SceneRow(1, Cmd::ChangeBg, 55), Row(2, Cmd::End)},
+       -1,
+       "has no DialogueScene row"},
       {"no rows", {}, -1, "has no rows"},
-      {"choice to 0", {ChoseRow(1, "Q", {2}), Row(2, Cmd::ChoseSrc, 0, "A", 0), Row(3, Cmd::End)}, 0, "leads nowhere"},
-      {"onto a choice row", {Row(1, Cmd::Talk, 3, "a", 3), ChoseRow(2, "Q", {3}), Row(3, Cmd::ChoseSrc, 0, "A", 1)},
-       -1, "reached the choice row 3"},
-      {"choice row names no row", {ChoseRow(1, "Q", {2, 9}), Row(2, Cmd::ChoseSrc, 0, "A", 3), Row(3, Cmd::End)}, -1,
+      {"choice to 0",
+       {ChoseRow(1, "Q", {2}), Row(2, Cmd::ChoseSrc, 0, "A", 0), Row(3, Cmd::End)},
+       0,
+       "leads nowhere"},
+      {"onto a choice row",
+       {Row(1, Cmd::Talk, 3, "a", 3), ChoseRow(2, "Q", {3}), Row(3, Cmd::ChoseSrc, 0, "A", 1)},
+       -1,
+       "reached the choice row 3"},
+      {"choice row names no row",
+       {ChoseRow(1, "Q", {2, 9}), Row(2, Cmd::ChoseSrc, 0, "A", 3), Row(3, Cmd::End)},
+       -1,
        "choice 9 of row 1 has no row"},
-      {"circle without waits", {Row(1, Cmd::FadeIn, 9, "", 2), Row(2, static_cast<Cmd>(77), 0, "", 1)}, -1,
+      {"circle without waits",
+       {Row(1, Cmd::FadeIn, 9, "", 2), Row(2, static_cast<Cmd>(77), 0, "", 1)},
+       -1,
        "lead round in a circle"},
   };
   int32_t stageId = 2000000;
