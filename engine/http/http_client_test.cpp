@@ -1,0 +1,298 @@
+#include "engine/http/http_client.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+namespace lantern::http {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A cpp-httplib server on an ephemeral loopback port, for the life of a test.
+class LocalServer {
+ public:
+  LocalServer() {
+    svr_.set_tcp_nodelay(true);
+    svr_.new_task_queue = [] { return new httplib::ThreadPool(64); };
+    svr_.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+      res.set_content(
+          req.get_header_value("Content-Type") + "|" + req.get_header_value("X-Test") + "|" + req.body,
+          "text/plain");
+    });
+    svr_.Get(R"(/n/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+      res.set_content("item " + std::string(req.matches[1]), "text/plain");
+    });
+    svr_.Get("/bytes", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(Bytes(), "application/octet-stream");
+    });
+    svr_.Get("/cut", [](const httplib::Request&, httplib::Response& res) {
+      // Promises 100000 bytes, sends half, then drops the connection.
+      res.set_content_provider(100000, "application/octet-stream",
+                               [](size_t offset, size_t length, httplib::DataSink& sink) {
+                                 if (offset >= 50000) return false;
+                                 std::string chunk(std::min<size_t>(length, 10000), 'x');
+                                 sink.write(chunk.data(), chunk.size());
+                                 return true;
+                               });
+    });
+    svr_.Get("/hold", [this](const httplib::Request&, httplib::Response& res) {
+      std::unique_lock lock(mu_);
+      ++held_;
+      cv_.notify_all();
+      cv_.wait_for(lock, std::chrono::seconds(5), [this] { return released_; });
+      res.set_content("late", "text/plain");
+    });
+    port_ = svr_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { svr_.listen_after_bind(); });
+    while (!svr_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~LocalServer() {
+    Release();
+    svr_.stop();
+    thread_.join();
+  }
+  std::string Url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+  }
+  static std::string Bytes() {
+    std::string b;
+    for (int i = 0; i < 70000; ++i) b.push_back(char(i * 31 % 256));
+    return b;
+  }
+  int Held() {
+    std::lock_guard lock(mu_);
+    return held_;
+  }
+  void Release() {
+    std::lock_guard lock(mu_);
+    released_ = true;
+    cv_.notify_all();
+  }
+
+ private:
+  httplib::Server svr_;
+  int port_ = 0;
+  std::thread thread_;
+  std::mutex mu_;
+  std::condition_variable cv_;
+  int held_ = 0;
+  bool released_ = false;
+};
+
+// Pumps until `done` holds, at most 10 s.
+template <class F>
+bool PumpUntil(HttpClient& client, F done) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    client.Wait(20);
+  }
+  return true;
+}
+
+int RefusedPort() {
+  int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t len = sizeof a;
+  ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+  ::close(s);  // nothing listens there now
+  return ntohs(a.sin_port);
+}
+
+class HttpClientTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("lantern_http_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::vector<std::string> Files() const {
+    std::vector<std::string> names;
+    for (auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+    return names;
+  }
+  LocalServer server_;
+  HttpClient client_;
+  fs::path dir_;
+};
+
+TEST(HttpForm, EncodesFieldsInOrderWithPercentEncoding) {
+  Form f;
+  f.Add("ctrl", "init_login").Add("svn", "1.5").Add("n", int64_t(-42)).Add("name", "a b&c=d+e/é~*");
+  f.Add("", "");
+  EXPECT_EQ(f.Encode(), "ctrl=init_login&svn=1.5&n=-42&name=a+b%26c%3Dd%2Be%2F%C3%A9%7E*&=");
+  EXPECT_EQ(Form().Encode(), "");
+}
+
+TEST_F(HttpClientTest, PostFormSucceedsWithBodyAndCallbackInsidePump) {
+  Form f;
+  f.Add("ctrl", "login").Add("udid", "x y");
+  int calls = 0;
+  auto ex = client_.PostForm(server_.Url("/echo"), f, {"X-Test: yes"}, [&](HttpExchange& e) {
+    ++calls;
+    EXPECT_TRUE(e.done());
+  });
+  EXPECT_FALSE(ex->done());
+  ASSERT_TRUE(PumpUntil(client_, [&] { return ex->done(); }));
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(ex->result(), Result::Success);
+  EXPECT_EQ(ex->result_name(), "Success");
+  EXPECT_EQ(ex->status(), 200);
+  EXPECT_EQ(ex->error(), "");
+  EXPECT_EQ(ex->text(), "application/x-www-form-urlencoded|yes|ctrl=login&udid=x+y");
+  client_.Pump();
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(client_.InFlight(), 0u);
+}
+
+TEST_F(HttpClientTest, FailuresAreClassedWithTheirTexts) {
+  auto missing = client_.Get(server_.Url("/nothing-here"));
+  auto refused = client_.Get("http://127.0.0.1:" + std::to_string(RefusedPort()) + "/");
+  auto bad_scheme = client_.Get("file:///etc/hostname");
+  ASSERT_TRUE(PumpUntil(client_, [&] { return missing->done() && refused->done() && bad_scheme->done(); }));
+
+  EXPECT_EQ(missing->result(), Result::ProtocolError);
+  EXPECT_EQ(missing->result_name(), "ProtocolError");
+  EXPECT_EQ(missing->status(), 404);
+  EXPECT_EQ(missing->error(), "HTTP/1.1 404 Not Found");
+
+  EXPECT_EQ(refused->result(), Result::ConnectionError);
+  EXPECT_EQ(refused->result_name(), "ConnectionError");
+  EXPECT_NE(refused->error().find("onnect"), std::string::npos) << refused->error();
+
+  EXPECT_EQ(bad_scheme->result(), Result::ConnectionError) << "only web URLs are fetched";
+}
+
+TEST_F(HttpClientTest, ManyInFlightAllComplete) {
+  std::vector<ExchangePtr> all;
+  int calls = 0;
+  for (int i = 0; i < 60; ++i) {
+    all.push_back(client_.Get(server_.Url("/n/" + std::to_string(i)), [&](HttpExchange&) { ++calls; }));
+  }
+  EXPECT_EQ(client_.InFlight(), 60u);
+  ASSERT_TRUE(PumpUntil(client_, [&] { return calls == 60; }));
+  for (int i = 0; i < 60; ++i) {
+    EXPECT_EQ(all[i]->result(), Result::Success);
+    EXPECT_EQ(all[i]->text(), "item " + std::to_string(i));
+  }
+  EXPECT_EQ(client_.InFlight(), 0u);
+}
+
+TEST_F(HttpClientTest, AbortAndGoneOwnerDropTheTransferWithoutCallback) {
+  int calls = 0;
+  auto aborted = client_.Get(server_.Url("/hold"), [&](HttpExchange&) { ++calls; });
+  auto owner = std::make_shared<int>(1);
+  auto owned = client_.Get(
+      server_.Url("/hold"), [&](HttpExchange&) { ++calls; }, owner);
+  auto kept = client_.Get(server_.Url("/hold"), [&](HttpExchange&) { ++calls; });
+  auto download = client_.Download(server_.Url("/hold"), (dir_ / "late.bin").string());
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (server_.Held() < 4 && std::chrono::steady_clock::now() < until) client_.Wait(10);
+  ASSERT_EQ(server_.Held(), 4);
+  client_.Pump();
+
+  download->Abort();
+  aborted->Abort();
+  EXPECT_TRUE(aborted->done());
+  EXPECT_TRUE(aborted->aborted());
+  EXPECT_EQ(aborted->result(), Result::ConnectionError);
+  owner.reset();
+  client_.Pump();
+  EXPECT_TRUE(owned->done());
+  EXPECT_TRUE(owned->aborted());
+  EXPECT_EQ(client_.InFlight(), 1u) << "the handles are released at the next Pump";
+  EXPECT_TRUE(Files().empty()) << "an aborted download leaves no file";
+
+  server_.Release();
+  ASSERT_TRUE(PumpUntil(client_, [&] { return kept->done(); }));
+  EXPECT_EQ(kept->text(), "late");
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(aborted->text(), "");
+}
+
+TEST_F(HttpClientTest, GetBytesKeepsEveryByte) {
+  auto ex = client_.Get(server_.Url("/bytes"));
+  ASSERT_TRUE(PumpUntil(client_, [&] { return ex->done(); }));
+  ASSERT_EQ(ex->result(), Result::Success);
+  std::string expect = LocalServer::Bytes();
+  ASSERT_EQ(ex->bytes().size(), expect.size());
+  EXPECT_TRUE(
+      std::equal(ex->bytes().begin(), ex->bytes().end(), reinterpret_cast<const uint8_t*>(expect.data())));
+  EXPECT_EQ(ex->progress(), 1.0);
+}
+
+TEST_F(HttpClientTest, DownloadRenamesOnlyACompleteFile) {
+  fs::path good = dir_ / "bundle.zip";
+  auto ok = client_.Download(server_.Url("/bytes"), good.string());
+  double last = 0;
+  bool monotonic = true;
+  ASSERT_TRUE(PumpUntil(client_, [&] {
+    monotonic = monotonic && ok->progress() >= last && ok->progress() <= 1;
+    last = ok->progress();
+    return ok->done();
+  }));
+  ASSERT_EQ(ok->result(), Result::Success) << ok->error();
+  EXPECT_TRUE(monotonic);
+  EXPECT_EQ(ok->progress(), 1.0);
+  std::ifstream in(good, std::ios::binary);
+  std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(got, LocalServer::Bytes());
+  EXPECT_EQ(Files(), std::vector<std::string>{"bundle.zip"});
+
+  // The server cuts the connection halfway: the old file stays as it was and
+  // no partial file is left.
+  fs::path cut = dir_ / "other.zip";
+  std::ofstream(cut) << "old";
+  auto bad = client_.Download(server_.Url("/cut"), cut.string());
+  auto missing = client_.Download(server_.Url("/none"), (dir_ / "none.zip").string());
+  ASSERT_TRUE(PumpUntil(client_, [&] { return bad->done() && missing->done(); }));
+  EXPECT_EQ(bad->result(), Result::ConnectionError) << bad->error();
+  EXPECT_EQ(missing->result(), Result::ProtocolError);
+  std::ifstream old(cut);
+  std::string old_text;
+  old >> old_text;
+  EXPECT_EQ(old_text, "old");
+  auto names = Files();
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"bundle.zip", "other.zip"}));
+}
+
+TEST_F(HttpClientTest, DownloadIntoAMissingFolderIsADataProcessingError) {
+  int calls = 0;
+  auto ex = client_.Download(server_.Url("/bytes"), (dir_ / "no" / "such" / "f").string(),
+                             [&](HttpExchange&) { ++calls; });
+  EXPECT_TRUE(ex->done());
+  EXPECT_EQ(ex->result(), Result::DataProcessingError);
+  EXPECT_EQ(calls, 0) << "callbacks run only inside Pump";
+  client_.Pump();
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(HttpClientTest, DestroyingTheClientAbortsWhatIsInFlight) {
+  ExchangePtr ex;
+  {
+    HttpClient local;
+    ex = local.Get(server_.Url("/hold"));
+    local.Pump();
+  }
+  EXPECT_TRUE(ex->done());
+  EXPECT_TRUE(ex->aborted());
+}
+
+}  // namespace
+}  // namespace lantern::http

@@ -1,0 +1,135 @@
+#include "engine/prefs/key_value_store.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+
+#include "engine/log/log.h"
+#include "engine/prefs/prefs_test_util.h"
+
+namespace lantern::prefs {
+namespace {
+
+using testing::TempFolder;
+
+TEST(KeyValueStore, KeepsTextsAndIntegersAcrossReopen) {
+  TempFolder dir("kv");
+  {
+    KeyValueStore kv(dir.path());
+    EXPECT_FALSE(kv.HasKey("LinkCode"));
+    EXPECT_EQ(kv.GetInt("LinkCode", -1), -1);
+    EXPECT_EQ(kv.GetString("Bulletin", "2000-1-1 01:01:01Z"), "2000-1-1 01:01:01Z");
+    EXPECT_TRUE(kv.SetInt("LinkCode", 123456789012LL));
+    EXPECT_TRUE(kv.SetString("Language", "zh_CHT"));
+    EXPECT_TRUE(kv.SetString("AssetVerData", std::string("{\"a\":1}\0tail", 12)));
+    EXPECT_TRUE(kv.SetString("Empty", ""));
+    EXPECT_TRUE(kv.SetInt("MusicMute", 1));
+    EXPECT_TRUE(kv.SetInt("MusicMute", 0));
+  }
+  KeyValueStore kv(dir.path());
+  EXPECT_EQ(kv.GetInt("LinkCode"), 123456789012LL);
+  EXPECT_EQ(kv.GetString("Language"), "zh_CHT");
+  EXPECT_EQ(kv.GetString("AssetVerData"), std::string("{\"a\":1}\0tail", 12));
+  EXPECT_TRUE(kv.HasKey("Empty"));
+  EXPECT_EQ(kv.GetString("Empty", "x"), "");
+  EXPECT_EQ(kv.GetInt("MusicMute", 5), 0);
+  // The other kind reads as absent.
+  EXPECT_EQ(kv.GetString("LinkCode", "none"), "none");
+  EXPECT_EQ(kv.GetInt("Language", 7), 7);
+
+  EXPECT_TRUE(kv.DeleteKey("LinkCode"));
+  EXPECT_FALSE(kv.HasKey("LinkCode"));
+  EXPECT_TRUE(kv.DeleteKey("never-there"));
+  EXPECT_TRUE(kv.HasKey("Language"));
+  EXPECT_TRUE(kv.DeleteAll());
+  EXPECT_FALSE(kv.HasKey("Language"));
+  EXPECT_FALSE(kv.HasKey("MusicMute"));
+}
+
+TEST(KeyValueStore, KeysAreDataNotSql) {
+  TempFolder dir("kv");
+  KeyValueStore kv(dir.path());
+  const std::string key = "x'); DELETE FROM prefs; --";
+  EXPECT_TRUE(kv.SetInt("keep", 1));
+  EXPECT_TRUE(kv.SetString(key, "v"));
+  EXPECT_EQ(kv.GetString(key), "v");
+  EXPECT_TRUE(kv.DeleteKey(key));
+  EXPECT_EQ(kv.GetInt("keep"), 1);
+}
+
+// Every write that returned before the writer was killed is there afterwards.
+TEST(KeyValueStore, WritesThatReturnedSurviveSigkill) {
+  TempFolder dir("kv");
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(fds[0]);
+    KeyValueStore kv(dir.path());
+    auto stop = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (int32_t i = 0; std::chrono::steady_clock::now() < stop; ++i) {
+      bool ok = kv.SetInt("n" + std::to_string(i), i) &&
+                kv.SetString("s" + std::to_string(i % 40), std::string(size_t(i % 300), char('a' + i % 26)));
+      if (!ok || ::write(fds[1], &i, sizeof i) != sizeof i) ::_exit(1);
+    }
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  int32_t last = -1, got;
+  while (last < 150 && ::read(fds[0], &got, sizeof got) == sizeof got) last = got;
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  while (::read(fds[0], &got, sizeof got) == sizeof got) last = got;
+  ::close(fds[0]);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the writer was killed mid-run";
+  ASSERT_GE(last, 150);
+
+  LogCapture log;
+  KeyValueStore kv(dir.path());
+  for (int32_t i = 0; i <= last; ++i) {
+    ASSERT_EQ(kv.GetInt("n" + std::to_string(i), -1), i) << i;
+  }
+  for (int32_t i = std::max(0, last - 39); i <= last; ++i) {
+    EXPECT_EQ(kv.GetString("s" + std::to_string(i % 40)), std::string(size_t(i % 300), char('a' + i % 26)));
+  }
+  EXPECT_FALSE(log.Contains(LogLevel::Warning, "set aside"));
+  EXPECT_TRUE(kv.SetInt("after", 1));
+}
+
+TEST(KeyValueStore, AnUnreadableFileIsSetAsideAndAFreshOneStarted) {
+  for (const std::string garbage : {std::string("this is not a database at all, just text written over it"),
+                                    std::string("SQLite format 3\0", 16) + std::string(4080, '\x5a')}) {
+    TempFolder dir("kv");
+    std::ofstream(dir.path() / "prefs.sqlite", std::ios::binary) << garbage;
+    LogCapture log;
+    KeyValueStore kv(dir.path());
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "set aside as")) << garbage.substr(0, 10);
+    EXPECT_FALSE(kv.HasKey("Language"));
+    EXPECT_TRUE(kv.SetString("Language", "zh_CHS"));
+    EXPECT_EQ(kv.GetString("Language"), "zh_CHS");
+    bool kept = false;
+    for (auto& [name, bytes] : dir.Contents()) {
+      if (name.rfind("prefs.sqlite.corrupt-", 0) == 0 && bytes == garbage) kept = true;
+    }
+    EXPECT_TRUE(kept) << "the old file is kept beside the new one";
+  }
+}
+
+TEST(KeyValueStore, AFolderThatCannotHoldAStoreKeepsValuesInMemory) {
+  TempFolder dir("kv");
+  std::ofstream(dir.path() / "blocker") << "a file where the folder should be";
+  LogCapture log;
+  KeyValueStore kv(dir.path() / "blocker");
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "in memory only"));
+  EXPECT_TRUE(kv.SetInt("Tutorial", 3));
+  EXPECT_EQ(kv.GetInt("Tutorial"), 3);
+}
+
+}  // namespace
+}  // namespace lantern::prefs
