@@ -13,14 +13,14 @@ class GameStoryContent : public StoryContent {
   std::optional<std::string> GetSceneName(int32_t) override { return std::nullopt; }
   bool UseRegisteredDepot(const std::string&) override { return false; }
   lantern::Task AddDepot(const std::string&) override { co_return; }
-  std::shared_ptr<SheetDialogueChapter> GetDialogueSheet(const std::string& name) override {
+  std::shared_ptr<ChapterRows> GetDialogueSheet(const std::string& name) override {
     auto it = sheets_.find(name);
     return it == sheets_.end() ? nullptr : it->second;
   }
-  void AddDialogueSheet(const std::string& name, std::shared_ptr<SheetDialogueChapter> sheet) override {
+  void AddDialogueSheet(const std::string& name, std::shared_ptr<ChapterRows> sheet) override {
     sheets_[name] = std::move(sheet);
   }
-  lantern::Task AddSheet(std::shared_ptr<SheetDialogueChapter>) override { co_return; }
+  lantern::Task AddSheet(std::shared_ptr<ChapterRows>) override { co_return; }
   Picture LoadAssetSprite(const std::string&, const std::string&) override { return nullptr; }
   std::optional<std::vector<Picture>> LoadBundleSprites(const std::string&) override { return std::nullopt; }
   void UnLoadAssetBundle(const std::string&) override {}
@@ -28,7 +28,7 @@ class GameStoryContent : public StoryContent {
   std::string ManName() override { return SystemData::ManData.Name; }
 
  private:
-  std::map<std::string, std::shared_ptr<SheetDialogueChapter>> sheets_;
+  std::map<std::string, std::shared_ptr<ChapterRows>> sheets_;
 };
 
 std::shared_ptr<StoryContent>& Installed() {

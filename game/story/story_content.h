@@ -40,10 +40,10 @@ struct DialogueChapter {
   std::vector<int32_t> ChoseIDArray;
 };
 
-// The rows of one chapter, keyed by pkey.
-class SheetDialogueChapter {
+// The rows of one chapter (its dialogue sheet), keyed by pkey.
+class ChapterRows {
  public:
-  explicit SheetDialogueChapter(std::string sheetName_) : sheetName(std::move(sheetName_)) {}
+  explicit ChapterRows(std::string sheetName_) : sheetName(std::move(sheetName_)) {}
   const DialogueChapter* Get(int32_t pkey) const {
     auto it = rows.find(pkey);
     return it == rows.end() ? nullptr : &it->second;
@@ -80,10 +80,10 @@ class StoryContent {
   virtual lantern::Task AddDepot(const std::string& name) = 0;
 
   // The dialogue-sheet cache that outlives the scene.
-  virtual std::shared_ptr<SheetDialogueChapter> GetDialogueSheet(const std::string& name) = 0;
-  virtual void AddDialogueSheet(const std::string& name, std::shared_ptr<SheetDialogueChapter> sheet) = 0;
+  virtual std::shared_ptr<ChapterRows> GetDialogueSheet(const std::string& name) = 0;
+  virtual void AddDialogueSheet(const std::string& name, std::shared_ptr<ChapterRows> sheet) = 0;
   // Fills a new sheet from the registered depots.
-  virtual lantern::Task AddSheet(std::shared_ptr<SheetDialogueChapter> sheet) = 0;
+  virtual lantern::Task AddSheet(std::shared_ptr<ChapterRows> sheet) = 0;
 
   // One picture of a bundle, or none.
   virtual Picture LoadAssetSprite(const std::string& bundle, const std::string& name) = 0;

@@ -55,7 +55,7 @@ class FakeContent : public StoryContent {
       {"scene_123", {"scene_123"}},
   };
   std::set<std::string> registered;
-  std::map<std::string, std::shared_ptr<SheetDialogueChapter>> cache;
+  std::map<std::string, std::shared_ptr<ChapterRows>> cache;
   int depotsAdded = 0, sheetsFilled = 0;
   std::vector<std::string> spriteLoads, unloads;
   std::string player = "Alma", man = "Gil";
@@ -88,14 +88,14 @@ class FakeContent : public StoryContent {
     registered.insert(name);
     co_return;
   }
-  std::shared_ptr<SheetDialogueChapter> GetDialogueSheet(const std::string& name) override {
+  std::shared_ptr<ChapterRows> GetDialogueSheet(const std::string& name) override {
     auto it = cache.find(name);
     return it == cache.end() ? nullptr : it->second;
   }
-  void AddDialogueSheet(const std::string& name, std::shared_ptr<SheetDialogueChapter> sheet) override {
+  void AddDialogueSheet(const std::string& name, std::shared_ptr<ChapterRows> sheet) override {
     cache[name] = std::move(sheet);
   }
-  lantern::Task AddSheet(std::shared_ptr<SheetDialogueChapter> sheet) override {
+  lantern::Task AddSheet(std::shared_ptr<ChapterRows> sheet) override {
     ++sheetsFilled;
     for (auto& r : chapters[sheet->sheetName]) sheet->rows[r.pkey] = r;
     co_return;
