@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -83,7 +84,9 @@ class FakeContent : public StoryContent {
     return it->second;
   }
   bool UseRegisteredDepot(const std::string& name) override { return registered.count(name) > 0; }
+  bool failDepot = false;
   lantern::Task AddDepot(const std::string& name) override {
+    if (failDepot) throw std::runtime_error("AssetBundle is null { Name=" + name + ", }");
     ++depotsAdded;
     registered.insert(name);
     co_return;

@@ -53,13 +53,16 @@ void SysStory::Start() {
     StartSequence(LoadChapter(), "LoadChapter");
     return;
   }
-  // Leaving at once: give back the cover's hold, or it would stay over the
-  // house for good.
-  if (UIPopupMgr::instance) UIPopupMgr::instance->ActiveLoading(false);
-  if (SysMain::instance) SysMain::instance->EndStory();
+  LeaveAtOnce();
   if (SystemData::instance) {
     Log::Warning("Story System Error, StoryID:" + std::to_string(SystemData::PlayerData.myStory.playStage));
   }
+}
+
+void SysStory::LeaveAtOnce() {
+  // Give back the cover's hold, or it would stay over the house for good.
+  if (UIPopupMgr::instance) UIPopupMgr::instance->ActiveLoading(false);
+  if (SysMain::instance) SysMain::instance->EndStory();
 }
 
 bool SysStory::GetTalk() {
@@ -75,8 +78,21 @@ bool SysStory::GetTalk() {
 }
 
 Task SysStory::LoadChapter() {
-  co_await GetAssetDepot();
-  co_await GetSheet();
+  // A chapter bundle or sheet that cannot be read raises; the player is then
+  // taken back instead of being left under the loading cover.
+  std::string failure;
+  try {
+    co_await GetAssetDepot();
+    co_await GetSheet();
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  if (!failure.empty()) {
+    std::string line = "Story " + std::to_string(StoryID) + " cannot load chapter " + TalkID + ": " + failure;
+    Log::Error(line);
+    LeaveAtOnce();
+    co_return;
+  }
   for (int32_t key = StartID; key < StartID + MaxDialogueCount; ++key) {
     const DialogueChapter* row = sheetDialogue ? sheetDialogue->Get(key) : nullptr;
     if (!row || Is(*row, Cmd::End)) break;

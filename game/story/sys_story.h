@@ -71,6 +71,8 @@ class SysStory : public lantern::Component {
   // Ends the chapter as its End row would, for content that leaves the walk
   // with nothing to play.
   lantern::Task EndAsAtEnd(std::string why);
+  // Leaves before anything was played: releases the cover and hands back.
+  void LeaveAtOnce();
   lantern::Task Chose(const DialogueChapter& data);
   Picture FindRoleSprite(const std::string& name) const;
   Picture FindSceneSprite(int32_t sceneid) const;

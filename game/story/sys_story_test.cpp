@@ -10,6 +10,7 @@
 #include "game/shell/local_store.h"
 #include "game/shell/system_data.h"
 #include "game/story/story_test_fixture.h"
+#include "game/ui/ui_popup_mgr.h"
 
 namespace {
 
@@ -339,6 +340,20 @@ TEST_F(StoryWalkTest, NoStageToPlayLeavesAtOnceWithTheErrorLine) {
   story->SetStage(&stage);
   Engine::Get().RunFrames(2);
   EXPECT_TRUE(log.Contains("Story System Error, StoryID:4242"));
+  EXPECT_TRUE(stage.calls.empty());
+}
+
+TEST_F(StoryWalkTest, AChapterBundleThatCannotBeLoadedLeavesWithAnErrorAndNoCover) {
+  auto* popups = base->CreateRoot("UIPopupMgr")->AddComponent<UIPopupMgr>();
+  content->AddChapter("ch_gone", 1000090, 1, {Row(1, Cmd::Talk, 3, "a"), Row(2, Cmd::End)});
+  content->failDepot = true;
+  lantern::LogCapture log;
+  SystemData::PlayerData.myStory.playStage = 1000090;
+  story = World::Get().CreateScene("Story")->CreateRoot("SysStory")->AddComponent<SysStory>();
+  story->SetStage(&stage);
+  Engine::Get().RunFrames(3);
+  EXPECT_TRUE(log.Contains(lantern::LogLevel::Error, "cannot load chapter ch_gone: AssetBundle is null"));
+  EXPECT_EQ(popups->LoadingPage, 0);
   EXPECT_TRUE(stage.calls.empty());
 }
 
