@@ -145,6 +145,19 @@ void Walk(Object* o, const std::function<void(Object*)>& fn) {
 }  // namespace
 
 void World::ForEachActive(const std::function<void(Object*)>& fn) const {
+  // Draw order: the loaded scenes in load order, then the base scene, whose
+  // UI root (popups, the loading cover, the input blocker) lies above every
+  // scene.
+  std::vector<Ref<Object>> roots;
+  for (size_t i = 1; i < scenes_.size(); ++i)
+    for (auto& r : scenes_[i]->roots()) roots.emplace_back(r.get());
+  if (!scenes_.empty())
+    for (auto& r : scenes_.front()->roots()) roots.emplace_back(r.get());
+  for (auto& r : roots)
+    if (r) Walk(r.get(), fn);
+}
+
+void World::ForEachActiveInLoadOrder(const std::function<void(Object*)>& fn) const {
   std::vector<Ref<Object>> roots;
   for (auto& s : scenes_)
     for (auto& r : s->roots()) roots.emplace_back(r.get());
@@ -183,7 +196,7 @@ namespace {
 template <class F>
 void ForEachComponent(const World& w, F call) {
   std::vector<Ref<Component>> comps;
-  w.ForEachActive([&](Object* o) {
+  w.ForEachActiveInLoadOrder([&](Object* o) {
     for (auto& c : o->components()) comps.emplace_back(c.get());
   });
   for (auto& r : comps) {

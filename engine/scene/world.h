@@ -65,8 +65,11 @@ class World {
 
   // Finds by path ("Root/Child"), looking in the most recently loaded scene first.
   Object* FindObject(std::string_view path) const;
-  // Calls fn for every object active in the hierarchy, in draw order.
+  // Calls fn for every object active in the hierarchy, in draw order (the
+  // base scene last, so its UI root lies above every scene).
   void ForEachActive(const std::function<void(Object*)>& fn) const;
+  // The same in load order (the base scene first): the order of updates.
+  void ForEachActiveInLoadOrder(const std::function<void(Object*)>& fn) const;
 
   void QueueStart(Component* c);
   void QueueDestroy(Object* o);

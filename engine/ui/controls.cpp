@@ -124,11 +124,13 @@ void InputField::Update() {
   if (auto* tc = textComponent.get(); tc && tc->text != text_) tc->text = text_;
 }
 
-void InputField::OnDisable() {
+void InputField::EndEdit() {
   if (Focus().get() == this) {
     Focus().Reset();
     onEndEdit.Invoke(text_);
   }
 }
+
+void InputField::OnDisable() { EndEdit(); }
 
 }  // namespace lantern

@@ -24,6 +24,9 @@ class InputField : public Component, public PointerHandler {
   void SetText(const std::string& t);
   void OnPointerClick() override;
   static InputField* focused();
+  // Ends editing when this field has the focus: drops the focus and raises
+  // onEndEdit (Enter, or a tap elsewhere).
+  void EndEdit();
   void Update() override;
 
  private:

@@ -1,19 +1,31 @@
-// The request sequence: posts a request's form to the game server and hands
-// the reply to its handler. `Game` is a namespace so that its parts (HTTP,
-// content, sheets) can live in their own files.
+// The request sequence: posts a request's form to the game server, keeps the
+// reply's rnd_code and hands the body to the request's handler; failures
+// become a tip (or the way back to login) and release the sender's hold on
+// the loading cover. `Game` is a namespace so that its parts (HTTP, content,
+// sheets) can live in their own files.
 #pragma once
 
 #include <functional>
 
 #include "engine/sequence/task.h"
+#include "game/net/http_transport.h"
 #include "game/net/packet.h"
 
 namespace Game {
 
-// Performs one exchange. The HTTP implementation installs itself here at
-// start-up; tests install a double.
+// Performs one exchange. InstallHttpTransport puts the engine's HTTP client
+// here at start-up; tests install a double.
 inline std::function<lantern::Task(PacketA)> PostHttpImpl;
 
+// Any number may be in flight; each waits for its own reply, so replies are
+// handled in the order they arrive (those completed in the same frame in the
+// order their requests were sent).
 lantern::Task PostHttp(PacketA packet);
+
+// The exchange of one request over `post`: what the installed transport runs.
+lantern::Task PostHttpWith(PacketA packet, HttpPoster post);
+
+// The text of the data processing failure for a reply that is not a JSON object.
+inline constexpr const char* kReplyNotAnObject = "The reply is not a JSON object";
 
 }  // namespace Game

@@ -9,12 +9,16 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/audio/audio.h"
 #include "engine/json/value.h"
 #include "engine/log/log.h"
 #include "engine/loop/driver.h"
 #include "engine/loop/engine.h"
+#include "engine/render/offscreen.h"
+#include "engine/render/window.h"
 #include "engine/scene/world.h"
 #include "engine/time/clock.h"
+#include "game/net/game_http.h"
 #include "game/shell/define.h"
 #include "game/shell/system_data.h"
 
@@ -133,6 +137,7 @@ bool BootGame(const LaunchOptions& opt, std::string& error) {
   Log::SetFile((fs::path(Define::Paths::log) / "lantern.log").string());
   if (!ApplyDeploymentSettings(opt, error)) return false;
   lantern::Clock::Get().SetVirtual(opt.virtualClock);
+  Game::InstallHttpTransport();
 
   std::string scenes = (fs::path(opt.contentDir) / "Scenes").string();
   lantern::World::Get().SetSceneSource([scenes](const std::string& name) -> std::optional<lantern::json::Value> {
@@ -159,6 +164,25 @@ int RunGame(const LaunchOptions& opt) {
     Log::Error(error);
     return 2;
   }
+  // The window when there is a display and it is wanted; otherwise the same
+  // game runs without one, and screenshots are drawn offscreen.
+  lantern::GameWindow window;
+  if (!opt.headless && lantern::GameWindow::DisplayAvailable()) {
+    std::string why;
+    if (!window.Open("Lantern", &why)) Log::Warning("Running without a window: " + why);
+  }
+  lantern::Audio::Get().Init(!opt.headless);
+  lantern::Driver::screenshot = [&window](const std::string& path, std::string* err) {
+    return window.isOpen() ? window.Screenshot(path, err) : lantern::SaveScreenshot(path, err);
+  };
+  struct Teardown {
+    lantern::GameWindow& w;
+    ~Teardown() {
+      lantern::Driver::screenshot = nullptr;
+      w.Close();
+      lantern::CloseOffscreen();
+    }
+  } teardown{window};
   lantern::Engine& engine = lantern::Engine::Get();
   const auto frame = std::chrono::microseconds(16667);
   auto next = std::chrono::steady_clock::now();

@@ -42,7 +42,9 @@ void SysMain::OnDestroy() {
 }
 
 lantern::SequenceHandle SysMain::SendToSever(PacketA packet) {
-  return StartSequence(Game::PostHttp(std::move(packet)), "PostHttp " + packet.gateway);
+  // The name is taken before the packet moves into the sequence.
+  std::string name = "PostHttp " + packet.gateway;
+  return StartSequence(Game::PostHttp(std::move(packet)), std::move(name));
 }
 
 std::string SysMain::GetStringBypKey(int pkey) { return Localization::GetString(pkey); }

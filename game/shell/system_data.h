@@ -17,6 +17,9 @@ class SystemData : public lantern::Component {
   static inline std::string Cert_Code;
   static inline std::string DeviceUDID;
   static inline int Rnd_Code = 0;
+  // First and third word of the platform's operating-system description.
+  static inline std::string Device;
+  static inline std::string OSVersion;
   static inline ::PlayerData PlayerData;
   static inline ::ManData ManData;
 

@@ -1,0 +1,91 @@
+#include "engine/audio/clip.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/log/log.h"
+
+namespace lantern {
+
+namespace {
+
+bool SafeName(const std::string& name) {
+  if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos) return false;
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t slash = name.find('/', start);
+    std::string part = name.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  return true;
+}
+
+uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
+  return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
+}
+uint16_t Le16(const std::vector<uint8_t>& b, size_t at) {
+  return uint16_t(b[at] | b[at + 1] << 8);
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> ReadClipFile(const std::string& folder, const std::string& name) {
+  if (!SafeName(name)) {
+    Log::Warning("Audio clip name refused: " + name);
+    return std::nullopt;
+  }
+  std::filesystem::path p = std::filesystem::path(folder) / (name + ".wav");
+  std::ifstream in(p, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::optional<double> WavLength(const std::vector<uint8_t>& b) {
+  if (b.size() < 12 || std::string(b.begin(), b.begin() + 4) != "RIFF" ||
+      std::string(b.begin() + 8, b.begin() + 12) != "WAVE")
+    return std::nullopt;
+  uint32_t byte_rate = 0;
+  size_t at = 12;
+  while (at + 8 <= b.size()) {
+    std::string id(b.begin() + at, b.begin() + at + 4);
+    uint32_t size = Le32(b, at + 4);
+    size_t body = at + 8;
+    if (id == "fmt " && size >= 16 && body + 16 <= b.size()) {
+      uint16_t channels = Le16(b, body + 2);
+      uint32_t rate = Le32(b, body + 4);
+      uint16_t bits = Le16(b, body + 14);
+      byte_rate = uint32_t(channels) * rate * ((bits + 7u) / 8u);
+    } else if (id == "data") {
+      if (byte_rate == 0) return std::nullopt;
+      // A truncated file plays only what it holds.
+      uint64_t have = std::min<uint64_t>(size, b.size() - body);
+      return double(have) / double(byte_rate);
+    }
+    // Chunks are padded to an even size.
+    uint64_t next = uint64_t(body) + size + (size & 1u);
+    if (next > b.size()) break;
+    at = size_t(next);
+  }
+  return std::nullopt;
+}
+
+std::shared_ptr<AudioClip> LoadClip(const std::string& name) {
+  auto bytes = ClipSource ? ClipSource(name) : ReadClipFile(ClipFolder, name);
+  if (!bytes) {
+    Log::Warning("Audio clip not found: " + name);
+    return nullptr;
+  }
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = name;
+  clip->bytes = std::move(*bytes);
+  if (auto len = WavLength(clip->bytes))
+    clip->length = *len;
+  else
+    Log::Warning("Audio clip " + name + " has no WAV header; its length is unknown");
+  return clip;
+}
+
+}  // namespace lantern

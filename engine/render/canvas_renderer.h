@@ -1,0 +1,67 @@
+// Draws what a player sees onto an SDL renderer (a window's, or a software
+// one on a surface): the world's sprites under the main camera, ordered by
+// sorting value, then the UI in draw order — pictures, coloured rectangles
+// and texts, with the alpha of their groups and the clipping of their masks.
+// Canvas units (1080 x 1920, y up) map to the renderer's output, whose
+// logical size is the canvas.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <map>
+#include <string>
+#include <unordered_map>
+
+#include "engine/scene/object.h"
+#include "engine/ui/layout.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace lantern {
+
+class Text;
+
+// The face every text uses (it covers Latin and CJK).
+inline std::string FontFile = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+
+class CanvasRenderer {
+ public:
+  explicit CanvasRenderer(SDL_Renderer* r);
+  ~CanvasRenderer();
+  CanvasRenderer(const CanvasRenderer&) = delete;
+  CanvasRenderer& operator=(const CanvasRenderer&) = delete;
+
+  // Clears and draws the current frame (without presenting it).
+  void Draw();
+  // Drops every cached texture (sprites changed).
+  void ClearCache();
+
+ private:
+  struct Tex {
+    SDL_Texture* tex = nullptr;
+    int w = 0, h = 0;
+    long used = 0;
+  };
+  void DrawWorld();
+  void DrawUi(Object* o);
+  // Draws a sprite (or, without one, a rectangle) into `dst`, turned by
+  // `angle` degrees counter-clockwise about `pivot` (in `dst`'s frame).
+  void DrawPicture(const std::string& sprite, const SDL_FRect& dst, const struct Color& c, float angle = 0,
+                   SDL_FPoint pivot = {0, 0});
+  SDL_Texture* White();
+  void DrawText(Object* o, Text& t, float alpha);
+  bool SetClip(const Object* o);
+  Tex* Sprite(const std::string& name);
+  TTF_Font* Font(int size);
+  SDL_FRect ToSdl(const Rect& r) const;
+
+  SDL_Renderer* r_;
+  long frame_ = 0;
+  std::unordered_map<std::string, Tex> sprites_;  // a null texture: missing
+  std::unordered_map<std::string, Tex> texts_;
+  std::map<int, TTF_Font*> fonts_;
+  bool font_failed_ = false;
+  SDL_Texture* white_ = nullptr;  // one white pixel: turned rectangles
+};
+
+}  // namespace lantern

@@ -1,0 +1,69 @@
+#include "game/net/game_http.h"
+
+#include "engine/loop/engine.h"
+#include "game/net/post_http.h"
+
+namespace Game {
+
+namespace {
+
+namespace http = lantern::http;
+
+HttpResult FromPlatform(http::Result r) {
+  switch (r) {
+    case http::Result::InProgress:
+      return HttpResult::InProgress;
+    case http::Result::Success:
+      return HttpResult::Success;
+    case http::Result::ProtocolError:
+      return HttpResult::ProtocolError;
+    case http::Result::ConnectionError:
+      return HttpResult::ConnectionError;
+    case http::Result::DataProcessingError:
+      return HttpResult::DataProcessingError;
+  }
+  return HttpResult::ConnectionError;
+}
+
+class ClientPost final : public HttpPost {
+ public:
+  explicit ClientPost(http::ExchangePtr ex) : ex_(std::move(ex)) {}
+  bool done() const override { return ex_->done(); }
+  HttpResult result() const override { return FromPlatform(ex_->result()); }
+  std::string error() const override { return ex_->error(); }
+  const std::string& body() const override { return ex_->text(); }
+  void Abort() override { ex_->Abort(); }
+
+ private:
+  http::ExchangePtr ex_;
+};
+
+}  // namespace
+
+http::HttpClient& Http() {
+  static http::HttpClient client;
+  return client;
+}
+
+HttpPoster PostThrough(http::HttpClient& client) {
+  return [&client](const std::string& url, const PacketA::Form& fields,
+                   const std::vector<std::string>& headers) {
+    http::Form form;
+    for (const auto& [name, value] : fields) form.Add(name, value);
+    return std::make_shared<ClientPost>(client.PostForm(url, form, headers));
+  };
+}
+
+void InstallHttpTransport() {
+  InstallHttpTransport(Http());
+}
+
+void InstallHttpTransport(http::HttpClient& client) {
+  static int pump = -1;
+  auto& engine = lantern::Engine::Get();
+  engine.RemoveHook(pump);  // hook ids are never reused, so an old id is safe
+  pump = engine.AddHook(lantern::Phase::Early, [&client] { client.Pump(); });
+  PostHttpImpl = [&client](PacketA packet) { return PostHttpWith(std::move(packet), PostThrough(client)); };
+}
+
+}  // namespace Game

@@ -1,0 +1,230 @@
+// The request pipeline over real HTTP: the game's transport (curl, pumped once
+// a frame) against the local game server, and against a tiny server of the
+// test's own for answers the game server never gives.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <mutex>
+
+#include "engine/device/url_opener.h"
+#include "engine/json/value.h"
+#include "engine/log/log.h"
+#include "engine/loop/engine.h"
+#include "engine/scene/world.h"
+#include "game/net/game_http.h"
+#include "game/net/post_http.h"
+#include "game/shell/define.h"
+#include "game/shell/sys_main.h"
+#include "game/shell/system_data.h"
+#include "game/ui/ui_popup_mgr.h"
+#include "server/test_server.h"
+#include "tests/local_http_server.h"
+
+namespace {
+
+using lantern::Engine;
+using lantern::World;
+using lantern::server::TestServer;
+using testing_http::LocalHttpServer;
+
+// A loopback port that nothing listens on.
+int ClosedPort() {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  int port = 0;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+    port = ntohs(a.sin_port);
+  ::close(fd);
+  return port;
+}
+
+class PipelineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Engine::Get().ResetForTest();
+    client = std::make_unique<lantern::http::HttpClient>();
+    Game::InstallHttpTransport(*client);
+    // Frames run back to back on the virtual clock; waiting a little for the
+    // network in each one keeps the loop from spinning.
+    Engine::Get().AddHook(lantern::Phase::Early, [this] { client->Wait(2); });
+    saved_server = Define::Project::server;
+    saved_store = Define::Project::storeAddress;
+    SystemData::Cert_Code = std::string(lantern::server::kDefaultCertCode);
+    SystemData::DeviceUDID = "pipeline-device";
+    SystemData::Device = "Linux";
+    SystemData::OSVersion = "6.1";
+    lantern::device::SetUrlOpener([this](const std::string& url) {
+      opened.push_back(url);
+      return true;
+    });
+    lantern::Scene* base = World::Get().CreateScene("Base");
+    popups = base->CreateRoot("UIPopupMgr")->AddComponent<UIPopupMgr>();
+    sender = base->CreateRoot("Sender")->AddComponent<lantern::Component>();
+  }
+  void TearDown() override {
+    Engine::Get().ResetForTest();
+    Game::PostHttpImpl = nullptr;
+    // Before the servers go: closing the kept-alive connections lets their
+    // workers end at once.
+    client.reset();
+    lantern::device::SetUrlOpener(nullptr);
+    Define::Project::server = saved_server;
+    Define::Project::storeAddress = saved_store;
+    SystemData::DeviceUDID.clear();
+  }
+
+  // Sends as a feature does: a hold on the cover, then the sequence.
+  lantern::SequenceHandle Send(PacketA p) {
+    popups->ActiveLoading(true);
+    std::string name = "PostHttp " + p.gateway;
+    return sender->StartSequence(Game::PostHttp(std::move(p)), std::move(name));
+  }
+  Packet::Callback Handler(std::string tag = {}) {
+    return [this, tag](const std::string& body) { handled.push_back(tag.empty() ? body : tag); };
+  }
+  // Runs frames until `done` holds, for at most `seconds` of real time.
+  bool RunUntil(const std::function<bool()>& done, double seconds = 10) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    Engine::Get().RunUntil([&] { return done() || std::chrono::steady_clock::now() > until; }, 10'000'000);
+    return done();
+  }
+  bool Finish(const lantern::SequenceHandle& seq) {
+    return RunUntil([&] { return seq.done(); });
+  }
+
+  // Servers first: members end in reverse order, the client before them.
+  std::unique_ptr<TestServer> server;
+  std::unique_ptr<LocalHttpServer> local;
+  std::unique_ptr<lantern::http::HttpClient> client;
+  std::string saved_server, saved_store;
+  UIPopupMgr* popups = nullptr;
+  lantern::Component* sender = nullptr;
+  std::vector<std::string> handled, opened;
+};
+
+TEST_F(PipelineTest, RepliesOfTheGameServerReachTheirHandlersAndKeepTheRndCode) {
+  server = std::make_unique<TestServer>();
+  Define::Project::server = server->base_url();
+  server->Post("createprofile", "init_profile", SystemData::DeviceUDID,
+               {{"playername", "Ann"}, {"manname", "Hold"}});
+
+  // The login carries the device fields the server checks.
+  ASSERT_TRUE(Finish(Send(Packet::Login(Handler()))));
+  ASSERT_TRUE(Finish(Send(Packet::GetAllItem(Handler()))));
+  ASSERT_EQ(handled.size(), 2u);
+  for (const std::string& body : handled) {
+    auto reply = lantern::json::Parse(body);
+    ASSERT_TRUE(reply.ok()) << body;
+    EXPECT_EQ((*reply.value)["error_code"].AsString(), "200") << body;
+  }
+  auto last = lantern::json::Parse(handled.back());
+  EXPECT_EQ(SystemData::Rnd_Code, (*last.value)["rnd_code"].AsInt());
+  EXPECT_EQ(popups->LoadingPage, 2) << "on success the handlers release the holds";
+}
+
+TEST_F(PipelineTest, AnUpdateDemandNeverReachesTheHandlerAndOpensTheStoreAfterTheTip) {
+  server = std::make_unique<TestServer>();
+  Define::Project::server = server->base_url();
+  Define::Project::storeAddress = "https://store.example.invalid/lantern";
+  PacketA p = Packet::GetAllItem(Handler());
+  ASSERT_EQ(p.form[2].first, "svn");
+  p.form[2].second = "1.4";  // an old client
+
+  ASSERT_TRUE(Finish(Send(std::move(p))));
+  EXPECT_TRUE(handled.empty());
+  EXPECT_EQ(popups->lastTip, SysMain::GetStringBypKey(9000133));
+  EXPECT_TRUE(opened.empty());
+  EXPECT_EQ(popups->LoadingPage, 1);
+
+  ASSERT_TRUE(popups->lastTipCallback);
+  popups->lastTipCallback();
+  EXPECT_EQ(opened, std::vector<std::string>{"https://store.example.invalid/lantern"});
+  EXPECT_EQ(popups->LoadingPage, 0);
+}
+
+TEST_F(PipelineTest, AnHttpErrorStatusCallsFailedToConnect) {
+  server = std::make_unique<TestServer>();
+  // The patch port serves files only: a form post there is answered 404.
+  Define::Project::server = server->patch_base_url();
+  auto* main = World::Get().base()->CreateRoot("SysMain")->AddComponent<SysMain>();
+  main->StopAllSequences();  // not its start-up patching
+  lantern::LogCapture log;
+
+  ASSERT_TRUE(Finish(Send(Packet::GetAllItem(Handler()))));
+  EXPECT_TRUE(handled.empty());
+  EXPECT_TRUE(log.Contains("Result: ProtocolError Error: HTTP/1.1 404"));
+  EXPECT_EQ(popups->lastTip, SysMain::GetStringBypKey(9000081));
+  EXPECT_EQ(popups->LoadingPage, 0);
+}
+
+TEST_F(PipelineTest, ARefusedConnectionShowsTheErrorTextAndReleasesTheHold) {
+  Define::Project::server = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/";
+  lantern::LogCapture log;
+
+  ASSERT_TRUE(Finish(Send(Packet::GetAllItem(Handler()))));
+  EXPECT_TRUE(handled.empty());
+  EXPECT_FALSE(popups->lastTip.empty());
+  EXPECT_TRUE(log.Contains("Result: ConnectionError Error: " + popups->lastTip));
+  EXPECT_EQ(popups->LoadingPage, 0);
+}
+
+TEST_F(PipelineTest, AReplyThatIsNotJsonReleasesTheHoldWithATip) {
+  local = std::make_unique<LocalHttpServer>([](const httplib::Request&, httplib::Response& res) {
+    res.set_content("<html>Service busy</html>", "text/html");
+  });
+  Define::Project::server = local->base_url();
+  lantern::LogCapture log;
+
+  ASSERT_TRUE(Finish(Send(Packet::GetAllItem(Handler()))));
+  EXPECT_TRUE(handled.empty());
+  EXPECT_EQ(popups->lastTip, Game::kReplyNotAnObject);
+  EXPECT_TRUE(log.Contains(std::string("Result: DataProcessingError Error: ") + Game::kReplyNotAnObject));
+  EXPECT_EQ(popups->LoadingPage, 0);
+}
+
+TEST_F(PipelineTest, RequestsInFlightAreHandledInTheOrderTheirRepliesArrive) {
+  // Each reply is held back by the request's own "delay_ms".
+  local = std::make_unique<LocalHttpServer>([](const httplib::Request& req, httplib::Response& res) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(req.get_param_value("delay_ms"))));
+    res.set_content(R"({"error_code":"200","rnd_code":)" + req.get_param_value("delay_ms") + "}",
+                    "application/json");
+  });
+  Define::Project::server = local->base_url();
+  const std::vector<int> delays = {240, 0, 180, 60, 120};
+  std::vector<lantern::SequenceHandle> seqs;
+  for (size_t i = 0; i < delays.size(); ++i) {
+    PacketA p = Packet::CreatePacket("slow", "slow", Handler(std::to_string(i)));
+    p.AddField("delay_ms", delays[i]);
+    seqs.push_back(Send(std::move(p)));
+  }
+  ASSERT_TRUE(RunUntil([&] { return handled.size() == delays.size(); }));
+  EXPECT_EQ(handled, (std::vector<std::string>{"1", "3", "4", "2", "0"}));
+  EXPECT_EQ(SystemData::Rnd_Code, 240);
+}
+
+TEST_F(PipelineTest, ManyRequestsToTheGameServerAllComplete) {
+  server = std::make_unique<TestServer>();
+  Define::Project::server = server->base_url();
+  server->Post("createprofile", "init_profile", SystemData::DeviceUDID,
+               {{"playername", "Ann"}, {"manname", "Hold"}});
+  constexpr int kRequests = 40;
+  for (int i = 0; i < kRequests; ++i)
+    Send(i % 2 ? Packet::GetAllItem(Handler()) : Packet::GetAllStage(Handler()));
+  ASSERT_TRUE(RunUntil([&] { return handled.size() == kRequests; }, 30));
+  for (const std::string& body : handled) {
+    auto reply = lantern::json::Parse(body);
+    ASSERT_TRUE(reply.ok());
+    EXPECT_EQ((*reply.value)["error_code"].AsString(), "200") << body;
+  }
+  EXPECT_EQ(client->InFlight(), 0u);
+}
+
+}  // namespace
