@@ -69,8 +69,8 @@ void PanelStory::Reset() {
   StartFade(Background.get(), 0, 0);
 }
 
-Tween PanelStory::FadeImage(lantern::Image* img, float alpha, float seconds) {
-  lantern::Ref<lantern::Image> target(img);
+Tween PanelStory::FadeImage(lantern::Graphic* img, float alpha, float seconds) {
+  lantern::Ref<lantern::Graphic> target(img);
   float from = img ? img->color.a : 0;
   return tweens_.Start(seconds, [target, from, alpha](float t) {
     if (auto* i = target.get()) i->color.a = from + (alpha - from) * t;
@@ -85,7 +85,7 @@ Tween PanelStory::FadeGroup(lantern::CanvasGroup* group, float alpha, float seco
   });
 }
 
-void PanelStory::StartFade(lantern::Image* img, float alpha, float seconds) {
+void PanelStory::StartFade(lantern::Graphic* img, float alpha, float seconds) {
   FadeImage(img, alpha, seconds);
 }
 void PanelStory::StartFade(lantern::CanvasGroup* group, float alpha, float seconds) {
@@ -178,6 +178,12 @@ void PanelStory::OnClickSkip() {
 void PanelStory::IsShowSkip(bool isshow) {
   if (btnSkip) btnSkip->interactable = isshow;
   StartFade(imgSkip.get(), isshow ? 1 : 0, 0.3f);
+  // The button's label is drawn on its picture: it shows and hides with it.
+  if (imgSkip) {
+    for (auto* label : imgSkip->gameObject()->GetComponentsInChildren<lantern::Text>(true)) {
+      StartFade(label, isshow ? 1 : 0, 0.3f);
+    }
+  }
 }
 
 void PanelStory::SetChoseText(int index, const std::string& chose, int32_t nextid,

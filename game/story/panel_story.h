@@ -133,9 +133,9 @@ class PanelStory : public lantern::Component, public IStoryStage {
   // Tweens of the stage's elements; each starts from the element's value now.
   // Coroutines keep every tween in a named local or use the StartFade forms
   // (not waited): g++ 12 destroys some temporaries of a coroutine body twice.
-  void StartFade(lantern::Image* img, float alpha, float seconds);
+  void StartFade(lantern::Graphic* img, float alpha, float seconds);
   void StartFade(lantern::CanvasGroup* group, float alpha, float seconds);
-  Tween FadeImage(lantern::Image* img, float alpha, float seconds);
+  Tween FadeImage(lantern::Graphic* img, float alpha, float seconds);
   Tween FadeGroup(lantern::CanvasGroup* group, float alpha, float seconds);
   // Types `talk` into the text over `seconds`, rich-text tags applied.
   Tween TypeText(lantern::Text* text, const std::string& talk, float seconds);
