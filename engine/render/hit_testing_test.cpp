@@ -36,7 +36,7 @@ const char* kScene = R"({"name": "Taps", "objects": [
  {"name": "Cat", "pos": [0,-6]}
 ]})";
 
-class HitTesting : public ::testing::Test {
+class WindowHitTesting : public ::testing::Test {
  protected:
   void SetUp() override {
     Engine::Get().ResetForTest();
@@ -59,7 +59,7 @@ class HitTesting : public ::testing::Test {
   int clicks = 0;
 };
 
-TEST_F(HitTesting, TheTopmostTargetTakesTheTap) {
+TEST_F(WindowHitTesting, TheTopmostTargetTakesTheTap) {
   Object* b = World::Get().FindObject("Canvas/Btn");
   // The label takes no taps, so its button does; the cover blocks.
   EXPECT_EQ(render::HitTest({400, 960}), b);
@@ -84,7 +84,7 @@ TEST_F(HitTesting, TheTopmostTargetTakesTheTap) {
   EXPECT_EQ(render::HitTest({740, 460}), nullptr);
 }
 
-TEST_F(HitTesting, WorldObjectsTakeTapsTheUiLeaves) {
+TEST_F(WindowHitTesting, WorldObjectsTakeTapsTheUiLeaves) {
   // The cat stands at world (0, -6): canvas (540, 360), 100 px square.
   Tap({540, 360});
   EXPECT_EQ(counter->clicks, 1);
@@ -99,7 +99,7 @@ TEST_F(HitTesting, WorldObjectsTakeTapsTheUiLeaves) {
   EXPECT_EQ(counter->clicks, 1);
 }
 
-TEST_F(HitTesting, TypedTextGoesToTheFocusedField) {
+TEST_F(WindowHitTesting, TypedTextGoesToTheFocusedField) {
   auto* field = World::Get().FindObject("Canvas/Field")->GetComponent<InputField>();
   std::vector<std::string> ended;
   field->onEndEdit.Add([&](const std::string& s) { ended.push_back(s); });

@@ -20,11 +20,13 @@ LANTERN_REGISTER(Text) {
   t.Field("fontSize", &Text::fontSize);
   t.Field("alignment", &Text::alignment);
   t.Field("richText", &Text::richText);
+  t.Field("visibleCharacters", &Text::visibleCharacters);
 }
 
 LANTERN_REGISTER(Image) {
   t.Base<Graphic>();
   t.Field("sprite", &Image::sprite);
+  t.Field("fillAmount", &Image::fillAmount);
 }
 
 LANTERN_REGISTER(Button) {
@@ -44,24 +46,6 @@ LANTERN_REGISTER(InputField) {
   t.Field("interactable", &InputField::interactable);
 }
 
-std::string StripTags(const std::string& s) {
-  std::string out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '<') {
-      size_t close = s.find('>', i);
-      if (close != std::string::npos) {
-        i = close;
-        continue;
-      }
-    }
-    out.push_back(s[i]);
-  }
-  return out;
-}
-
-std::string Text::PlainText() const { return richText ? StripTags(text) : text; }
-
 bool InteractableInHierarchy(const Object* o) {
   for (; o; o = o->parent()) {
     for (auto& c : o->components()) {
@@ -71,12 +55,16 @@ bool InteractableInHierarchy(const Object* o) {
   return true;
 }
 
-bool Button::IsUsable() const { return interactable && isActiveAndEnabled() && InteractableInHierarchy(gameObject()); }
+bool Button::IsUsable() const {
+  return interactable && isActiveAndEnabled() && InteractableInHierarchy(gameObject());
+}
 
 void Button::OnPointerDown() {
   if (IsUsable()) pressed = true;
 }
-void Button::OnPointerUp() { pressed = false; }
+void Button::OnPointerUp() {
+  pressed = false;
+}
 void Button::OnPointerClick() {
   if (IsUsable()) onClick.Invoke();
 }
@@ -88,7 +76,9 @@ Ref<InputField>& Focus() {
 }
 }  // namespace
 
-InputField* InputField::focused() { return Focus().get(); }
+InputField* InputField::focused() {
+  return Focus().get();
+}
 
 size_t Utf8Length(const std::string& s) {
   size_t n = 0;

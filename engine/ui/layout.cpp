@@ -55,4 +55,23 @@ Vec2 CanvasPivot(const Object* o) {
   return f.map.Apply({f.rect.x + f.rect.w * o->rect.pivot.x, f.rect.y + f.rect.h * o->rect.pivot.y});
 }
 
+Vec2 RectSize(const Object* o) {
+  Frame f = Compute(o);
+  return {f.rect.w, f.rect.h};
+}
+
+void SetSizeWithCurrentAnchors(Object* o, Axis axis, float size) {
+  if (!o) return;
+  Vec2 now = RectSize(o);
+  o->rect.enabled = true;
+  if (axis == Axis::Horizontal)
+    o->rect.sizeDelta.x += size - now.x;
+  else
+    o->rect.sizeDelta.y += size - now.y;
+}
+
+Rect SafeArea() {
+  return safeAreaSource ? safeAreaSource() : Rect{0, 0, kCanvasWidth, kCanvasHeight};
+}
+
 }  // namespace lantern

@@ -4,6 +4,8 @@
 // (1080 x 1920).
 #pragma once
 
+#include <functional>
+
 #include "engine/scene/math.h"
 #include "engine/scene/object.h"
 
@@ -23,5 +25,15 @@ constexpr float kCanvasWidth = 1080, kCanvasHeight = 1920;
 Rect CanvasRect(const Object* o);
 // The canvas position of the object's pivot.
 Vec2 CanvasPivot(const Object* o);
+// The object's own width and height (its scale left out).
+Vec2 RectSize(const Object* o);
+enum class Axis { Horizontal, Vertical };
+// Sets the size along one axis to `size`, whatever the anchors stretch.
+void SetSizeWithCurrentAnchors(Object* o, Axis axis, float size);
+
+// The screen in canvas units and the part of it that is safe from notches
+// and rounded corners; the window layer sets these (default: all of it).
+inline std::function<Rect()> safeAreaSource;
+Rect SafeArea();
 
 }  // namespace lantern

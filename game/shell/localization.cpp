@@ -1,37 +1,88 @@
 #include "game/shell/localization.h"
 
-#include <clocale>
-#include <ctime>
-#include <cwctype>
 #include <locale.h>
 
-std::string Localization::GetString(int pkey) {
-  if (lookup) {
-    if (auto s = lookup(pkey)) return *s;
-  }
-  return "Not found " + std::to_string(pkey);
+#include <cctype>
+#include <clocale>
+#include <cstdlib>
+#include <ctime>
+#include <cwctype>
+
+#include "engine/ui/text.h"
+#include "game/shell/define.h"
+#include "game/shell/local_store.h"
+#include "game/shell/system_data.h"
+
+namespace {
+
+void ReplaceAll(std::string& s, const std::string& from, const std::string& to) {
+  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+    s.replace(at, from.size(), to);
 }
 
-std::string Localization::Format(const std::string& fmt, const std::vector<std::string>& args) {
-  std::string out;
-  for (size_t i = 0; i < fmt.size(); ++i) {
-    if (fmt[i] == '{') {
-      size_t close = fmt.find('}', i);
-      if (close != std::string::npos) {
-        std::string inner = fmt.substr(i + 1, close - i - 1);
-        size_t colon = inner.find(':');
-        std::string idx = inner.substr(0, colon);
-        if (!idx.empty() && idx.find_first_not_of("0123456789") == std::string::npos) {
-          size_t n = std::stoul(idx);
-          if (n < args.size()) out += args[n];
-          i = close;
-          continue;
-        }
+// A name substituted into a rich text: its '<' must not start tags.
+std::string AsShownName(const std::string& name) {
+  return name.find('<') == std::string::npos ? name : lantern::EscapeRichText(name);
+}
+
+}  // namespace
+
+std::string Localization::GetString(int pkey) {
+  std::optional<Texts> row;
+  if (SystemData::instance && table_) row = table_(pkey);
+  if (!row) return "Not found " + std::to_string(pkey);
+  const std::string& lang = CurrentLanguage();
+  std::string s = lang == Define::Language::Cht   ? row->zh_CHT
+                  : lang == Define::Language::Chs ? row->zh_CHS
+                                                  : row->en_US;
+  ReplaceAll(s, "\\n", "\n");
+  return ToolKit::GetTagtoName(s);
+}
+
+std::string ToolKit::GetTagtoName(const std::string& str) {
+  // The man's state arrives with the player's: an empty player name means
+  // neither is loaded yet.
+  if (SystemData::PlayerData.Name.empty()) return str;
+  std::string s = str;
+  if (s.find("<player>") != std::string::npos)
+    ReplaceAll(s, "<player>", AsShownName(SystemData::PlayerData.Name));
+  if (s.find("<Gil>") != std::string::npos) ReplaceAll(s, "<Gil>", AsShownName(SystemData::ManData.Name));
+  return s;
+}
+
+std::string Localization::LanguageFromSystem(const std::string& locale) {
+  std::string l;
+  for (char c : locale) l.push_back(char(std::tolower(static_cast<unsigned char>(c))));
+  if (l.rfind("zh", 0) != 0) return Define::Language::Eng;
+  for (const char* t : {"hant", "_tw", "-tw", "_hk", "-hk", "_mo", "-mo", "cht"})
+    if (l.find(t) != std::string::npos) return Define::Language::Cht;
+  return Define::Language::Chs;
+}
+
+void Localization::LoadLanguage() {
+  std::string stored = LocalStore::GetString("Language", "");
+  if (!stored.empty()) {
+    Language = stored;
+    return;
+  }
+  std::string sys;
+  if (systemLanguage) {
+    sys = systemLanguage();
+  } else {
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+      if (const char* v = std::getenv(var); v && *v) {
+        sys = v;
+        break;
       }
     }
-    out.push_back(fmt[i]);
   }
-  return out;
+  Language = LanguageFromSystem(sys);
+}
+
+void Localization::SaveLanguage(const std::string& language) {
+  Language = language;
+  // The store's writes are durable when the call returns.
+  LocalStore::SetString("Language", language);
 }
 
 std::string FormatDateTime(lantern::WallTime t) {
@@ -48,10 +99,14 @@ bool IsWordCodePoint(const std::string& s) {
   unsigned char c0 = static_cast<unsigned char>(s[0]);
   char32_t cp = 0;
   size_t len = s.size();
-  if (len == 2) cp = char32_t(c0 & 0x1F);
-  else if (len == 3) cp = char32_t(c0 & 0x0F);
-  else if (len == 4) cp = char32_t(c0 & 0x07);
-  else return false;
+  if (len == 2)
+    cp = char32_t(c0 & 0x1F);
+  else if (len == 3)
+    cp = char32_t(c0 & 0x0F);
+  else if (len == 4)
+    cp = char32_t(c0 & 0x07);
+  else
+    return false;
   for (size_t i = 1; i < len; ++i) cp = (cp << 6) | char32_t(static_cast<unsigned char>(s[i]) & 0x3F);
   static locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
   if (!utf8) return true;  // no Unicode tables: keep the character

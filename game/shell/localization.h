@@ -1,5 +1,6 @@
-// Text lookup by integer key in the player's language, and composite
-// formatting of content texts ("{0}", "{1}").
+// Localized text by integer key in the player's language, the name tags
+// "<player>" and "<Gil>", the language choice and its stored setting, and
+// composite formatting of content texts.
 #pragma once
 
 #include <functional>
@@ -8,17 +9,54 @@
 #include <vector>
 
 #include "engine/time/clock.h"
+#include "engine/ui/format.h"
 
 class Localization {
  public:
-  // The localized text of a key in the current language; set once the
-  // localization sheet is loaded. Without it, or without a row, a key reads
-  // "Not found " followed by its digits.
-  static inline std::function<std::optional<std::string>(int)> lookup;
+  // One row of the localization sheet.
+  struct Texts {
+    std::string zh_CHT, zh_CHS, en_US;
+  };
+  using Table = std::function<std::optional<Texts>(int pkey)>;
+  // The rows, once the localization sheet is loaded (null: none yet).
+  static void SetTable(Table table) { table_ = std::move(table); }
+
+  // The current language code ("zh-CHT", "zh-CHS", "en_US", "ja-JP"),
+  // kept here until the device data holds it; every read goes through
+  // CurrentLanguage().
+  static inline std::string Language;
+  static const std::string& CurrentLanguage() { return Language; }
+  // The device's language as the system reports it ("zh_TW.UTF-8", "zh-Hans",
+  // "en_US"); set by the device layer. Without it LANG / LC_ALL is read.
+  static inline std::function<std::string()> systemLanguage;
+
+  // The display text of a key: the language's column, "\n" pairs made line
+  // breaks, name tags replaced. Without the device data or a row:
+  // "Not found " followed by the key.
   static std::string GetString(int pkey);
-  // Replaces "{0}", "{1}", ... with the arguments.
-  static std::string Format(const std::string& fmt, const std::vector<std::string>& args);
+  // Reads the stored "Language"; when it is empty, takes the device's
+  // language (not stored).
+  static void LoadLanguage();
+  // Sets and stores the language.
+  static void SaveLanguage(const std::string& language);
+  // "zh-CHT" for Traditional Chinese locales, "zh-CHS" for Simplified ones,
+  // "en_US" for every other.
+  static std::string LanguageFromSystem(const std::string& locale);
+
+  static std::string Format(const std::string& fmt, const std::vector<lantern::FormatArg>& args) {
+    return lantern::Format(fmt, args);
+  }
+
+ private:
+  static inline Table table_;
 };
+
+namespace ToolKit {
+// Replaces "<player>" with the player's name and then "<Gil>" with the man's
+// name. Names are shown as typed: their own tags are not interpreted. Before
+// the player's state is loaded the tags stay.
+std::string GetTagtoName(const std::string& str);
+}  // namespace ToolKit
 
 // "YYYY-MM-DD HH:MM:SS" in local time.
 std::string FormatDateTime(lantern::WallTime t);

@@ -1,22 +1,78 @@
 #include "game/ui/ui_manager.h"
 
 #include "engine/log/log.h"
+#include "engine/loop/engine.h"
+#include "engine/scene/document.h"
 #include "engine/scene/registry.h"
+#include "engine/ui/hit_testing.h"
 #include "game/shell/define.h"
+#include "game/ui/prefeb.h"
+#include "game/ui/ui_popup_mgr.h"
 
-LANTERN_REGISTER(UIManager) { t.Field("objPanelBlock", &UIManager::objPanelBlock); }
+LANTERN_REGISTER(UIManager) {
+  t.Field("objPanelBlock", &UIManager::objPanelBlock);
+  t.Field("Interactive", &UIManager::Interactive);
+}
+
+void UIManager::Awake() {
+  instance = this;
+  lantern::InstallReachability();
+  gui_hook_ = lantern::Engine::Get().AddHook(lantern::Phase::Gui, [] { GuiPass(); });
+}
+
+void UIManager::OnDestroy() {
+  lantern::Engine::Get().RemoveHook(gui_hook_);
+  if (instance == this) instance = nullptr;
+}
 
 void UIManager::RefreshItemUI(int id) {
   switch (id) {
-    case Define::AssignItem::Stone: EventUpdateStone.Invoke(); break;
-    case Define::AssignItem::Energy: EventUpdateEnergy.Invoke(); break;
-    case Define::AssignItem::Coin: EventUpdateCoin.Invoke(); break;
-    case Define::AssignItem::Cash: EventUpdateCash.Invoke(); break;
-    default: EventUpdateItem.Invoke(); break;
+    case Define::AssignItem::Stone:
+      EventUpdateStone.Invoke();
+      break;
+    case Define::AssignItem::Energy:
+      EventUpdateEnergy.Invoke();
+      break;
+    case Define::AssignItem::Coin:
+      EventUpdateCoin.Invoke();
+      break;
+    case Define::AssignItem::Cash:
+      EventUpdateCash.Invoke();
+      break;
+    default:
+      EventUpdateItem.Invoke();
+      break;
   }
 }
 
 lantern::Object* UIManager::CreateUIObjAtMe(const std::string& filename) {
-  lantern::Log::Info("CreateUIObjAtMe " + filename);
-  return nullptr;
+  if (UIPopupMgr* p = UIPopupMgr::instance) return p->CreateUIObjAt(gameObject(), filename);
+  // Without the popup manager there is no cover to raise.
+  auto doc = UIPrefeb::LoadResourcesPrefeb(filename);
+  return doc ? lantern::Instantiate(*doc, gameObject()) : nullptr;
+}
+
+void UIManager::PopSinglePack(int id) {
+  lantern::Object* o = CreateUIObjAtMe("Panel_PackDetial");
+  if (o && !UIPrefeb::InvokeMethod(o, "SetPackID", lantern::json::Value(id)))
+    lantern::Log::Warning("Panel_PackDetial has no SetPackID");
+}
+
+void UIManager::PopNpcAction(int id) {
+  lantern::Object* o = CreateUIObjAtMe("Panel_NpcAction");
+  if (o && !UIPrefeb::InvokeMethod(o, "SetData", lantern::json::Value(id)))
+    lantern::Log::Warning("Panel_NpcAction has no SetData");
+}
+
+void UIManager::SetTouchState(int activeTouches, bool primaryDownThisFrame) {
+  auto& st = lantern::PointerState::Get();
+  st.activeTouches = activeTouches;
+  st.downThisFrame = st.downThisFrame || primaryDownThisFrame;
+}
+
+void UIManager::GuiPass() {
+  auto& st = lantern::PointerState::Get();
+  bool touched = st.activeTouches > 0 || st.downThisFrame;
+  st.downThisFrame = false;
+  if (touched) EventTouch.Invoke();
 }

@@ -1,4 +1,5 @@
-// The UI root: the global update events and the input-blocking panel.
+// The UI root: the global update events, the input-blocking panel, the
+// popups shown under the root, and the GUI pass that raises EventTouch.
 #pragma once
 
 #include <string>
@@ -12,14 +13,28 @@ class UIManager : public lantern::Component {
   static inline lantern::Event<> EventUpdateItem, EventUpdateCoin, EventUpdateCash, EventUpdateEnergy,
       EventUpdateStone, EventUpdateCamp, EventUpdateLv, EventUpdatePack, EventUpdateFreeGacha, EventUpdateMan,
       EventUpdateLocalization, EventTouch;
+  // The house's interaction panel; it registers itself when it starts.
+  lantern::Ref<lantern::Component> Interactive;
   lantern::Ref<lantern::Object> objPanelBlock;
 
-  void Awake() override { instance = this; }
-  void OnDestroy() override {
-    if (instance == this) instance = nullptr;
-  }
+  void Awake() override;
+  void OnDestroy() override;
+
   static void RefreshItemUI(int id);
   static void RefreshManUI() { EventUpdateMan.Invoke(); }
-  // Copies a built-in template under the root; null when there is none.
+  // Opens the pack detail / the neighbour's offer under the root.
+  void PopSinglePack(int id);
+  void PopNpcAction(int id);
+  // Raises the cover through the popup manager and copies a built-in
+  // template under the root; null when there is no such template.
   lantern::Object* CreateUIObjAtMe(const std::string& filename);
+
+  // Pointer state from the input layer (renderer or driver): touches held
+  // now, and whether the primary button went down in this frame.
+  static void SetTouchState(int activeTouches, bool primaryDownThisFrame);
+  // The GUI pass of a frame: raises EventTouch while the screen is touched.
+  static void GuiPass();
+
+ private:
+  int gui_hook_ = 0;
 };

@@ -1,0 +1,63 @@
+#include "game/ui/g_item.h"
+
+#include "engine/scene/registry.h"
+#include "game/shell/localization.h"
+#include "game/shell/sys_main.h"
+#include "game/shell/system_data.h"
+#include "game/ui/item_icon.h"
+#include "game/ui/ui_manager.h"
+
+LANTERN_REGISTER(G_Item) {
+  t.Field("ItemID", &G_Item::ItemID);
+  t.Field("NeedNum", &G_Item::NeedNum);
+  t.Field("GetNum", &G_Item::GetNum);
+  t.Field("imgIcon", &G_Item::imgIcon);
+  t.Field("TextNum", &G_Item::TextNum);
+  t.Field("TextInBagNum", &G_Item::TextInBagNum);
+  t.Field("Name", &G_Item::Name);
+}
+
+void G_Item::SetItem(int id, int need, int get) {
+  ItemID = id;
+  NeedNum = need;
+  GetNum = get;
+  Refresh();
+}
+
+void G_Item::Refresh() {
+  if (ItemID == 0) {
+    gameObject()->SetActive(false);
+    return;
+  }
+  if (!SysMain::instance) return;
+  const auto& items = SystemData::PlayerData.Items;
+  auto entry = items.find(ItemID);
+  if (entry == items.end()) return;
+  int held = entry->second;
+  if (lantern::Text* t = TextInBagNum.get()) t->text = Localization::Format("{0}", {held});
+  if (lantern::Text* t = Name.get()) t->text = SysMain::GetStringBypKey(ItemID);
+  if (lantern::Image* img = imgIcon.get()) {
+    img->color = lantern::Color::White();
+    ItemIcon::Show(*img, ItemID);
+  }
+  if (lantern::Text* t = TextNum.get()) {
+    if (NeedNum > 0)
+      t->text =
+          Localization::Format(held < NeedNum ? "<color=red>{0}</color>/{1}" : "{0}/{1}", {held, NeedNum});
+    if (GetNum > 0) t->text = Localization::Format("x{0}", {GetNum});
+  }
+  if (!gameObject()->activeSelf()) gameObject()->SetActive(true);
+}
+
+void G_Item::HideIcon() {
+  if (lantern::Image* img = imgIcon.get()) img->color.a = 0;
+}
+
+void G_Item::OnEnable() {
+  UIManager::EventUpdateItem.Add([this] { Refresh(); }, this);
+}
+
+void G_Item::OnDisable() {
+  UIManager::EventUpdateItem.RemoveKey(this);
+  if (lantern::Image* img = imgIcon.get()) img->sprite.clear();
+}

@@ -1,0 +1,36 @@
+// What the popup manager calls on popups that other features own (the name
+// input, the received-items list, the gift contents). Their panel classes
+// implement these; the manager finds them on the copied template.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/json/value.h"
+
+class IInputNamePopup {
+ public:
+  virtual ~IInputNamePopup() = default;
+  virtual void Pop(int titlepkey, bool isgirl, std::function<void(std::string)> callback) = 0;
+};
+
+// One entry of a list of item totals as the server sends it.
+struct ItemTotal {
+  int item_id = 0;
+  int total_nums = 0;
+};
+
+class IItemListPopup {
+ public:
+  virtual ~IItemListPopup() = default;
+  virtual void ShowItem(const std::vector<int>& ids, const std::vector<int>& counts) = 0;
+  virtual void ShowTotalItem(const std::vector<ItemTotal>& totalitem) = 0;
+};
+
+class IGiftPopup {
+ public:
+  virtual ~IGiftPopup() = default;
+  // The gift record as received (its decoder belongs to the gift feature).
+  virtual void SetData(const lantern::json::Value& data) = 0;
+};

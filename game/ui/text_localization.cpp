@@ -1,0 +1,27 @@
+#include "game/ui/text_localization.h"
+
+#include "engine/scene/registry.h"
+#include "game/shell/sys_main.h"
+#include "game/ui/ui_manager.h"
+
+LANTERN_REGISTER(TextLocalization) {
+  t.Field("text", &TextLocalization::text);
+  t.Field("PKey", &TextLocalization::PKey);
+}
+
+void TextLocalization::Awake() {
+  if (!text) text.Reset(gameObject()->GetComponent<lantern::Text>());
+}
+
+void TextLocalization::OnEnable() {
+  UIManager::EventUpdateLocalization.Add([this] { Refresh(); }, this);
+}
+
+void TextLocalization::OnDisable() {
+  UIManager::EventUpdateLocalization.RemoveKey(this);
+}
+
+void TextLocalization::Refresh() {
+  if (!SysMain::instance) return;
+  if (lantern::Text* t = text.get()) t->text = SysMain::GetStringBypKey(PKey);
+}
