@@ -1,7 +1,7 @@
 #include "game/story/btn_dialogue_chose.h"
 
 #include "engine/scene/registry.h"
-#include "engine/time/clock.h"
+#include "engine/tween/tweens.h"
 
 LANTERN_REGISTER(BtnDialogueChose) {
   t.Field("group", &BtnDialogueChose::group);
@@ -14,10 +14,6 @@ LANTERN_REGISTER(BtnDialogueChose) {
   t.Method("HideButton", &BtnDialogueChose::HideButton);
 }
 
-void BtnDialogueChose::Update() {
-  tweens_.Step(lantern::Clock::Get().DeltaTime());
-}
-
 void BtnDialogueChose::SetText(const std::string& talk, int32_t nextid,
                                std::shared_ptr<MyIntEvent> callback) {
   if (auto* t = text.get()) t->text = talk;
@@ -26,15 +22,10 @@ void BtnDialogueChose::SetText(const std::string& talk, int32_t nextid,
 }
 
 void BtnDialogueChose::FadeGroup(float alpha, float delay) {
-  if (IsPlaying(nowteen)) nowteen->Kill();
-  lantern::Ref<lantern::CanvasGroup> g = group;
-  float from = g ? g->alpha : 0;
-  nowteen = tweens_.Start(
-      0.5f,
-      [g, from, alpha](float t) {
-        if (auto* cg = g.get()) cg->alpha = from + (alpha - from) * t;
-      },
-      StoryTween::Ease::OutQuad, delay);
+  if (nowteen) nowteen->Kill();
+  nowteen = nullptr;
+  if (group) nowteen = lantern::tween::Fade(group.get(), alpha, 0.5f);
+  if (nowteen) nowteen->SetDelay(delay);
 }
 
 void BtnDialogueChose::ShowButton() {

@@ -8,11 +8,11 @@
 
 #include "engine/scene/object.h"
 #include "engine/scene/ref.h"
+#include "engine/tween/tween.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/text.h"
 #include "game/story/story_stage.h"
-#include "game/story/story_tween.h"
 
 class BtnDialogueChose : public lantern::Component {
  public:
@@ -21,10 +21,8 @@ class BtnDialogueChose : public lantern::Component {
   int32_t NextTalkID = 0;
   float tweenDelay = 0;
   lantern::Ref<lantern::Button> myBtn;
-  Tween nowteen;
+  lantern::TweenPtr nowteen;
   std::weak_ptr<MyIntEvent> callback_event;
-
-  void Update() override;
 
   void SetText(const std::string& talk, int32_t nextid, std::shared_ptr<MyIntEvent> callback);
   void ShowButton();
@@ -33,5 +31,4 @@ class BtnDialogueChose : public lantern::Component {
 
  private:
   void FadeGroup(float alpha, float delay);
-  TweenHost tweens_;
 };

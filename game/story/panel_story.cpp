@@ -3,7 +3,8 @@
 #include "game/story/panel_story.h"
 
 #include "engine/scene/registry.h"
-#include "engine/time/clock.h"
+#include "engine/tween/tweens.h"
+#include "game/shell/localization.h"
 #include "game/shell/system_data.h"
 #include "game/story/story_text.h"
 #include "game/story/sys_story.h"
@@ -51,10 +52,6 @@ void PanelStory::OnEnable() {
   if (!reset_) Reset();
 }
 
-void PanelStory::Update() {
-  tweens_.Step(lantern::Clock::Get().DeltaTime());
-}
-
 void PanelStory::Reset() {
   reset_ = true;
   if (Talker) Talker->text.clear();
@@ -66,43 +63,14 @@ void PanelStory::Reset() {
   if (GroupTalk) GroupTalk->alpha = 0;
   if (GroupPlaceName) GroupPlaceName->alpha = 0;
   if (Head) Head->gameObject()->SetActive(false);
-  StartFade(Background.get(), 0, 0);
+  if (Background) Background->color.a = 0;
 }
 
-Tween PanelStory::FadeImage(lantern::Graphic* img, float alpha, float seconds) {
-  lantern::Ref<lantern::Graphic> target(img);
-  float from = img ? img->color.a : 0;
-  return tweens_.Start(seconds, [target, from, alpha](float t) {
-    if (auto* i = target.get()) i->color.a = from + (alpha - from) * t;
-  });
+void PanelStory::StartFade(lantern::Graphic* g, float alpha, float seconds) {
+  if (g) lantern::tween::Fade(g, alpha, seconds);
 }
-
-Tween PanelStory::FadeGroup(lantern::CanvasGroup* group, float alpha, float seconds) {
-  lantern::Ref<lantern::CanvasGroup> target(group);
-  float from = group ? group->alpha : 0;
-  return tweens_.Start(seconds, [target, from, alpha](float t) {
-    if (auto* g = target.get()) g->alpha = from + (alpha - from) * t;
-  });
-}
-
-void PanelStory::StartFade(lantern::Graphic* img, float alpha, float seconds) {
-  FadeImage(img, alpha, seconds);
-}
-void PanelStory::StartFade(lantern::CanvasGroup* group, float alpha, float seconds) {
-  FadeGroup(group, alpha, seconds);
-}
-
-Tween PanelStory::TypeText(lantern::Text* text, const std::string& talk, float seconds) {
-  lantern::Ref<lantern::Text> target(text);
-  const int count = StoryText::VisibleCount(talk);
-  // Characters appear at an even pace: the typing follows the clock, not an easing curve.
-  return tweens_.Start(
-      seconds,
-      [target, talk, count](float t) {
-        if (auto* tx = target.get())
-          tx->text = StoryText::CutRichText(talk, static_cast<int>(t * count + 1e-4f));
-      },
-      StoryTween::Ease::Linear);
+void PanelStory::StartFade(lantern::CanvasGroup* g, float alpha, float seconds) {
+  if (g) lantern::tween::Fade(g, alpha, seconds);
 }
 
 float PanelStory::TypingSeconds(const std::string& talk) const {
@@ -111,10 +79,7 @@ float PanelStory::TypingSeconds(const std::string& talk) const {
 
 void PanelStory::SetTalker(const std::string& name, Picture img) {
   std::string shown = name;
-  if (name == "<player>")
-    shown = StoryContent::Get().PlayerName();
-  else if (name == "<Gil>")
-    shown = StoryContent::Get().ManName();
+  if (name == "<player>" || name == "<Gil>") shown = ToolKit::GetTagtoName(name);
   if (Talker) Talker->text = shown;
   if (ObjName) ObjName->SetActive(!(shown == kNarrator || shown.empty()));
   if (Head) {
@@ -130,19 +95,17 @@ void PanelStory::SetTalker(const std::string& name, Picture img) {
 
 Task PanelStory::IE_ShowTalk() {
   if (!GroupTalk || GroupTalk->alpha != 0) co_return;
-  Tween show = Register(FadeGroup(GroupTalk.get(), 1, 0.5f));
-  co_await AwaitTween(show);
+  lantern::TweenPtr show = Register(lantern::tween::Fade(GroupTalk.get(), 1, 0.5f));
+  co_await show->Wait();
 }
 
 Task PanelStory::IE_Talk(std::string talk) {
   if (TalkSrc) TalkSrc->text.clear();
   co_await IE_ShowTalk();
-  Tween typing = Register(TypeText(TalkSrc.get(), talk, TypingSeconds(talk)));
-  lantern::Ref<lantern::Component> self(this);
-  typing->onComplete = [this, self] {
-    if (self) TweenComplete();
-  };
-  co_await AwaitTween(typing);
+  if (!TalkSrc) co_return;
+  lantern::TweenPtr typing = Register(lantern::tween::TypeText(TalkSrc.get(), talk, TypingSeconds(talk)));
+  typing->OnComplete([this] { TweenComplete(); });  // bound to the text: never runs after the stage is gone
+  co_await typing->Wait();
   StartFade(TalkDot.get(), 1, secFade * 0.5f);
   co_await WaitForEnter();
   StartFade(TalkDot.get(), 0, secFade * 0.5f);
@@ -162,15 +125,15 @@ void PanelStory::OnClickTalk() {
     PassNext = true;
     return;
   }
-  Tween t = std::move(nowteen);
+  lantern::TweenPtr t = std::move(nowteen);
   nowteen = nullptr;
-  if (t->IsPlaying()) t->Complete();
+  if (!t->IsDone()) t->Complete();
 }
 
 void PanelStory::OnClickSkip() {
   SysStory* story = SysStory::instance;
   if (story && story->bSkip) return;
-  if (IsPlaying(nowteen)) nowteen->Complete();
+  if (nowteen && !nowteen->IsDone()) nowteen->Complete();
   PassNext = true;
   if (story) story->bSkip = true;
 }
@@ -197,9 +160,12 @@ Task PanelStory::IE_Chose(DialogueChapter data) {
   if (Talker) Talker->text.clear();
   if (TalkSrc) TalkSrc->text.clear();
   if (ObjName) ObjName->SetActive(false);
-  std::string question = StoryText::GetTagtoName(data.Dialogue_zh_TW);
-  Tween typing = Register(TypeText(TalkSrc.get(), question, TalkSpeed * StoryText::Utf16Length(question)));
-  co_await AwaitTween(typing);
+  std::string question = ToolKit::GetTagtoName(data.Dialogue_zh_TW);
+  if (TalkSrc) {
+    lantern::TweenPtr typing = Register(
+        lantern::tween::TypeText(TalkSrc.get(), question, TalkSpeed * StoryText::Utf16Length(question)));
+    co_await typing->Wait();
+  }
   for (size_t i = 0; i < btnChose.size(); ++i) {
     BtnDialogueChose* b = btnChose[i].get();
     if (b && b->gameObject()->parent()) b->gameObject()->parent()->SetActive(i < data.ChoseIDArray.size());

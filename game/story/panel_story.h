@@ -12,6 +12,7 @@
 
 #include "engine/scene/object.h"
 #include "engine/scene/ref.h"
+#include "engine/tween/tween.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
@@ -19,7 +20,6 @@
 #include "game/story/btn_dialogue_chose.h"
 #include "game/story/role_ctrl.h"
 #include "game/story/story_stage.h"
-#include "game/story/story_tween.h"
 
 // The roles on stage by id, in order of addition; a role added after a
 // removal takes the place the removed one left (as a hash table with a free
@@ -69,7 +69,7 @@ class PanelStory : public lantern::Component, public IStoryStage {
   float TalkSpeed = 0.12f;
   float secFade = 0.8f;
   float secFadeScreenText = 4.5f;
-  Tween nowteen;
+  lantern::TweenPtr nowteen;
   bool AutoPass = false;
   bool PassNext = false;
   float TwoOfLRX = 500;
@@ -82,7 +82,6 @@ class PanelStory : public lantern::Component, public IStoryStage {
   static constexpr const char* kNarrator = "旁白";
 
   void OnEnable() override;
-  void Update() override;
 
   // Talk box and input.
   void SetTalker(const std::string& name, Picture img) override;
@@ -130,20 +129,15 @@ class PanelStory : public lantern::Component, public IStoryStage {
 
  private:
   void Reset();
-  // Tweens of the stage's elements; each starts from the element's value now.
-  // Coroutines keep every tween in a named local or use the StartFade forms
-  // (not waited): g++ 12 destroys some temporaries of a coroutine body twice.
-  void StartFade(lantern::Graphic* img, float alpha, float seconds);
-  void StartFade(lantern::CanvasGroup* group, float alpha, float seconds);
-  Tween FadeImage(lantern::Graphic* img, float alpha, float seconds);
-  Tween FadeGroup(lantern::CanvasGroup* group, float alpha, float seconds);
-  // Types `talk` into the text over `seconds`, rich-text tags applied.
-  Tween TypeText(lantern::Text* text, const std::string& talk, float seconds);
+  // Fades that nothing waits for. Coroutines keep every tween they wait for
+  // in a named local and start the others through these: g++ 12 destroys
+  // some temporaries of a coroutine body twice.
+  static void StartFade(lantern::Graphic* g, float alpha, float seconds);
+  static void StartFade(lantern::CanvasGroup* g, float alpha, float seconds);
   // Registers a tween as the current one (a tap completes it).
-  Tween Register(Tween t) { return nowteen = std::move(t); }
+  lantern::TweenPtr Register(lantern::TweenPtr t) { return nowteen = std::move(t); }
 
   bool reset_ = false;
-  TweenHost tweens_;
 };
 
 // Shows a picture on an image: the image draws it by name.

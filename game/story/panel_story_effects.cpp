@@ -1,6 +1,7 @@
 // The story stage's full-screen effects: background and place-name plate,
 // screen text, screen shake, the dark, memory and CG layers and the closing
 // sequence.
+#include "engine/tween/tweens.h"
 #include "game/story/panel_story.h"
 
 using lantern::Task;
@@ -19,64 +20,65 @@ Task PanelStory::IE_ChangeBg(Picture scene) {
   const float t = secFade * TimeScale;
   if (Background && Background->color.a == 1) {
     if (GroupPlaceName && GroupPlaceName->alpha == 1) StartFade(GroupPlaceName.get(), 0, t);
-    Tween out = Register(FadeImage(Background.get(), 0, t));
-    co_await AwaitTween(out);
+    lantern::TweenPtr out = Register(lantern::tween::Fade(Background.get(), 0, t));
+    co_await out->Wait();
   }
-  if (!scene) co_return;
+  if (!scene || !Background) co_return;
   backgroundPicture = scene;
   ShowPicture(Background.get(), scene);
   if (GroupPlaceName && GroupPlaceName->alpha == 0) StartFade(GroupPlaceName.get(), 1, t);
-  Tween in = Register(FadeImage(Background.get(), 1, t));
-  co_await AwaitTween(in);
+  lantern::TweenPtr in = Register(lantern::tween::Fade(Background.get(), 1, t));
+  co_await in->Wait();
 }
 
 Task PanelStory::IE_ScreenText(std::string talk) {
   if (ScreenText) ScreenText->text = talk;
-  lantern::Ref<lantern::Object> mask = RectMaskScreen;
-  const float w = mask ? mask->rect.sizeDelta.x : 0;
-  const float h0 = mask ? mask->rect.sizeDelta.y : 0;
+  lantern::Object* mask = RectMaskScreen.get();
+  if (!mask) co_return;
+  const float w = mask->rect.sizeDelta.x;
   Show(GroupScreenText.get(), true);
   StartFade(GroupScreenText.get(), 1, secFade);
-  Tween grow = Register(tweens_.Start(secFadeScreenText, [mask, w, h0](float t) {
-    if (auto* m = mask.get()) m->rect.sizeDelta = {w, h0 + (600 - h0) * t};
-  }));
-  lantern::Ref<lantern::Component> self(this);
-  grow->onComplete = [this, self] {
-    if (self) TweenComplete();
-  };
-  co_await AwaitTween(grow);
+  lantern::TweenPtr grow = Register(lantern::tween::SizeDelta(mask, {w, 600}, secFadeScreenText));
+  grow->OnComplete([this] { TweenComplete(); });  // bound to the mask, which the stage holds
+  co_await grow->Wait();
   co_await WaitForEnter();
-  if (auto* m = mask.get()) m->rect.sizeDelta = {w, 0};
-  Tween hide = Register(FadeGroup(GroupScreenText.get(), 0, secFade));
-  Show(GroupScreenText.get(), false);
+  if (lantern::Object* m = RectMaskScreen.get()) m->rect.sizeDelta = {w, 0};
+  if (GroupScreenText) {
+    lantern::TweenPtr hide = Register(lantern::tween::Fade(GroupScreenText.get(), 0, secFade));
+    Show(GroupScreenText.get(), false);
+  }
 }
 
 Task PanelStory::IE_ScreenShake() {
-  Tween shake = Register(ShakePosition(tweens_, gameObject(), 1.2f, 30, 10, 90));
-  co_await AwaitTween(shake);
+  lantern::TweenPtr shake = Register(lantern::tween::ShakePosition(gameObject(), 1.2f, 30.0f, 10, 90, true));
+  co_await shake->Wait();
 }
 
 Task PanelStory::IE_DarkIn() {
   Show(Black.get(), true);
-  Tween fade = Register(FadeImage(Black.get(), 1, secFade));
-  co_await AwaitTween(fade);
+  if (!Black) co_return;
+  lantern::TweenPtr fade = Register(lantern::tween::Fade(Black.get(), 1, secFade));
+  co_await fade->Wait();
 }
 
 Task PanelStory::IE_DarkOut() {
-  Tween fade = Register(FadeImage(Black.get(), 0, secFade));
-  co_await AwaitTween(fade);
+  if (!Black) co_return;
+  lantern::TweenPtr fade = Register(lantern::tween::Fade(Black.get(), 0, secFade));
+  co_await fade->Wait();
   Show(Black.get(), false);
 }
 
 Task PanelStory::IE_MemoryIn() {
   Show(Yellow.get(), true);
-  Tween fade = Register(FadeImage(Yellow.get(), 0.25f, secFade));
-  co_await AwaitTween(fade);
+  if (!Yellow) co_return;
+  lantern::TweenPtr fade = Register(lantern::tween::Fade(Yellow.get(), 0.25f, secFade));
+  co_await fade->Wait();
 }
 
 Task PanelStory::IE_MemoryOut() {
-  Tween fade = Register(FadeImage(Yellow.get(), 0, secFade));
-  co_await AwaitTween(fade);
+  if (!Yellow) co_return;
+  lantern::TweenPtr fade = Register(lantern::tween::Fade(Yellow.get(), 0, secFade));
+  co_await fade->Wait();
   Show(Yellow.get(), false);
 }
 
@@ -86,13 +88,15 @@ Task PanelStory::IE_CGIn(Picture scene) {
     ShowPicture(CG.get(), scene);
   }
   Show(CG.get(), true);
-  Tween fade = Register(FadeImage(CG.get(), 1, secFade));
-  co_await AwaitTween(fade);
+  if (!CG) co_return;
+  lantern::TweenPtr fade = Register(lantern::tween::Fade(CG.get(), 1, secFade));
+  co_await fade->Wait();
 }
 
 Task PanelStory::IE_CGOut() {
-  Tween fade = Register(FadeImage(CG.get(), 0, secFade));
-  co_await AwaitTween(fade);
+  if (!CG) co_return;
+  lantern::TweenPtr fade = Register(lantern::tween::Fade(CG.get(), 0, secFade));
+  co_await fade->Wait();
   Show(CG.get(), false);
 }
 

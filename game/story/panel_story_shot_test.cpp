@@ -53,6 +53,9 @@ class StageShotTest : public ::testing::Test {
     Engine::Get().ResetForTest();
     LocalStore::SetBackend(nullptr);
     SystemData::PlayerData = PlayerData();
+    SystemData::PlayerData.Name = "Alma";
+    SystemData::ManData = ManData();
+    SystemData::ManData.Name = "Gil";
     StoryContent::Install(std::make_shared<FakeContent>());
     lantern::ForgetSprites();
     lantern::SpriteSource = Solid;

@@ -51,7 +51,9 @@ class StageTest : public ::testing::Test {
     Engine::Get().ResetForTest();
     LocalStore::SetBackend(nullptr);
     SystemData::PlayerData = PlayerData();
+    SystemData::PlayerData.Name = "Alma";
     SystemData::ManData = ManData();
+    SystemData::ManData.Name = "Gil";
     content = std::make_shared<FakeContent>();
     StoryContent::Install(content);
     World::Get().SetSceneSource(ReadScene);
@@ -201,7 +203,6 @@ TEST_F(StageTest, TapsCompleteALineThenPassItAndLatchBetweenLines) {
 TEST_F(StageTest, TheNamePlateAndHeadFollowTheSpeaker) {
   Open();
   SystemData::ManData.Name = "Bram";
-  content->man = "Bram";
   struct Case {
     std::string name;
     bool plate;

@@ -1,7 +1,7 @@
 #include "game/story/role_ctrl.h"
 
 #include "engine/scene/registry.h"
-#include "engine/time/clock.h"
+#include "engine/tween/tweens.h"
 #include "game/story/panel_story.h"
 
 LANTERN_REGISTER(RoleCtrl) {
@@ -9,10 +9,6 @@ LANTERN_REGISTER(RoleCtrl) {
   t.Field("Full", &RoleCtrl::Full);
   t.Field("Face", &RoleCtrl::Face);
   t.Field("TimeScale", &RoleCtrl::TimeScale);
-}
-
-void RoleCtrl::Update() {
-  tweens_.Step(lantern::Clock::Get().DeltaTime());
 }
 
 void RoleCtrl::SetFull(Picture sprite) {
@@ -29,7 +25,7 @@ void RoleCtrl::SetFace(Picture sprite) {
 }
 
 void RoleCtrl::SetTimeScale(float value) {
-  if (IsPlaying(nowteen)) nowteen->Complete();
+  if (nowteen && !nowteen->IsDone()) nowteen->Complete();
   nowteen = nullptr;
   TimeScale = value;
 }
@@ -53,55 +49,49 @@ void RoleCtrl::EndStory() {
   if (auto* face = Face.get()) ShowPicture(face, nullptr);
 }
 
-Tween RoleCtrl::MoveX(float x, float seconds) {
-  lantern::Ref<lantern::Object> self(gameObject());
-  float from = GetPos();
-  return nowteen = tweens_.Start(seconds, [self, from, x](float t) {
-    if (auto* o = self.get()) o->transform.localPosition.x = from + (x - from) * t;
-  });
+lantern::TweenPtr RoleCtrl::MoveX(float x, float seconds) {
+  return nowteen = lantern::tween::LocalMoveX(gameObject(), x, seconds);
 }
 
-Tween RoleCtrl::FadeTo(float alpha, float seconds) {
-  lantern::Ref<lantern::CanvasGroup> group = Group;
-  float from = group ? group->alpha : 1;
-  return nowteen = tweens_.Start(seconds, [group, from, alpha](float t) {
-    if (auto* g = group.get()) g->alpha = from + (alpha - from) * t;
-  });
+lantern::TweenPtr RoleCtrl::FadeTo(float alpha, float seconds) {
+  if (!Group) return nowteen = lantern::tween::Delay(seconds, [] {});
+  return nowteen = lantern::tween::Fade(Group.get(), alpha, seconds);
 }
 
 // Each tween is held in a named local while waited for: g++ 12 destroys some
 // temporaries of a coroutine body twice.
 lantern::Task RoleCtrl::WalkTo(float x) {
-  Tween move = MoveX(x, 0.5f * TimeScale);
-  co_await AwaitTween(move);
+  lantern::TweenPtr move = MoveX(x, 0.5f * TimeScale);
+  co_await move->Wait();
 }
 
 lantern::Task RoleCtrl::WalkIn(float x) {
   SetAlpha(1);
   SetPos(kEnterX);
-  Tween move = MoveX(x, 1.2f * TimeScale);
-  co_await AwaitTween(move);
+  lantern::TweenPtr move = MoveX(x, 1.2f * TimeScale);
+  co_await move->Wait();
 }
 
 lantern::Task RoleCtrl::WalkOut() {
-  Tween move = MoveX(kLeaveX, 1.2f * TimeScale);
-  co_await AwaitTween(move);
+  lantern::TweenPtr move = MoveX(kLeaveX, 1.2f * TimeScale);
+  co_await move->Wait();
 }
 
 lantern::Task RoleCtrl::FadeIn(float x) {
   SetAlpha(0);
   SetPos(x);
-  Tween fade = FadeTo(1, 0.8f * TimeScale);
-  co_await AwaitTween(fade);
+  lantern::TweenPtr fade = FadeTo(1, 0.8f * TimeScale);
+  co_await fade->Wait();
 }
 
 lantern::Task RoleCtrl::FadeOut() {
-  Tween fade = FadeTo(0, 0.8f * TimeScale);
-  co_await AwaitTween(fade);
+  lantern::TweenPtr fade = FadeTo(0, 0.8f * TimeScale);
+  co_await fade->Wait();
   SetPos(kParkX);
 }
 
 lantern::Task RoleCtrl::Shake() {
-  Tween shake = nowteen = ShakePosition(tweens_, gameObject(), 1.2f * TimeScale, 20, 10, 90);
-  co_await AwaitTween(shake);
+  lantern::TweenPtr shake = nowteen =
+      lantern::tween::ShakePosition(gameObject(), 1.2f * TimeScale, 20.0f, 10, 90, true);
+  co_await shake->Wait();
 }

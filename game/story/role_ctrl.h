@@ -5,10 +5,10 @@
 
 #include "engine/scene/object.h"
 #include "engine/scene/ref.h"
+#include "engine/tween/tween.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "game/story/story_content.h"
-#include "game/story/story_tween.h"
 
 class RoleCtrl : public lantern::Component {
  public:
@@ -16,12 +16,10 @@ class RoleCtrl : public lantern::Component {
   lantern::Ref<lantern::Image> Full;
   lantern::Ref<lantern::Image> Face;
   float TimeScale = 1;
-  Tween nowteen;
+  lantern::TweenPtr nowteen;
 
   // Where walks start and end and where a faded-out role is parked.
   static constexpr float kEnterX = 2100, kLeaveX = -2000, kParkX = 2100;
-
-  void Update() override;
 
   void SetFull(Picture sprite);
   void SetFace(Picture sprite);
@@ -42,7 +40,6 @@ class RoleCtrl : public lantern::Component {
   Picture fullPicture, facePicture;
 
  private:
-  Tween MoveX(float x, float seconds);
-  Tween FadeTo(float alpha, float seconds);
-  TweenHost tweens_;
+  lantern::TweenPtr MoveX(float x, float seconds);
+  lantern::TweenPtr FadeTo(float alpha, float seconds);
 };

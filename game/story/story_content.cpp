@@ -1,7 +1,5 @@
 #include "game/story/story_content.h"
 
-#include "game/shell/system_data.h"
-
 namespace {
 
 // The services of the running game. Until the content registry serves
@@ -24,8 +22,6 @@ class GameStoryContent : public StoryContent {
   Picture LoadAssetSprite(const std::string&, const std::string&) override { return nullptr; }
   std::optional<std::vector<Picture>> LoadBundleSprites(const std::string&) override { return std::nullopt; }
   void UnLoadAssetBundle(const std::string&) override {}
-  std::string PlayerName() override { return SystemData::PlayerData.Name; }
-  std::string ManName() override { return SystemData::ManData.Name; }
 
  private:
   std::map<std::string, std::shared_ptr<ChapterRows>> sheets_;

@@ -90,13 +90,4 @@ class StoryContent {
   // Every picture of a bundle; nothing when the bundle cannot be loaded.
   virtual std::optional<std::vector<Picture>> LoadBundleSprites(const std::string& bundle) = 0;
   virtual void UnLoadAssetBundle(const std::string& bundle) = 0;
-
-  // The player's and the man's names for the tags "<player>" and "<Gil>".
-  virtual std::string PlayerName() = 0;
-  virtual std::string ManName() = 0;
 };
-
-namespace StoryText {
-// Replaces every "<player>" by the player's name, then every "<Gil>" by the man's.
-std::string GetTagtoName(std::string_view str);
-}  // namespace StoryText

@@ -59,7 +59,6 @@ class FakeContent : public StoryContent {
   std::map<std::string, std::shared_ptr<ChapterRows>> cache;
   int depotsAdded = 0, sheetsFilled = 0;
   std::vector<std::string> spriteLoads, unloads;
-  std::string player = "Alma", man = "Gil";
 
   void AddChapter(const std::string& talkId, int32_t stage, int32_t start,
                   std::vector<DialogueChapter> rows) {
@@ -121,8 +120,6 @@ class FakeContent : public StoryContent {
     return out;
   }
   void UnLoadAssetBundle(const std::string& bundle) override { unloads.push_back(bundle); }
-  std::string PlayerName() override { return player; }
-  std::string ManName() override { return man; }
 };
 
 }  // namespace story_test

@@ -1,7 +1,5 @@
 #include "game/story/story_text.h"
 
-#include "game/story/story_content.h"
-
 namespace StoryText {
 namespace {
 
@@ -61,33 +59,6 @@ int VisibleCount(std::string_view text) {
   int n = 0;
   Walk(text, [&](std::string_view, bool tag) { n += tag ? 0 : 1; });
   return n;
-}
-
-std::string CutRichText(std::string_view text, int count) {
-  std::string out;
-  out.reserve(text.size());
-  int shown = 0;
-  Walk(text, [&](std::string_view p, bool tag) {
-    if (tag) {
-      out.append(p);
-    } else if (shown < count) {
-      out.append(p);
-      ++shown;
-    }
-  });
-  return out;
-}
-
-std::string GetTagtoName(std::string_view str) {
-  auto replace = [](std::string s, std::string_view tag, const std::string& name) {
-    for (size_t at = s.find(tag); at != std::string::npos; at = s.find(tag, at + name.size())) {
-      s.replace(at, tag.size(), name);
-    }
-    return s;
-  };
-  auto& content = StoryContent::Get();
-  std::string out = replace(std::string(str), "<player>", content.PlayerName());
-  return replace(std::move(out), "<Gil>", content.ManName());
 }
 
 }  // namespace StoryText

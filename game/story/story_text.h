@@ -1,5 +1,5 @@
-// Text helpers of the story stage: typing lengths and the partly typed form
-// of a rich text, whose tags are applied, never typed.
+// Text lengths of the story stage: how long a line types (tags are applied,
+// never typed, so they do not count).
 #pragma once
 
 #include <string>
@@ -14,8 +14,5 @@ int TypedLength(std::string_view text);
 int Utf16Length(std::string_view text);
 // Characters (code points) a player reads: tags not counted.
 int VisibleCount(std::string_view text);
-// The text cut after `count` readable characters, every tag kept in place so
-// colours apply to what is shown and open tags are closed as in the full text.
-std::string CutRichText(std::string_view text, int count);
 
 }  // namespace StoryText

@@ -6,6 +6,7 @@
 #include "engine/loop/engine.h"
 #include "engine/scene/registry.h"
 #include "game/shell/define.h"
+#include "game/shell/localization.h"
 #include "game/shell/sys_main.h"
 #include "game/shell/system_data.h"
 #include "game/story/panel_story.h"
@@ -282,8 +283,8 @@ Task SysStory::Command(DialogueChapter data) {
       }
       Picture head = FindRoleSprite(HeadName(data.RoleID, data.Avatar, data.Face));
       Picture face = FindRoleSprite(full + "_" + std::to_string(data.Face));
-      std::string speaker = StoryText::GetTagtoName(*name);
-      std::string line = StoryText::GetTagtoName(data.Dialogue_zh_TW);
+      std::string speaker = ToolKit::GetTagtoName(*name);
+      std::string line = ToolKit::GetTagtoName(data.Dialogue_zh_TW);
       stage->ChangeRoleFace(data.RoleID, face);
       stage->SetTalker(speaker, head);
       co_await stage->IE_Talk(line);
@@ -293,7 +294,7 @@ Task SysStory::Command(DialogueChapter data) {
       co_await Chose(data);
       break;
     case Cmd::ScreenText: {
-      std::string passage = StoryText::GetTagtoName(data.Dialogue_zh_TW);
+      std::string passage = ToolKit::GetTagtoName(data.Dialogue_zh_TW);
       co_await stage->IE_ScreenText(passage);
       break;
     }
@@ -369,7 +370,7 @@ Task SysStory::Chose(const DialogueChapter& data) {
     co_return;
   }
   for (size_t i = 0; i < sources.size(); ++i) {
-    std::string answer = StoryText::GetTagtoName(sources[i]->Dialogue_zh_TW);
+    std::string answer = ToolKit::GetTagtoName(sources[i]->Dialogue_zh_TW);
     stage->SetChoseText(static_cast<int>(i), answer, sources[i]->NextpKey, CallBackChose);
   }
   co_await stage->IE_Chose(data);

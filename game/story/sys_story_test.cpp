@@ -136,6 +136,9 @@ class StoryWalkTest : public ::testing::Test {
     Engine::Get().ResetForTest();
     LocalStore::SetBackend(nullptr);
     SystemData::PlayerData = PlayerData();
+    SystemData::PlayerData.Name = "Alma";
+    SystemData::ManData = ManData();
+    SystemData::ManData.Name = "Gil";
     content = std::make_shared<FakeContent>();
     StoryContent::Install(content);
     base = World::Get().CreateScene("Base");
