@@ -18,11 +18,13 @@
 // shared value keeps the loaded picture alive while the story holds it.
 class StoryPicture {
  public:
-  explicit StoryPicture(std::string name) : name_(std::move(name)) {}
+  explicit StoryPicture(std::string name, std::shared_ptr<const void> asset = {})
+      : name_(std::move(name)), asset_(std::move(asset)) {}
   const std::string& name() const { return name_; }
 
  private:
   std::string name_;
+  std::shared_ptr<const void> asset_;  // the loaded picture, kept while shown
 };
 using Picture = std::shared_ptr<const StoryPicture>;
 
