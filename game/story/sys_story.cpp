@@ -192,10 +192,8 @@ int32_t SysStory::GetNextpKey(const DialogueChapter& data, int32_t key) {
 Task SysStory::PlayDialogue() {
   IStoryStage* stage = Stage();
   if (!sheetDialogue || sheetDialogue->Count() == 0) {
-    {
-      std::string why = "the chapter " + TalkID + " has no rows";
-      co_await EndAsAtEnd(why);
-    }
+    std::string why = "the chapter " + TalkID + " has no rows";
+    co_await EndAsAtEnd(why);
     co_return;
   }
   stage->IsShowSkip(true);
@@ -208,17 +206,13 @@ Task SysStory::PlayDialogue() {
     if (isEnd) break;
     const DialogueChapter* found = sheetDialogue->Get(NowpKey);
     if (!found) {
-      {
-        std::string why = "the walk reached key " + std::to_string(NowpKey) + ", which has no row";
-        co_await EndAsAtEnd(why);
-      }
+      std::string why = "the walk reached key " + std::to_string(NowpKey) + ", which has no row";
+      co_await EndAsAtEnd(why);
       break;
     }
     if (Is(*found, Cmd::ChoseSrc)) {
-      {
-        std::string why = "the walk reached the choice row " + std::to_string(NowpKey);
-        co_await EndAsAtEnd(why);
-      }
+      std::string why = "the walk reached the choice row " + std::to_string(NowpKey);
+      co_await EndAsAtEnd(why);
       break;
     }
     DialogueChapter row = *found;
@@ -228,10 +222,8 @@ Task SysStory::PlayDialogue() {
     rowsThisFrame = now == frame ? rowsThisFrame + 1 : 0;
     frame = now;
     if (rowsThisFrame > sheetDialogue->Count() && NowpKey != 0) {
-      {
-        std::string why = "the rows from key " + std::to_string(NowpKey) + " lead round in a circle";
-        co_await EndAsAtEnd(why);
-      }
+      std::string why = "the rows from key " + std::to_string(NowpKey) + " lead round in a circle";
+      co_await EndAsAtEnd(why);
       break;
     }
   }
@@ -274,11 +266,9 @@ Task SysStory::Command(DialogueChapter data) {
     case Cmd::Talk: {
       auto name = StoryContent::Get().GetRoleName(data.RoleID);
       if (!name) {
-        {
-          std::string why = "role " + std::to_string(data.RoleID) + " of row " + std::to_string(data.pkey) +
-                            " has no DialogueRole row";
-          co_await EndAsAtEnd(why);
-        }
+        std::string why = "role " + std::to_string(data.RoleID) + " of row " + std::to_string(data.pkey) +
+                          " has no DialogueRole row";
+        co_await EndAsAtEnd(why);
         break;
       }
       Picture head = FindRoleSprite(HeadName(data.RoleID, data.Avatar, data.Face));
@@ -301,11 +291,9 @@ Task SysStory::Command(DialogueChapter data) {
     case Cmd::ChangeBg: {
       auto place = StoryContent::Get().GetSceneName(data.Scene);
       if (!place) {
-        {
-          std::string why = "scene " + std::to_string(data.Scene) + " of row " + std::to_string(data.pkey) +
-                            " has no DialogueScene row";
-          co_await EndAsAtEnd(why);
-        }
+        std::string why = "scene " + std::to_string(data.Scene) + " of row " + std::to_string(data.pkey) +
+                          " has no DialogueScene row";
+        co_await EndAsAtEnd(why);
         break;
       }
       stage->SetSceneName(*place);
@@ -363,10 +351,8 @@ Task SysStory::Chose(const DialogueChapter& data) {
     sources.push_back(src);
   }
   if (sources.empty()) {
-    {
-      std::string why = "the choice row " + std::to_string(data.pkey) + " offers nothing";
-      co_await EndAsAtEnd(why);
-    }
+    std::string why = "the choice row " + std::to_string(data.pkey) + " offers nothing";
+    co_await EndAsAtEnd(why);
     co_return;
   }
   for (size_t i = 0; i < sources.size(); ++i) {
