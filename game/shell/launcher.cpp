@@ -20,6 +20,8 @@
 #include "engine/time/clock.h"
 #include "game/net/game_http.h"
 #include "game/shell/define.h"
+#include "game/shell/local_store.h"
+#include "game/shell/local_store_engine.h"
 #include "game/shell/system_data.h"
 
 namespace fs = std::filesystem;
@@ -135,6 +137,7 @@ bool BootGame(const LaunchOptions& opt, std::string& error) {
     return false;
   }
   Log::SetFile((fs::path(Define::Paths::log) / "lantern.log").string());
+  LocalStore::SetBackend(MakeEngineLocalStore(Define::Paths::save));
   if (!ApplyDeploymentSettings(opt, error)) return false;
   lantern::Clock::Get().SetVirtual(opt.virtualClock);
   Game::InstallHttpTransport();

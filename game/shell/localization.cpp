@@ -42,10 +42,10 @@ std::string Localization::GetString(int pkey) {
 std::string ToolKit::GetTagtoName(const std::string& str) {
   // The man's state arrives with the player's: an empty player name means
   // neither is loaded yet.
-  if (SystemData::PlayerData.Name.empty()) return str;
+  if (SystemData::PlayerData.PlayerName.empty()) return str;
   std::string s = str;
   if (s.find("<player>") != std::string::npos)
-    ReplaceAll(s, "<player>", AsShownName(SystemData::PlayerData.Name));
+    ReplaceAll(s, "<player>", AsShownName(SystemData::PlayerData.PlayerName));
   if (s.find("<Gil>") != std::string::npos) ReplaceAll(s, "<Gil>", AsShownName(SystemData::ManData.Name));
   return s;
 }

@@ -46,12 +46,12 @@ TEST_F(LocalizationTest, NotFoundWithoutARowOrBeforeTheDeviceData) {
 
 TEST_F(LocalizationTest, NameTagsAndLineBreaks) {
   EXPECT_EQ(SysMain::GetStringBypKey(9), "Hello <player>\n");  // before login the tags stay
-  SystemData::PlayerData.Name = "Ann";
+  SystemData::PlayerData.PlayerName = "Ann";
   SystemData::ManData.Name = "Gil";
   EXPECT_EQ(SysMain::GetStringBypKey(9), "Hello Ann\n");
   EXPECT_EQ(SysMain::GetStringBypKey(10), "Gil, Gil and Ann");
   // A name is shown as typed, even when it looks like a tag.
-  SystemData::PlayerData.Name = "<color=red>Bo";
+  SystemData::PlayerData.PlayerName = "<color=red>Bo";
   lantern::Text shown;
   shown.text = SysMain::GetStringBypKey(9);
   EXPECT_EQ(shown.PlainText(), "Hello <color=red>Bo\n");

@@ -30,10 +30,9 @@ void G_Item::Refresh() {
     return;
   }
   if (!SysMain::instance) return;
-  const auto& items = SystemData::PlayerData.Items;
-  auto entry = items.find(ItemID);
-  if (entry == items.end()) return;
-  int held = entry->second;
+  const ::Items* entry = SystemData::PlayerData.GetItem(ItemID);
+  if (!entry) return;
+  int held = entry->Nums;
   if (lantern::Text* t = TextInBagNum.get()) t->text = Localization::Format("{0}", {held});
   if (lantern::Text* t = Name.get()) t->text = SysMain::GetStringBypKey(ItemID);
   if (lantern::Image* img = imgIcon.get()) {

@@ -114,7 +114,7 @@ TEST_F(UITest, TipCallbackRunsOnceWhenItsCloseStarts) {
 }
 
 TEST_F(UITest, CheckBoxPlainAndPaying) {
-  SystemData::PlayerData.Items[Define::AssignItem::Cash] = 150;
+  SystemData::PlayerData.UpdateItemNums(Define::AssignItem::Cash, 150);
   struct Case {
     int itemid, paycount;
     bool ok_shown, pay_usable;
@@ -244,7 +244,7 @@ TEST_F(UITest, GuiPassRaisesTouchWhileTouched) {
 }
 
 TEST_F(UITest, ItemViewShowsCountsNeedsAndGains) {
-  SystemData::PlayerData.Items[2010600] = 3;
+  SystemData::PlayerData.UpdateItemNums(2010600, 3);
   texts[2010600] = {"貓糧", "猫粮", "Cat food"};
   std::ofstream(dir / "Prefeb/Test_Item.prefab") << R"({"name":"Item","rect":{"size":[100,100]},
     "components":[{"type":"G_Item","imgIcon":"Icon","TextNum":"Num","TextInBagNum":"Bag","Name":"Name"}],
@@ -259,7 +259,7 @@ TEST_F(UITest, ItemViewShowsCountsNeedsAndGains) {
   EXPECT_EQ(item->Name->text, "Cat food");
   EXPECT_EQ(item->imgIcon->sprite, "ITEM_2010600");
   EXPECT_EQ(item->imgIcon->color.a, 1);
-  SystemData::PlayerData.Items[2010600] = 7;
+  SystemData::PlayerData.UpdateItemNums(2010600, 7);
   UIManager::RefreshItemUI(2010600);
   EXPECT_EQ(item->TextNum->text, "7/5");
   item->SetItem(2010600, 5, 2);  // a gain replaces the need text
