@@ -53,7 +53,7 @@ class StageShotTest : public ::testing::Test {
     Engine::Get().ResetForTest();
     LocalStore::SetBackend(nullptr);
     SystemData::PlayerData = PlayerData();
-    SystemData::PlayerData.Name = "Alma";
+    SystemData::PlayerData.PlayerName = "Alma";
     SystemData::ManData = ManData();
     SystemData::ManData.Name = "Gil";
     StoryContent::Install(std::make_shared<FakeContent>());

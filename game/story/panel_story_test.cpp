@@ -51,7 +51,7 @@ class StageTest : public ::testing::Test {
     Engine::Get().ResetForTest();
     LocalStore::SetBackend(nullptr);
     SystemData::PlayerData = PlayerData();
-    SystemData::PlayerData.Name = "Alma";
+    SystemData::PlayerData.PlayerName = "Alma";
     SystemData::ManData = ManData();
     SystemData::ManData.Name = "Gil";
     content = std::make_shared<FakeContent>();
