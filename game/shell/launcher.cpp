@@ -9,6 +9,7 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/assets/asset_folders.h"
 #include "engine/audio/audio.h"
 #include "engine/json/value.h"
 #include "engine/log/log.h"
@@ -129,6 +130,10 @@ bool ApplyDeploymentSettings(const LaunchOptions& opt, std::string& error) {
 
 bool BootGame(const LaunchOptions& opt, std::string& error) {
   Define::Paths::Init(opt.dataDir, opt.contentDir);
+  // The content folder holds the built-in bundles, templates (Prefeb/),
+  // sounds and scenes; downloaded bundles go to the data folder.
+  lantern::AssetFolders::SetContentRoot(opt.contentDir);
+  lantern::AssetFolders::SetWritable(Define::Paths::doc);
   std::error_code ec;
   fs::create_directories(Define::Paths::log, ec);
   fs::create_directories(Define::Paths::save, ec);

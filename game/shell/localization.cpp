@@ -50,39 +50,27 @@ std::string ToolKit::GetTagtoName(const std::string& str) {
   return s;
 }
 
-std::string Localization::LanguageFromSystem(const std::string& locale) {
-  std::string l;
-  for (char c : locale) l.push_back(char(std::tolower(static_cast<unsigned char>(c))));
-  if (l.rfind("zh", 0) != 0) return Define::Language::Eng;
-  for (const char* t : {"hant", "_tw", "-tw", "_hk", "-hk", "_mo", "-mo", "cht"})
-    if (l.find(t) != std::string::npos) return Define::Language::Cht;
-  return Define::Language::Chs;
+const std::string& Localization::CurrentLanguage() {
+  return SystemData::instance ? SystemData::instance->Language : fallbackLanguage_;
+}
+
+void Localization::UseLanguage(const std::string& language) {
+  if (SystemData::instance) SystemData::instance->Language = language;
+  else fallbackLanguage_ = language;
 }
 
 void Localization::LoadLanguage() {
-  std::string stored = LocalStore::GetString("Language", "");
-  if (!stored.empty()) {
-    Language = stored;
-    return;
-  }
-  std::string sys;
-  if (systemLanguage) {
-    sys = systemLanguage();
-  } else {
-    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-      if (const char* v = std::getenv(var); v && *v) {
-        sys = v;
-        break;
-      }
-    }
-  }
-  Language = LanguageFromSystem(sys);
+  if (SystemData::instance) SystemData::instance->LoadLanguage();
+  else fallbackLanguage_ = LocalStore::GetString("Language", Define::Language::Eng);
 }
 
 void Localization::SaveLanguage(const std::string& language) {
-  Language = language;
-  // The store's writes are durable when the call returns.
-  LocalStore::SetString("Language", language);
+  if (SystemData::instance) {
+    SystemData::instance->SaveLanguage(language);
+  } else {
+    fallbackLanguage_ = language;
+    LocalStore::SetString("Language", language);
+  }
 }
 
 std::string FormatDateTime(lantern::WallTime t) {

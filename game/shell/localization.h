@@ -21,33 +21,27 @@ class Localization {
   // The rows, once the localization sheet is loaded (null: none yet).
   static void SetTable(Table table) { table_ = std::move(table); }
 
-  // The current language code ("zh-CHT", "zh-CHS", "en_US", "ja-JP"),
-  // kept here until the device data holds it; every read goes through
-  // CurrentLanguage().
-  static inline std::string Language;
-  static const std::string& CurrentLanguage() { return Language; }
-  // The device's language as the system reports it ("zh_TW.UTF-8", "zh-Hans",
-  // "en_US"); set by the device layer. Without it LANG / LC_ALL is read.
-  static inline std::function<std::string()> systemLanguage;
+  // The current language code ("zh-CHT", "zh-CHS", "en_US", "ja-JP"): the
+  // device data's, or, before the device data exists, the one set here.
+  static const std::string& CurrentLanguage();
+  // Sets the current language without storing it.
+  static void UseLanguage(const std::string& language);
+  // The stored language or else the device's (through the device data).
+  static void LoadLanguage();
+  // Sets and stores the language.
+  static void SaveLanguage(const std::string& language);
 
   // The display text of a key: the language's column, "\n" pairs made line
   // breaks, name tags replaced. Without the device data or a row:
   // "Not found " followed by the key.
   static std::string GetString(int pkey);
-  // Reads the stored "Language"; when it is empty, takes the device's
-  // language (not stored).
-  static void LoadLanguage();
-  // Sets and stores the language.
-  static void SaveLanguage(const std::string& language);
-  // "zh-CHT" for Traditional Chinese locales, "zh-CHS" for Simplified ones,
-  // "en_US" for every other.
-  static std::string LanguageFromSystem(const std::string& locale);
 
   static std::string Format(const std::string& fmt, const std::vector<lantern::FormatArg>& args) {
     return lantern::Format(fmt, args);
   }
 
  private:
+  static inline std::string fallbackLanguage_;
   static inline Table table_;
 };
 

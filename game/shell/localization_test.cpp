@@ -20,7 +20,6 @@ class LocalizationTest : public UITest {
     texts[10] = {"", "", "<Gil>, <Gil> and <player>"};
   }
   void TearDown() override {
-    Localization::systemLanguage = nullptr;
     LocalStore::SetBackend(nullptr);
     UITest::TearDown();
   }
@@ -30,7 +29,7 @@ TEST_F(LocalizationTest, ColumnByLanguageWithJapaneseReadingEnglish) {
   std::pair<const char*, const char*> cases[] = {{"zh-CHT", "繁"}, {"zh-CHS", "简"}, {"en_US", "Eng"},
                                                  {"ja-JP", "Eng"}, {"", "Eng"},      {"zh-TW", "Eng"}};
   for (auto& [lang, want] : cases) {
-    Localization::Language = lang;
+    Localization::UseLanguage(lang);
     EXPECT_EQ(SysMain::GetStringBypKey(7), want) << lang;
   }
   EXPECT_EQ(SysMain::GetStringBypKey(8), "");
@@ -59,22 +58,12 @@ TEST_F(LocalizationTest, NameTagsAndLineBreaks) {
             "<noparse><</noparse>color=red>Bo<noparse><</noparse>color=red>Bo");
 }
 
-TEST_F(LocalizationTest, LanguageFromTheStoreOrTheDevice) {
-  std::pair<const char*, const char*> cases[] = {{"zh_CN.UTF-8", "zh-CHS"}, {"zh-Hans", "zh-CHS"},
-                                                 {"zh_TW.UTF-8", "zh-CHT"}, {"zh_HK", "zh-CHT"},
-                                                 {"fr_FR.UTF-8", "en_US"},  {"", "en_US"}};
-  for (auto& [sys, want] : cases) {
-    std::string s = sys;
-    Localization::systemLanguage = [s] { return s; };
-    Localization::LoadLanguage();
-    EXPECT_EQ(Localization::Language, want) << sys;
-    EXPECT_FALSE(LocalStore::HasKey("Language"));  // a choice from the device is not stored
-  }
-  Localization::SaveLanguage("zh-CHT");
+TEST_F(LocalizationTest, LanguageIsTheDeviceDataOnes) {
+  // The choice itself (store, then device) is the device data's; the texts follow it.
+  SystemData::instance->SaveLanguage("zh-CHT");
+  EXPECT_EQ(Localization::CurrentLanguage(), "zh-CHT");
   EXPECT_EQ(LocalStore::GetString("Language"), "zh-CHT");
-  Localization::Language = "en_US";
-  Localization::LoadLanguage();
-  EXPECT_EQ(Localization::Language, "zh-CHT");
+  EXPECT_EQ(SysMain::GetStringBypKey(7), "繁");
 }
 
 TEST_F(LocalizationTest, LabelsFollowTheEventWhileShown) {
@@ -90,7 +79,7 @@ TEST_F(LocalizationTest, LabelsFollowTheEventWhileShown) {
   UIManager::EventUpdateLocalization.Invoke();
   EXPECT_EQ(text->text, "简");
   o->SetActive(false);
-  Localization::Language = "zh-CHT";
+  Localization::UseLanguage("zh-CHT");
   UIManager::EventUpdateLocalization.Invoke();
   EXPECT_EQ(text->text, "简");
   o->SetActive(true);

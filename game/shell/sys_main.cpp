@@ -5,6 +5,7 @@
 #include "engine/log/log.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"
+#include "game/content/toolkit_scenes.h"
 #include "game/net/post_http.h"
 #include "game/shell/localization.h"
 #include "game/shell/system_data.h"
@@ -50,13 +51,7 @@ lantern::SequenceHandle SysMain::SendToSever(PacketA packet) {
 std::string SysMain::GetStringBypKey(int pkey) { return Localization::GetString(pkey); }
 
 Task SysMain::ChangeScene(std::string del, std::string add) {
-  Hold(true);
-  if (add != SystemData::strNowScene) {
-    co_await lantern::World::Get().LoadScene(add);
-    SystemData::strNowScene = add;
-  }
-  co_await lantern::World::Get().UnloadScene(del);
-  Hold(false);
+  co_await ToolKit::ChangeScene(std::move(del), std::move(add));
 }
 
 Task SysMain::ToPatch() {

@@ -64,7 +64,7 @@ class UITest : public ::testing::Test {
       if (it == texts.end()) return std::nullopt;
       return it->second;
     });
-    Localization::Language = "en_US";
+    Localization::UseLanguage("en_US");
     SystemData::PlayerData = {};
     SystemData::ManData = {};
     mgr = UIPopupMgr::instance;
@@ -75,7 +75,7 @@ class UITest : public ::testing::Test {
     lantern::Engine::Get().ResetForTest();
     SysMain::instance = nullptr;
     Localization::SetTable(nullptr);
-    Localization::Language.clear();
+    Localization::UseLanguage("");
     SystemData::PlayerData = {};
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);

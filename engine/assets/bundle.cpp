@@ -1,0 +1,353 @@
+#include "engine/assets/bundle.h"
+
+#include <zip.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "engine/assets/png_codec.h"
+#include "engine/json/value.h"
+
+namespace lantern {
+
+namespace {
+
+std::mutex& RegistryMutex() {
+  static std::mutex m;
+  return m;
+}
+std::vector<std::weak_ptr<Bundle>>& Registry() {
+  static std::vector<std::weak_ptr<Bundle>> r;
+  return r;
+}
+
+void Register(const std::shared_ptr<Bundle>& b) {
+  std::lock_guard lock(RegistryMutex());
+  auto& r = Registry();
+  r.erase(std::remove_if(r.begin(), r.end(), [](auto& w) { return w.expired(); }), r.end());
+  r.push_back(b);
+}
+
+std::string BaseName(const std::string& path) {
+  auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool EndsWith(std::string_view s, std::string_view suffix) {
+  return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+}
+
+std::string_view StripRoot(std::string_view name) {
+  if (name.substr(0, kBundleAssetRoot.size()) == kBundleAssetRoot) {
+    name.remove_prefix(kBundleAssetRoot.size());
+  }
+  return name;
+}
+
+// The sprite name of an entry: its file name without ".png".
+std::string StemOf(std::string_view entry, std::string_view ext) {
+  auto slash = entry.find_last_of('/');
+  std::string_view file = slash == std::string_view::npos ? entry : entry.substr(slash + 1);
+  if (EndsWith(file, ext)) file.remove_suffix(ext.size());
+  return std::string(file);
+}
+
+// Cuts one rect out of a picture; nothing when the rect leaves the picture.
+std::optional<RgbaImage> Crop(const RgbaImage& src, int64_t x, int64_t y, int64_t w, int64_t h) {
+  if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > src.width || y + h > src.height) {
+    return std::nullopt;
+  }
+  RgbaImage out;
+  out.width = static_cast<int>(w);
+  out.height = static_cast<int>(h);
+  out.rgba.resize(static_cast<size_t>(w * h * 4));
+  for (int64_t row = 0; row < h; ++row) {
+    const uint8_t* from = &src.rgba[static_cast<size_t>(((y + row) * src.width + x) * 4)];
+    std::copy(from, from + w * 4, &out.rgba[static_cast<size_t>(row * w * 4)]);
+  }
+  return out;
+}
+
+}  // namespace
+
+const char* AssetExtension(AssetKind kind) {
+  switch (kind) {
+    case AssetKind::Text:
+      return "";
+    case AssetKind::Sprite:
+      return ".png";
+    case AssetKind::Atlas:
+      return ".atlas";
+    case AssetKind::Template:
+      return ".prefab";
+    case AssetKind::Skeleton:
+      return ".skel";
+  }
+  return "";
+}
+
+std::shared_ptr<Sprite> SpriteAtlas::GetSprite(const std::string& name) const {
+  auto it = sprites_.find(name);
+  return it == sprites_.end() ? nullptr : it->second;
+}
+
+Bundle::Bundle(std::string name, std::string bytes) : name_(std::move(name)), bytes_(std::move(bytes)) {}
+
+Bundle::~Bundle() {
+  if (archive_) zip_discard(archive_);
+}
+
+BundleOpenResult Bundle::Open(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {nullptr, "cannot open bundle file " + path};
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) return {nullptr, "cannot read bundle file " + path};
+  return OpenMemory(BaseName(path), std::move(ss).str());
+}
+
+BundleOpenResult Bundle::OpenMemory(std::string name, std::string bytes) {
+  auto b = std::shared_ptr<Bundle>(new Bundle(std::move(name), std::move(bytes)));
+  zip_error_t zerr;
+  zip_error_init(&zerr);
+  zip_source_t* src = zip_source_buffer_create(b->bytes_.data(), b->bytes_.size(), 0, &zerr);
+  if (!src) {
+    std::string msg = zip_error_strerror(&zerr);
+    zip_error_fini(&zerr);
+    return {nullptr, "bundle " + b->name_ + ": " + msg};
+  }
+  b->archive_ = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &zerr);
+  if (!b->archive_) {
+    std::string msg = zip_error_strerror(&zerr);
+    zip_error_fini(&zerr);
+    zip_source_free(src);
+    return {nullptr, "bundle " + b->name_ + " is not a valid archive: " + msg};
+  }
+  zip_error_fini(&zerr);
+  zip_int64_t n = zip_get_num_entries(b->archive_, 0);
+  for (zip_int64_t i = 0; i < n; ++i) {
+    const char* nm = zip_get_name(b->archive_, static_cast<zip_uint64_t>(i), 0);
+    if (!nm) continue;
+    std::string entry(nm);
+    if (entry.empty() || entry.back() == '/') continue;  // folders
+    if (b->entries_.emplace(entry, static_cast<size_t>(i)).second) b->order_.push_back(entry);
+  }
+  Register(b);
+  return {b, {}};
+}
+
+std::shared_ptr<AsyncResult<BundleOpenResult>> Bundle::OpenAsync(const std::string& path) {
+  return AsyncResult<BundleOpenResult>::Start([path] { return Open(path); });
+}
+
+bool Bundle::IsLoaded() const {
+  std::lock_guard lock(mu_);
+  return archive_ != nullptr;
+}
+
+std::vector<std::string> Bundle::AssetNames() const {
+  std::lock_guard lock(mu_);
+  std::vector<std::string> out;
+  if (!archive_) return out;
+  for (auto& e : order_) {
+    if (std::string_view(e).substr(0, kBundleAssetRoot.size()) == kBundleAssetRoot) {
+      out.push_back(e.substr(kBundleAssetRoot.size()));
+    }
+  }
+  return out;
+}
+
+std::string Bundle::EntryFor(std::string_view name, AssetKind kind) const {
+  std::string base = std::string(kBundleAssetRoot) + std::string(StripRoot(name));
+  std::vector<std::string> candidates;
+  std::string_view ext = AssetExtension(kind);
+  if (kind == AssetKind::Text) {
+    candidates = {base, base + ".json", base + ".txt"};
+  } else if (EndsWith(base, ext)) {
+    candidates = {base};
+  } else {
+    candidates = {base + std::string(ext)};
+  }
+  for (auto& c : candidates) {
+    if (entries_.count(c)) return c;
+  }
+  // Not at that path: any entry of the kind whose own file name matches, so
+  // content may sort pictures into sub-folders.
+  if (kind != AssetKind::Text && name.find('/') == std::string_view::npos) {
+    for (auto& e : order_) {
+      if (EndsWith(e, ext) && StemOf(e, ext) == name) return e;
+    }
+  }
+  return {};
+}
+
+bool Bundle::Contains(std::string_view name, AssetKind kind) const {
+  std::lock_guard lock(mu_);
+  return archive_ && !EntryFor(name, kind).empty();
+}
+
+bool Bundle::ReadEntry(const std::string& entry, std::string& out) {
+  std::lock_guard lock(mu_);
+  if (!archive_) return false;
+  auto it = entries_.find(entry);
+  if (it == entries_.end()) return false;
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_stat_index(archive_, it->second, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return false;
+  if (st.size > kMaxBundleEntryBytes) return false;
+  zip_file_t* f = zip_fopen_index(archive_, it->second, 0);
+  if (!f) return false;
+  out.assign(static_cast<size_t>(st.size), '\0');
+  size_t got = 0;
+  while (got < out.size()) {
+    zip_int64_t r = zip_fread(f, out.data() + got, out.size() - got);
+    if (r <= 0) break;
+    got += static_cast<size_t>(r);
+  }
+  // A last read checks the CRC at the end of the entry.
+  char extra;
+  bool ok = got == out.size() && zip_fread(f, &extra, 1) == 0;
+  zip_fclose(f);
+  return ok;
+}
+
+std::shared_ptr<Asset> Bundle::Decode(const std::string& entry, std::string_view name, AssetKind kind) {
+  std::string bytes;
+  if (!ReadEntry(entry, bytes)) return nullptr;
+  std::string_view ext = AssetExtension(kind);
+  std::string own = kind == AssetKind::Text ? std::string(StripRoot(name)) : StemOf(entry, ext);
+  switch (kind) {
+    case AssetKind::Text:
+      return std::make_shared<TextAsset>(own, std::move(bytes));
+    case AssetKind::Template:
+      return std::make_shared<TemplateAsset>(own, std::move(bytes));
+    case AssetKind::Skeleton:
+      return std::make_shared<SkeletonAsset>(own, std::move(bytes));
+    case AssetKind::Sprite: {
+      auto img = DecodePng(bytes);
+      if (!img) return nullptr;
+      return std::make_shared<Sprite>(own, std::move(*img));
+    }
+    case AssetKind::Atlas: {
+      auto doc = json::Parse(bytes);
+      if (!doc.ok() || !doc.value->IsObject()) return nullptr;
+      const json::Value& d = *doc.value;
+      std::string picture = entry.substr(0, entry.size() - ext.size()) + ".png";
+      if (auto* img = d.Find("image"); img && img->IsString()) {
+        auto slash = entry.find_last_of('/');
+        picture = entry.substr(0, slash + 1) + img->AsString();
+      }
+      std::string png;
+      if (!ReadEntry(picture, png)) return nullptr;
+      auto sheet = DecodePng(png);
+      if (!sheet) return nullptr;
+      std::map<std::string, std::shared_ptr<Sprite>> sprites;
+      for (auto& s : d["sprites"].AsArray()) {
+        std::string sname = s["name"].AsString();
+        auto cut = Crop(*sheet, s["x"].AsInt(-1), s["y"].AsInt(-1), s["w"].AsInt(0), s["h"].AsInt(0));
+        if (sname.empty() || !cut) return nullptr;  // a broken atlas is no atlas
+        sprites.emplace(sname, std::make_shared<Sprite>(sname, std::move(*cut)));
+      }
+      return std::make_shared<SpriteAtlas>(own, std::move(sprites));
+    }
+  }
+  return nullptr;
+}
+
+std::shared_ptr<Asset> Bundle::Load(std::string_view name, AssetKind kind) {
+  std::string entry;
+  {
+    std::lock_guard lock(mu_);
+    if (!archive_) return nullptr;
+    entry = EntryFor(name, kind);
+    if (entry.empty()) return nullptr;
+    auto it = cache_.find(entry);
+    if (it != cache_.end()) {
+      if (auto live = it->second.lock(); live && live->alive()) return live;
+    }
+  }
+  auto asset = Decode(entry, name, kind);
+  if (!asset) return nullptr;
+  std::lock_guard lock(mu_);
+  if (!archive_) return nullptr;  // unloaded while decoding
+  auto& slot = cache_[entry];
+  if (auto live = slot.lock(); live && live->alive()) return live;  // another thread won
+  slot = asset;
+  taken_.push_back(asset);
+  if (auto* atlas = dynamic_cast<SpriteAtlas*>(asset.get())) {
+    for (auto& [n, s] : atlas->sprites()) taken_.push_back(s);
+  }
+  return asset;
+}
+
+std::shared_ptr<TextAsset> Bundle::LoadText(std::string_view name) {
+  return std::static_pointer_cast<TextAsset>(Load(name, AssetKind::Text));
+}
+std::shared_ptr<Sprite> Bundle::LoadSprite(std::string_view name) {
+  return std::static_pointer_cast<Sprite>(Load(name, AssetKind::Sprite));
+}
+std::shared_ptr<SpriteAtlas> Bundle::LoadAtlas(std::string_view name) {
+  return std::static_pointer_cast<SpriteAtlas>(Load(name, AssetKind::Atlas));
+}
+std::shared_ptr<TemplateAsset> Bundle::LoadTemplate(std::string_view name) {
+  return std::static_pointer_cast<TemplateAsset>(Load(name, AssetKind::Template));
+}
+std::shared_ptr<SkeletonAsset> Bundle::LoadSkeleton(std::string_view name) {
+  return std::static_pointer_cast<SkeletonAsset>(Load(name, AssetKind::Skeleton));
+}
+
+std::vector<std::shared_ptr<Sprite>> Bundle::LoadAllSprites() {
+  std::vector<std::string> pngs;
+  {
+    std::lock_guard lock(mu_);
+    if (!archive_) return {};
+    for (auto& e : order_) {
+      if (std::string_view(e).substr(0, kBundleAssetRoot.size()) == kBundleAssetRoot && EndsWith(e, ".png")) {
+        pngs.push_back(e.substr(kBundleAssetRoot.size()));
+      }
+    }
+  }
+  std::vector<std::shared_ptr<Sprite>> out;
+  for (auto& n : pngs) {
+    if (auto s = LoadSprite(n)) out.push_back(std::move(s));
+  }
+  return out;
+}
+
+std::shared_ptr<AsyncResult<std::shared_ptr<Asset>>> Bundle::LoadAsync(std::string_view name,
+                                                                       AssetKind kind) {
+  auto self = shared_from_this();
+  return AsyncResult<std::shared_ptr<Asset>>::Start(
+      [self, n = std::string(name), kind] { return self->Load(n, kind); });
+}
+
+void Bundle::Unload(bool unloadObjects) {
+  std::lock_guard lock(mu_);
+  if (!archive_) return;
+  zip_discard(archive_);
+  archive_ = nullptr;
+  std::string().swap(bytes_);
+  if (unloadObjects) {
+    for (auto& w : taken_) {
+      if (auto a = w.lock()) a->Destroy();
+    }
+  }
+  taken_.clear();
+  cache_.clear();
+}
+
+std::vector<std::shared_ptr<Bundle>> Bundle::LoadedBundles() {
+  std::vector<std::shared_ptr<Bundle>> out;
+  std::lock_guard lock(RegistryMutex());
+  for (auto& w : Registry()) {
+    if (auto b = w.lock(); b && b->IsLoaded()) out.push_back(std::move(b));
+  }
+  return out;
+}
+
+void Bundle::UnloadAll(bool unloadObjects) {
+  for (auto& b : LoadedBundles()) b->Unload(unloadObjects);
+}
+
+}  // namespace lantern

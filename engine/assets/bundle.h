@@ -1,0 +1,92 @@
+// Content bundles: zip archives whose entries sit under "Assets/Asset/". An
+// asset is asked for by its name below that folder and its kind; the kind
+// gives the extension (see AssetExtension). Loaded assets are shared values
+// that may outlive their bundle; unloading "with objects" destroys them.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/assets/asset.h"
+#include "engine/assets/async_result.h"
+
+struct zip;
+
+namespace lantern {
+
+class Bundle;
+
+struct BundleOpenResult {
+  std::shared_ptr<Bundle> bundle;
+  std::string error;  // empty on success
+  bool ok() const { return bundle != nullptr; }
+};
+
+// Largest single entry we read, so a hostile archive cannot exhaust memory.
+constexpr size_t kMaxBundleEntryBytes = size_t{512} << 20;
+// The folder every asset sits under inside a bundle.
+inline constexpr std::string_view kBundleAssetRoot = "Assets/Asset/";
+
+class Bundle : public std::enable_shared_from_this<Bundle> {
+ public:
+  // Opens the archive at `path` (read whole into memory). A missing file and
+  // a file that is not a valid archive fail alike, with an error text.
+  static BundleOpenResult Open(const std::string& path);
+  // Opens an archive held in memory; `name` is the bundle name.
+  static BundleOpenResult OpenMemory(std::string name, std::string bytes);
+  // Open on a worker thread; poll done() once a frame.
+  static std::shared_ptr<AsyncResult<BundleOpenResult>> OpenAsync(const std::string& path);
+
+  ~Bundle();
+  Bundle(const Bundle&) = delete;
+  Bundle& operator=(const Bundle&) = delete;
+
+  const std::string& name() const { return name_; }
+  // False once the bundle has been unloaded; it then hands out nothing.
+  bool IsLoaded() const;
+  // Entry names below "Assets/Asset/", in archive order.
+  std::vector<std::string> AssetNames() const;
+  bool Contains(std::string_view name, AssetKind kind) const;
+
+  // Synchronous loads; nullptr when absent, undecodable or unloaded. Asking
+  // twice for a live asset gives the same object.
+  std::shared_ptr<TextAsset> LoadText(std::string_view name);
+  std::shared_ptr<Sprite> LoadSprite(std::string_view name);
+  std::shared_ptr<SpriteAtlas> LoadAtlas(std::string_view name);
+  std::shared_ptr<TemplateAsset> LoadTemplate(std::string_view name);
+  std::shared_ptr<SkeletonAsset> LoadSkeleton(std::string_view name);
+  std::shared_ptr<Asset> Load(std::string_view name, AssetKind kind);
+  // Every PNG of the bundle as a sprite named by its file name.
+  std::vector<std::shared_ptr<Sprite>> LoadAllSprites();
+  // Reading and decoding on a worker thread.
+  std::shared_ptr<AsyncResult<std::shared_ptr<Asset>>> LoadAsync(std::string_view name, AssetKind kind);
+
+  // Releases the archive. With `unloadObjects` every asset already taken
+  // from it is destroyed too; without, those stay alive.
+  void Unload(bool unloadObjects);
+  // Unloads every bundle of the process.
+  static void UnloadAll(bool unloadObjects);
+  static std::vector<std::shared_ptr<Bundle>> LoadedBundles();
+
+ private:
+  Bundle(std::string name, std::string bytes);
+  // Finds the archive entry of an asset; empty when none.
+  std::string EntryFor(std::string_view name, AssetKind kind) const;
+  bool ReadEntry(const std::string& entry, std::string& out);
+  std::shared_ptr<Asset> Decode(const std::string& entry, std::string_view name, AssetKind kind);
+
+  std::string name_;
+  std::string bytes_;
+  zip* archive_ = nullptr;
+  mutable std::mutex mu_;
+  std::unordered_map<std::string, size_t> entries_;  // full entry name -> index
+  std::vector<std::string> order_;                   // entry names in archive order
+  std::unordered_map<std::string, std::weak_ptr<Asset>> cache_;
+  std::vector<std::weak_ptr<Asset>> taken_;  // everything handed out, for unload
+};
+
+}  // namespace lantern

@@ -1,0 +1,221 @@
+#include "engine/assets/bundle.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "engine/assets/asset_folders.h"
+#include "engine/assets/png_codec.h"
+#include "engine/assets/resources.h"
+#include "engine/assets/zip_writer.h"
+
+namespace lantern {
+namespace {
+
+namespace fs = std::filesystem;
+
+RgbaImage Solid(int w, int h, uint8_t r) {
+  RgbaImage img;
+  img.width = w;
+  img.height = h;
+  img.rgba.assign(static_cast<size_t>(w * h * 4), 255);
+  for (size_t i = 0; i < img.rgba.size(); i += 4) img.rgba[i] = r;
+  return img;
+}
+
+class BundleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("lantern_bundle_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    Bundle::UnloadAll(false);
+    fs::remove_all(dir_);
+  }
+  // A bundle with one of each asset kind.
+  std::string MakeSample(const std::string& name) {
+    ZipWriter z;
+    z.Add("Assets/Asset/sheet/ActionData.json", "{\"pkey\":1}\n");
+    z.Add("Assets/Asset/role3_0.png", EncodePng(Solid(4, 2, 10)));
+    z.Add("Assets/Asset/faces/role3_0_1.png", EncodePng(Solid(2, 2, 20)));
+    RgbaImage sheet = Solid(8, 4, 0);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 4; x < 8; ++x) sheet.rgba[static_cast<size_t>((y * 8 + x) * 4)] = 200;
+    z.Add("Assets/Asset/Atlas_UI.png", EncodePng(sheet));
+    z.Add(
+        "Assets/Asset/Atlas_UI.atlas",
+        R"({"sprites":[{"name":"left","x":0,"y":0,"w":4,"h":4},{"name":"right","x":4,"y":0,"w":4,"h":4}]})");
+    z.Add("Assets/Asset/Panel_Card.prefab", "{\"name\":\"Panel_Card\"}");
+    z.Add("Assets/Asset/SpineMan.skel", "{\"width\":10}");
+    std::string path = (dir_ / name).string();
+    EXPECT_EQ(z.WriteFile(path), "");
+    return path;
+  }
+  fs::path dir_;
+};
+
+TEST_F(BundleTest, MissingAndInvalidFilesFailAlike) {
+  EXPECT_FALSE(Bundle::Open((dir_ / "nothing").string()).ok());
+  std::ofstream((dir_ / "garbage"), std::ios::binary) << "PK\x03\x04 not really a zip";
+  auto r = Bundle::Open((dir_ / "garbage").string());
+  EXPECT_FALSE(r.ok());
+  EXPECT_NE(r.error.find("garbage"), std::string::npos);
+  // A real archive cut in half.
+  std::string full = MakeSample("full");
+  std::ifstream in(full, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_FALSE(Bundle::OpenMemory("half", bytes.substr(0, bytes.size() / 2)).ok());
+}
+
+TEST_F(BundleTest, LoadsEachKindByNameAndSharesLiveAssets) {
+  auto r = Bundle::Open(MakeSample("ui_base"));
+  ASSERT_TRUE(r.ok()) << r.error;
+  auto& b = r.bundle;
+  EXPECT_EQ(b->name(), "ui_base");
+
+  auto text = b->LoadText("sheet/ActionData.json");
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->text(), "{\"pkey\":1}\n");
+  EXPECT_TRUE(b->LoadText("Assets/Asset/sheet/ActionData.json"));  // full name works too
+  EXPECT_FALSE(b->LoadText("sheet/Missing.json"));
+
+  auto sprite = b->LoadSprite("role3_0");
+  ASSERT_TRUE(sprite);
+  EXPECT_EQ(sprite->name(), "role3_0");
+  EXPECT_EQ(sprite->width(), 4);
+  EXPECT_EQ(sprite->height(), 2);
+  EXPECT_EQ(sprite->pixels()[0], 10);
+  EXPECT_EQ(b->LoadSprite("role3_0"), sprite);
+  EXPECT_TRUE(b->LoadSprite("role3_0_1")) << "found by its own name in a sub-folder";
+  EXPECT_FALSE(b->LoadSprite("Panel_Card")) << "kind decides the extension";
+
+  auto atlas = b->LoadAtlas("Atlas_UI");
+  ASSERT_TRUE(atlas);
+  auto right = atlas->GetSprite("right");
+  ASSERT_TRUE(right);
+  EXPECT_EQ(right->width(), 4);
+  EXPECT_EQ(right->pixels()[0], 200);
+  EXPECT_EQ(atlas->GetSprite("left")->pixels()[0], 0);
+  EXPECT_FALSE(atlas->GetSprite("middle"));
+
+  EXPECT_EQ(b->LoadTemplate("Panel_Card")->text(), "{\"name\":\"Panel_Card\"}");
+  EXPECT_EQ(b->LoadSkeleton("SpineMan")->text(), "{\"width\":10}");
+
+  std::vector<std::string> names;
+  for (auto& s : b->LoadAllSprites()) names.push_back(s->name());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Atlas_UI", "role3_0", "role3_0_1"}));
+}
+
+TEST_F(BundleTest, BrokenAtlasAndPictureGiveNothing) {
+  ZipWriter z;
+  z.Add("Assets/Asset/bad.png", "\x89PNG\r\n\x1a\n truncated");
+  z.Add("Assets/Asset/A.png", EncodePng(Solid(4, 4, 1)));
+  z.Add("Assets/Asset/A.atlas", R"({"sprites":[{"name":"x","x":2,"y":2,"w":4,"h":4}]})");
+  z.Add("Assets/Asset/B.atlas", "not json");
+  std::string path = (dir_ / "broken").string();
+  ASSERT_EQ(z.WriteFile(path), "");
+  auto b = Bundle::Open(path).bundle;
+  ASSERT_TRUE(b);
+  EXPECT_FALSE(b->LoadSprite("bad"));
+  EXPECT_FALSE(b->LoadAtlas("A")) << "a rect outside the picture";
+  EXPECT_FALSE(b->LoadAtlas("B"));
+}
+
+TEST_F(BundleTest, UnloadModesKeepOrDestroyWhatWasTaken) {
+  auto a = Bundle::Open(MakeSample("a")).bundle;
+  auto b = Bundle::Open(MakeSample("b")).bundle;
+  auto c = Bundle::Open(MakeSample("c")).bundle;
+  auto keptA = a->LoadSprite("role3_0");
+  auto keptB = b->LoadAtlas("Atlas_UI");
+  auto keptBSprite = keptB->GetSprite("left");
+  auto keptC = c->LoadText("sheet/ActionData.json");
+
+  a->Unload(false);
+  EXPECT_FALSE(a->IsLoaded());
+  EXPECT_TRUE(keptA->alive()) << "unloading without objects keeps them";
+  EXPECT_FALSE(a->LoadSprite("role3_0"));
+
+  b->Unload(true);
+  EXPECT_FALSE(keptB->alive());
+  EXPECT_FALSE(keptBSprite->alive()) << "sprites cut from an atlas go with it";
+  EXPECT_EQ(keptBSprite->width(), 4) << "the memory itself stays valid";
+
+  EXPECT_EQ(Bundle::LoadedBundles().size(), 1u);
+  Bundle::UnloadAll(true);
+  EXPECT_FALSE(c->IsLoaded());
+  EXPECT_FALSE(keptC->alive());
+  EXPECT_TRUE(Bundle::LoadedBundles().empty());
+}
+
+template <class T>
+void Poll(const std::shared_ptr<AsyncResult<T>>& r) {
+  for (int i = 0; i < 1000000 && !r->done(); ++i) std::this_thread::yield();
+  ASSERT_TRUE(r->done());
+}
+
+TEST_F(BundleTest, AsyncOpenAndLoadArePolled) {
+  auto open = Bundle::OpenAsync(MakeSample("async"));
+  Poll(open);
+  ASSERT_TRUE(open->result().ok());
+  auto load = open->result().bundle->LoadAsync("role3_0", AssetKind::Sprite);
+  Poll(load);
+  auto sprite = std::dynamic_pointer_cast<Sprite>(load->result());
+  ASSERT_TRUE(sprite);
+  EXPECT_EQ(sprite->width(), 4);
+
+  auto missing = Bundle::OpenAsync((dir_ / "absent").string());
+  Poll(missing);
+  EXPECT_FALSE(missing->result().ok());
+}
+
+TEST_F(BundleTest, DownloadedBundleWinsOverBuiltIn) {
+  fs::create_directories(dir_ / "data");
+  fs::create_directories(dir_ / "builtin");
+  AssetFolders::SetWritable((dir_ / "data").string());
+  AssetFolders::SetBuiltinBundles((dir_ / "builtin").string());
+  std::ofstream(dir_ / "builtin" / "sheet") << "x";
+  EXPECT_EQ(ResolveBundleFile("sheet"), (dir_ / "builtin" / "sheet").string());
+  std::ofstream(dir_ / "data" / "sheet") << "x";
+  EXPECT_EQ(ResolveBundleFile("sheet"), (dir_ / "data" / "sheet").string());
+  // A name that would leave the folders resolves to nothing.
+  EXPECT_EQ(ResolveBundleFile("../data/sheet"), "");
+  EXPECT_FALSE(Bundle::Open(ResolveBundleFile("/etc/passwd")).ok());
+}
+
+TEST_F(BundleTest, BuiltInResourcesByNameStayInsideTheirFolder) {
+  fs::create_directories(dir_ / "res" / "Prefeb" / "Tutorial");
+  std::ofstream(dir_ / "res" / "Prefeb" / "Tutorial" / "1000010.prefab") << "{\"name\":\"T\"}";
+  fs::create_directories(dir_ / "res" / "Sound");
+  std::ofstream(dir_ / "res" / "Sound" / "s_02.wav") << "RIFF";
+  AssetFolders::SetResources((dir_ / "res").string());
+  auto t = Resources::LoadTemplate("Prefeb/Tutorial/1000010");
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->text(), "{\"name\":\"T\"}");
+  EXPECT_FALSE(Resources::LoadTemplate("Prefeb/Panel_None"));
+  EXPECT_NE(Resources::AudioPath("Sound/s_02"), "");
+  EXPECT_EQ(Resources::AudioPath("Sound/s_99"), "");
+  for (const char* bad : {"../res/Sound/s_02", "/etc/passwd", "Sound//s_02", "Sound\\s_02", ""}) {
+    EXPECT_FALSE(IsSafeRelativeName(bad)) << bad;
+  }
+}
+
+TEST(PngCodec, RoundTripsAndRejectsJunk) {
+  RgbaImage img = Solid(3, 5, 77);
+  auto back = DecodePng(EncodePng(img));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->width, 3);
+  EXPECT_EQ(back->height, 5);
+  EXPECT_EQ(back->rgba, img.rgba);
+  EXPECT_EQ(EncodePng(img), EncodePng(img));
+  EXPECT_FALSE(DecodePng(""));
+  EXPECT_FALSE(DecodePng("\x89PNG\r\n\x1a\n"));
+}
+
+}  // namespace
+}  // namespace lantern

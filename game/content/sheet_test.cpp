@@ -1,0 +1,149 @@
+#include "game/content/sheet.h"
+
+#include <gtest/gtest.h>
+
+#include "game/content/content_fixture.h"
+#include "game/content/dictionary_converter.h"
+#include "game/content/sheets.h"
+
+namespace {
+
+using SheetDefine::ActionData;
+using SheetDefine::LoveLevelData;
+
+std::vector<std::pair<int32_t, int32_t>> KeysAndNameIds(const SheetLoveLevelData& s) {
+  std::vector<std::pair<int32_t, int32_t>> out;
+  for (auto& [k, row] : s) out.emplace_back(k, row.NameID);
+  return out;
+}
+
+TEST(Sheet, LineRules) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::pair<int32_t, int32_t>> rows;
+  };
+  const std::vector<Case> cases = {
+      {"trailing line feed", "{\"pkey\":0,\"NameID\":5}\n{\"pkey\":1,\"NameID\":6}\n", {{0, 5}, {1, 6}}},
+      {"no trailing line feed", "{\"pkey\":0,\"NameID\":5}\n{\"pkey\":1,\"NameID\":6}", {{0, 5}, {1, 6}}},
+      {"blank lines between rows",
+       "\n\n{\"pkey\":0,\"NameID\":5}\n\n\n{\"pkey\":1,\"NameID\":6}\n\n",
+       {{0, 5}, {1, 6}}},
+      {"windows line ends", "{\"pkey\":0,\"NameID\":5}\r\n{\"pkey\":1,\"NameID\":6}\r\n", {{0, 5}, {1, 6}}},
+      {"duplicate key keeps its first place",
+       "{\"pkey\":3,\"NameID\":1}\n{\"pkey\":4,\"NameID\":2}\n{\"pkey\":3,\"NameID\":9}\n",
+       {{3, 9}, {4, 2}}},
+      {"missing and null keys read as zero",
+       "{\"pkey\":7}\n{\"pkey\":8,\"NameID\":null,\"Other\":1}\n",
+       {{7, 0}, {8, 0}}},
+      {"empty file", "", {}},
+  };
+  for (auto& c : cases) {
+    SheetLoveLevelData sheet;
+    sheet.Merge(c.text);
+    EXPECT_EQ(KeysAndNameIds(sheet), c.rows) << c.name;
+    EXPECT_EQ(sheet.Count(), static_cast<int>(c.rows.size())) << c.name;
+  }
+}
+
+TEST(Sheet, BadLinesRaiseWithTheSheetName) {
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"lone carriage return line", "{\"pkey\":1}\r\n\r\n{\"pkey\":2}\r\n"},
+      {"blank spaces line", "{\"pkey\":1}\n  \n"},
+      {"not an object", "{\"pkey\":1}\n[1,2]\n"},
+      {"broken json", "{\"pkey\":1}\n{\"pkey\":\n"},
+      {"text in a number field", "{\"pkey\":1}\n{\"pkey\":\"2\"}\n"},
+      {"fraction in an int field", "{\"pkey\":1}\n{\"pkey\":2,\"NameID\":12.5}\n"},
+      {"number out of int32 range", "{\"pkey\":1}\n{\"pkey\":4294967296}\n"},
+  };
+  for (auto& c : cases) {
+    SheetLoveLevelData sheet;
+    try {
+      sheet.Merge(c.text);
+      ADD_FAILURE() << c.name << ": no exception";
+    } catch (const ExceptionSheetParse& e) {
+      EXPECT_STREQ(e.what(), " { LoveLevelData.json, }") << c.name;
+    }
+    // Rows before the bad line stay.
+    EXPECT_EQ(sheet.Count(), 1) << c.name;
+    EXPECT_NE(sheet.Get(1), nullptr) << c.name;
+  }
+}
+
+TEST(Sheet, ParseWithoutRowRaisesSheetData) {
+  Sheet<ActionData> sheet("Custom.json", [](std::string_view) {
+    return std::optional<Sheet<ActionData>::Parse>(Sheet<ActionData>::Parse{1, std::nullopt});
+  });
+  EXPECT_THROW(sheet.Merge("{}\n"), ExceptionSheetData);
+  try {
+    sheet.Merge("x");
+  } catch (const ExceptionSheetData& e) {
+    EXPECT_STREQ(e.what(), " { Custom.json, }");
+  }
+}
+
+TEST(Sheet, KeyZeroAndAbsentKeys) {
+  SheetLoveLevelData sheet;
+  sheet.Merge("{\"pkey\":0,\"NameID\":100,\"LoveMax\":500}\n{\"pkey\":1,\"LoveMax\":900}");
+  ASSERT_NE(sheet.Get(0), nullptr);
+  EXPECT_EQ(sheet.Get(0)->NameID, 100);
+  EXPECT_EQ(sheet.Get(0)->LoveMax, 500);
+  EXPECT_EQ(sheet.Get(2), nullptr);
+  EXPECT_EQ(sheet.Keys(), (std::vector<int32_t>{0, 1}));
+  EXPECT_EQ(sheet.Values()[1]->LoveMax, 900);
+}
+
+TEST(SheetRows, EveryFieldTypeDecodes) {
+  auto action = SheetActionData::ToParse(
+      R"({"pkey":6000010,"Type":1,"ShowType":"read","Exectimes":3,"CostSec":90.5,"PayCoin":100,"GotItemID":0,"Extra":[1]})");
+  ASSERT_TRUE(action);
+  EXPECT_EQ(action->pkey, 6000010);
+  EXPECT_EQ(action->data->ShowType, "read");
+  EXPECT_FLOAT_EQ(action->data->CostSec, 90.5f);
+  EXPECT_EQ(action->data->PayCoin, 100);
+
+  auto quest = SheetQuestData::ToParse(R"({"Type":2,"pkey":7000010,"Item_01":2011010,"ItemCount_01":3})");
+  ASSERT_TRUE(quest);
+  EXPECT_EQ(quest->pkey, 7000010);
+  EXPECT_EQ(quest->data->Type, 2);
+
+  auto item = SheetItemsData::ToParse(R"({"pkey":2010110,"IsFood":true,"IsGift":false,"ClothesType":0})");
+  ASSERT_TRUE(item);
+  EXPECT_TRUE(item->data->IsFood);
+  EXPECT_FALSE(SheetItemsData::ToParse(R"({"pkey":1,"IsFood":"yes"})")) << "a text is not a bool";
+
+  auto step = SheetDialogueChapter::ToParse(
+      R"({"pkey":1000010001,"Command":11,"Dialogue_zh_TW":"<player>?","ChoseIDArray":[1000010002,1000010003]})");
+  ASSERT_TRUE(step);
+  EXPECT_EQ(step->data->ChoseIDArray, (std::vector<int32_t>{1000010002, 1000010003}));
+  EXPECT_FALSE(SheetDialogueChapter::ToParse(R"({"pkey":1,"ChoseIDArray":[1,"2"]})"));
+
+  // Rows write back to what they read.
+  auto again = SheetActionData::ToParse(lantern::json::Encode(*action->data));
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->data->ShowType, "read");
+  EXPECT_EQ(again->data->Exectimes, 3);
+  EXPECT_EQ(SheetDefine::Dialoguech_00::filename, "Dialoguech_00.json");
+  EXPECT_EQ(DialogueSheetName("ch_test"), "Dialoguech_test.json");
+}
+
+TEST(DictionaryConverter, RoundTripAndErrors) {
+  using Conv = DictionaryConverter<int32_t, std::string>;
+  static_assert(Conv::CanConvert<std::map<int32_t, std::string>>());
+  static_assert(!Conv::CanConvert<std::map<int64_t, std::string>>());
+  std::map<int32_t, std::string> m{{2, "b"}, {1, "a"}};
+  auto text = Conv::Write(m);
+  EXPECT_EQ(text, R"([{"Key":1,"Value":"a"},{"Key":2,"Value":"b"}])");
+  EXPECT_EQ(Conv::Read(text), m);
+  EXPECT_EQ(Conv::Read("[]"), (std::map<int32_t, std::string>{}));
+  for (const char* bad : {R"([{"Key":1,"Value":"a"},{"Key":1,"Value":"b"}])", R"([{"Key":"x","Value":"a"}])",
+                          R"([{"Key":1.5,"Value":"a"}])", R"({"Key":1,"Value":"a"})", "", "[1,"}) {
+    EXPECT_FALSE(Conv::Read(bad)) << bad;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+// The concrete sheets: each is a Sheet over one row record, named by the
+// record's file, parsing its lines with its own ToParse.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/json/record.h"
+#include "game/content/sheet.h"
+#include "game/content/sheet_define.h"
+
+template <class T>
+class RowSheet : public Sheet<T> {
+ public:
+  using typename Sheet<T>::Parse;
+  RowSheet() : Sheet<T>(std::string(T::filename), &RowSheet::ToParse) {}
+  explicit RowSheet(std::string sheetName_) : Sheet<T>(std::move(sheetName_), &RowSheet::ToParse) {}
+
+  // Decodes one line as one JSON object into a row keyed by its pkey;
+  // nothing when the line is not such an object. Sheets are content, so a
+  // value of the wrong kind (text in a number, 12.5 in an int32) fails the
+  // line too, instead of quietly reading as zero.
+  static std::optional<Parse> ToParse(std::string_view json_) {
+    auto decoded = lantern::json::Decode<T>(json_);
+    if (!decoded.ok || !decoded.warnings.empty()) return std::nullopt;
+    int32_t key = decoded.value.pkey;
+    return Parse{key, std::move(decoded.value)};
+  }
+};
+
+#define LANTERN_SHEET(Class, Row)                   \
+  class Class : public RowSheet<SheetDefine::Row> { \
+   public:                                          \
+    Class() = default;                              \
+  };
+LANTERN_SHEET(SheetLocalizationData, LocalizationData)
+LANTERN_SHEET(SheetChapterData, ChapterData)
+LANTERN_SHEET(SheetStageData, StageData)
+LANTERN_SHEET(SheetItemsData, ItemsData)
+LANTERN_SHEET(SheetDialogueRole, DialogueRole)
+LANTERN_SHEET(SheetDialogueScene, DialogueScene)
+LANTERN_SHEET(SheetQuestData, QuestData)
+LANTERN_SHEET(SheetAlchemyData, AlchemyData)
+LANTERN_SHEET(SheetPlayerLevelData, PlayerLevelData)
+LANTERN_SHEET(SheetWitchShopData, WitchShopData)
+LANTERN_SHEET(SheetCatLvData, CatLvData)
+LANTERN_SHEET(SheetLoveLevelData, LoveLevelData)
+LANTERN_SHEET(SheetActionData, ActionData)
+LANTERN_SHEET(SheetDailyGiftData, DailyGiftData)
+LANTERN_SHEET(SheetHouseLvData, HouseLvData)
+LANTERN_SHEET(SheetShopPackData, ShopPackData)
+LANTERN_SHEET(SheetTalkWithData, TalkWithData)
+LANTERN_SHEET(SheetSimpleData, SimpleData)
+#undef LANTERN_SHEET
+
+// One class serves every story chapter: the file name comes from the caller
+// ("Dialogue" + chapter id + ".json").
+class SheetDialogueChapter : public RowSheet<SheetDefine::DialogueChapter> {
+ public:
+  explicit SheetDialogueChapter(std::string sheetName_) : RowSheet(std::move(sheetName_)) {}
+};
+
+// "Dialogue" + chapter id + ".json".
+inline std::string DialogueSheetName(std::string_view chapterId) {
+  return "Dialogue" + std::string(chapterId) + ".json";
+}

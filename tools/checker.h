@@ -1,0 +1,23 @@
+// lantern-pack's check half: reads a packed output folder and reports every
+// fault a player would meet: a sheet row that does not decode, a name the
+// code asks for that the content lacks (bundle, sprite, atlas entry,
+// template, sound, localization key; see required_names.json), and a story
+// stage whose walk cannot reach an End row or can land on a ChoseSrc row.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace pack {
+
+struct CheckResult {
+  std::vector<std::string> faults;
+  // Names the code asks for that are known to be still to come (templates
+  // no screen has written yet): reported, not failed.
+  std::vector<std::string> notes;
+  bool ok() const { return faults.empty(); }
+};
+
+CheckResult Check(const std::string& outDir, const std::string& requiredNamesPath);
+
+}  // namespace pack

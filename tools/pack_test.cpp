@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/assets/bundle.h"
+#include "engine/assets/png_codec.h"
+#include "game/content/dialogue_walk.h"
+#include "tools/checker.h"
+#include "tools/packer.h"
+#include "tools/painter.h"
+#include "tools/tone.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path SourceDir() {
+  if (const char* s = std::getenv("LANTERN_SOURCE_DIR")) return s;
+  return fs::path(__FILE__).parent_path().parent_path();
+}
+
+std::string Read(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void Write(const fs::path& p, const std::string& s) {
+  std::ofstream(p, std::ios::binary | std::ios::trunc) << s;
+}
+
+void Replace(const fs::path& p, const std::string& from, const std::string& to) {
+  std::string s = Read(p);
+  auto at = s.find(from);
+  ASSERT_NE(at, std::string::npos) << from << " not in " << p;
+  s.replace(at, from.size(), to);
+  Write(p, s);
+}
+
+class PackTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tmp_ = fs::temp_directory_path() / ("lantern_pack_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(tmp_);
+    fs::create_directories(tmp_);
+  }
+  void TearDown() override {
+    lantern::Bundle::UnloadAll(false);
+    fs::remove_all(tmp_);
+  }
+  fs::path tmp_;
+};
+
+TEST_F(PackTest, SampleContentPacksDeterministicallyAndPassesTheCheck) {
+  fs::path assets = SourceDir() / "assets";
+  auto first = pack::Pack(assets.string(), (tmp_ / "a").string());
+  ASSERT_TRUE(first.ok()) << first.errors[0];
+  auto check = pack::Check((tmp_ / "a").string(), (SourceDir() / "tools/required_names.json").string());
+  for (auto& f : check.faults) ADD_FAILURE() << f;
+
+  auto second = pack::Pack(assets.string(), (tmp_ / "b").string());
+  ASSERT_TRUE(second.ok());
+  ASSERT_EQ(first.bundles, second.bundles);
+  for (auto& name : first.bundles) {
+    EXPECT_EQ(Read(tmp_ / "a" / name), Read(tmp_ / "b" / name)) << name;
+  }
+  EXPECT_EQ(Read(tmp_ / "a/AssetVerData.json"), Read(tmp_ / "b/AssetVerData.json"));
+  // The server reads the sheets from a plain folder.
+  EXPECT_EQ(Read(tmp_ / "a/sheets/ItemsData.json"), Read(assets / "sheets/ItemsData.json"));
+  EXPECT_TRUE(fs::exists(tmp_ / "a/Sound/s_02.wav"));
+  EXPECT_TRUE(fs::exists(tmp_ / "a/Prefeb/Panel_TipBox.prefab"));
+  // Templates no screen has written yet are noted, not failed.
+  EXPECT_FALSE(check.notes.empty());
+  EXPECT_EQ(Read(tmp_ / "a/patch/android/sheet"), Read(tmp_ / "a/sheet"));
+}
+
+TEST_F(PackTest, CheckNamesEachFaultOfABrokenCopy) {
+  fs::path assets = tmp_ / "assets";
+  fs::copy(SourceDir() / "assets", assets, fs::copy_options::recursive);
+  fs::path required = SourceDir() / "tools/required_names.json";
+  // One copy carries every fault; the check must name each.
+  Replace(assets / "sheets/ItemsData.json", "{\"pkey\":2010120,\"IsMission\":false,\"IsFood\":true",
+          "{\"pkey\":2010120,\"IsMission\":false,\"IsFood\":\"yes\"");
+  Replace(assets / "sheets/LocalizationData.json", "{\"pkey\":9000081,", "{\"pkey\":8000081,");
+  Replace(assets / "sheets/LocalizationData.json", "\"pkey\":9000100,\"zh_CHT\":\"是\"",
+          "\"pkey\":9000100,\"zh_CHT\":\"\"");
+  // A line that jumps onto a ChoseSrc row, and a stage without its End row.
+  Replace(assets / "chapters/ch_00/Dialoguech_00.json",
+          "\"pkey\":1000010013,\"StageID\":1000010,\"Command\":10,\"Scene\":0,\"RoleID\":3,\"Avatar\":0,"
+          "\"Face\":2,"
+          "\"Dialogue_zh_TW\":\"我……想不起來。\",\"NextpKey\":0",
+          "\"pkey\":1000010013,\"StageID\":1000010,\"Command\":10,\"Scene\":0,\"RoleID\":3,\"Avatar\":0,"
+          "\"Face\":2,"
+          "\"Dialogue_zh_TW\":\"我……想不起來。\",\"NextpKey\":1000010011");
+  Replace(assets / "chapters/ch_01/Dialoguech_01.json",
+          "{\"pkey\":1001020009,\"StageID\":1001020,\"Command\":99",
+          "{\"pkey\":1001020009,\"StageID\":1001020,\"Command\":3");
+  Replace(assets / "art/ui_base.json", "\"inter_gift_icon\"", "\"inter_gift_icon_old\"");
+  fs::remove(assets / "templates/Panel_TipBox.prefab");
+  fs::remove(assets / "sound/Sound/s_02.json");
+  fs::remove(assets / "art/scene_07.json");
+
+  auto packed = pack::Pack(assets.string(), (tmp_ / "out").string());
+  ASSERT_TRUE(packed.ok()) << packed.errors[0];
+  auto check = pack::Check((tmp_ / "out").string(), required.string());
+  EXPECT_FALSE(check.ok());
+  std::string all;
+  for (auto& f : check.faults) all += f + "\n";
+  for (const char* expected : {
+           "ItemsData.json line 11: row does not decode",
+           "localization key 9000081 (asked for by the code) is missing",
+           "localization key 9000100 (asked for by the code) has no zh_CHT text",
+           "Dialoguech_00.json stage 1000010: row 1000010011: the walk lands on a ChoseSrc row",
+           "Dialoguech_01.json stage 1001020: row 1001020010: the walk reaches a key with no row",
+           "Dialoguech_01.json stage 1001020: row 1001020001: no End row can be reached from here",
+           "sprite inter_gift_icon (asked for by the code) is missing from atlas Atlas_UI",
+           "template Prefeb/Panel_TipBox (asked for by the code) is missing",
+           "sound Sound/s_02 (asked for by the code) is missing",
+           "bundle scene_07 (Dialoguech_00.json row 1000010020) is missing",
+       }) {
+    EXPECT_NE(all.find(expected), std::string::npos) << "missing: " << expected << "\nfaults:\n" << all;
+  }
+}
+
+SheetDialogueChapter Chapter(const std::string& rows) {
+  SheetDialogueChapter s("Dialoguech_t.json");
+  s.Merge(rows);
+  return s;
+}
+
+TEST(DialogueWalk, FollowsNextKeysAndEveryChoice) {
+  struct Case {
+    const char* name;
+    std::string rows;
+    std::vector<std::string> faults;
+  };
+  const std::vector<Case> cases = {
+      {"a choice whose branches meet again",
+       R"({"pkey":1,"Command":10}
+{"pkey":2,"Command":11,"ChoseIDArray":[3,4]}
+{"pkey":3,"Command":12,"NextpKey":5}
+{"pkey":4,"Command":12,"NextpKey":6}
+{"pkey":5,"Command":10,"NextpKey":7}
+{"pkey":6,"Command":10}
+{"pkey":7,"Command":99})",
+       {}},
+      {"a loop without End",
+       R"({"pkey":1,"Command":10}
+{"pkey":2,"Command":10,"NextpKey":1}
+{"pkey":9,"Command":99})",
+       {"row 1: no End row can be reached from here"}},
+      {"a ChoseSrc without target and a choice that is no ChoseSrc",
+       R"({"pkey":1,"Command":11,"ChoseIDArray":[2,3,4]}
+{"pkey":2,"Command":12}
+{"pkey":3,"Command":10}
+{"pkey":4,"Command":12,"NextpKey":5}
+{"pkey":5,"Command":99})",
+       {"row 2: a ChoseSrc row without NextpKey leads nowhere", "row 1: choice 3 is not a ChoseSrc row"}},
+      {"falling through onto a ChoseSrc row",
+       R"({"pkey":1,"Command":10}
+{"pkey":2,"Command":12,"NextpKey":3}
+{"pkey":3,"Command":99})",
+       {"row 2: the walk lands on a ChoseSrc row and would stay there",
+        "row 1: no End row can be reached from here"}},
+  };
+  for (auto& c : cases) {
+    auto sheet = Chapter(c.rows);
+    auto report = ContentCheck::WalkStage(sheet, 1);
+    EXPECT_EQ(report.faults, c.faults) << c.name;
+  }
+  auto ok = Chapter(cases[0].rows);
+  EXPECT_EQ(ContentCheck::WalkStage(ok, 1).reached.size(), 5u) << "ChoseSrc rows are read, never run";
+}
+
+TEST(Painter, DrawsRecipesAndRejectsBadOnes) {
+  auto recipe = lantern::json::Parse(
+      R"({"name":"x","w":8,"h":8,"background":{"top":"#000000","bottom":"#ffffff"},
+          "shapes":[{"kind":"circle","x":0,"y":0,"w":8,"h":8,"color":"#ff000080"}],"label":"A"})");
+  auto drawn = pack::DrawSprite(*recipe.value);
+  ASSERT_EQ(drawn.error, "");
+  EXPECT_EQ(drawn.image.width, 8);
+  EXPECT_EQ(lantern::EncodePng(drawn.image), lantern::EncodePng(pack::DrawSprite(*recipe.value).image));
+  EXPECT_EQ(drawn.image.rgba[0 * 4 + 3], 255) << "the gradient is opaque";
+  for (const char* bad :
+       {R"({"name":"x","w":0,"h":8})", R"({"w":8,"h":8})", R"({"name":"x","w":8,"h":8,"background":"red"})",
+        R"({"name":"x","w":8,"h":8,"shapes":[{"kind":"star","color":"#ffffff"}]})"}) {
+    EXPECT_NE(pack::DrawSprite(*lantern::json::Parse(bad).value).error, "") << bad;
+  }
+  EXPECT_FALSE(pack::ParseColour("#12345"));
+  EXPECT_EQ(pack::ParseColour("#10203040")->a, 0x40);
+
+  auto wav = pack::SynthesiseWav(*lantern::json::Parse(R"({"notes":[[440,0.1],[0,0.05]]})").value);
+  ASSERT_EQ(wav.error, "");
+  EXPECT_EQ(wav.wav.substr(0, 4), "RIFF");
+  EXPECT_EQ(wav.wav.size(), 44u + 2u * (2205u + 1102u));
+  EXPECT_NE(pack::SynthesiseWav(*lantern::json::Parse(R"({"notes":[[440,-1]]})").value).error, "");
+}
+
+}  // namespace
