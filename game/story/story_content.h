@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/sequence/task.h"
+#include "game/content/sheets.h"
 
 // A picture the stage shows. The stage's images draw sprites by name; the
 // shared value keeps the loaded picture alive while the story holds it.
@@ -28,32 +29,8 @@ class StoryPicture {
 };
 using Picture = std::shared_ptr<const StoryPicture>;
 
-// One dialogue row of a chapter.
-struct DialogueChapter {
-  int32_t pkey = 0;
-  int32_t StageID = 0;
-  int32_t Command = 0;
-  int32_t Scene = 0;
-  int32_t RoleID = 0;
-  int32_t Avatar = 0;
-  int32_t Face = 0;
-  std::string Dialogue_zh_TW;
-  int32_t NextpKey = 0;
-  std::vector<int32_t> ChoseIDArray;
-};
-
-// The rows of one chapter (its dialogue sheet), keyed by pkey.
-class ChapterRows {
- public:
-  explicit ChapterRows(std::string sheetName_) : sheetName(std::move(sheetName_)) {}
-  const DialogueChapter* Get(int32_t pkey) const {
-    auto it = rows.find(pkey);
-    return it == rows.end() ? nullptr : &it->second;
-  }
-  int Count() const { return static_cast<int>(rows.size()); }
-  std::string sheetName;
-  std::map<int32_t, DialogueChapter> rows;
-};
+// One dialogue row of a chapter, and a chapter's dialogue sheet.
+using DialogueChapter = SheetDefine::DialogueChapter;
 
 struct StoryStageRow {
   int32_t pkey = 0;
@@ -82,10 +59,10 @@ class StoryContent {
   virtual lantern::Task AddDepot(const std::string& name) = 0;
 
   // The dialogue-sheet cache that outlives the scene.
-  virtual std::shared_ptr<ChapterRows> GetDialogueSheet(const std::string& name) = 0;
-  virtual void AddDialogueSheet(const std::string& name, std::shared_ptr<ChapterRows> sheet) = 0;
+  virtual std::shared_ptr<SheetDialogueChapter> GetDialogueSheet(const std::string& name) = 0;
+  virtual void AddDialogueSheet(const std::string& name, std::shared_ptr<SheetDialogueChapter> sheet) = 0;
   // Fills a new sheet from the registered depots.
-  virtual lantern::Task AddSheet(std::shared_ptr<ChapterRows> sheet) = 0;
+  virtual lantern::Task AddSheet(std::shared_ptr<SheetDialogueChapter> sheet) = 0;
 
   // One picture of a bundle, or none.
   virtual Picture LoadAssetSprite(const std::string& bundle, const std::string& name) = 0;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/json/value.h"
 #include "game/shell/define.h"
 #include "game/story/story_content.h"
 
@@ -37,6 +38,24 @@ inline DialogueChapter ChoseRow(int32_t pkey, std::string question, std::vector<
   return r;
 }
 
+// A row as a line of its chapter file.
+inline std::string RowLine(const DialogueChapter& r) {
+  lantern::json::Value v;
+  v.Set("pkey", r.pkey);
+  v.Set("StageID", r.StageID);
+  v.Set("Command", r.Command);
+  v.Set("Scene", r.Scene);
+  v.Set("RoleID", r.RoleID);
+  v.Set("Avatar", r.Avatar);
+  v.Set("Face", r.Face);
+  v.Set("Dialogue_zh_TW", r.Dialogue_zh_TW);
+  v.Set("NextpKey", r.NextpKey);
+  lantern::json::Array keys;
+  for (int32_t k : r.ChoseIDArray) keys.push_back(lantern::json::Value(k));
+  v.Set("ChoseIDArray", lantern::json::Value(keys));
+  return lantern::json::Write(v);
+}
+
 class FakeContent : public StoryContent {
  public:
   std::map<int32_t, StoryStageRow> stages;
@@ -56,7 +75,7 @@ class FakeContent : public StoryContent {
       {"scene_123", {"scene_123"}},
   };
   std::set<std::string> registered;
-  std::map<std::string, std::shared_ptr<ChapterRows>> cache;
+  std::map<std::string, std::shared_ptr<SheetDialogueChapter>> cache;
   int depotsAdded = 0, sheetsFilled = 0;
   std::vector<std::string> spriteLoads, unloads;
 
@@ -90,16 +109,18 @@ class FakeContent : public StoryContent {
     registered.insert(name);
     co_return;
   }
-  std::shared_ptr<ChapterRows> GetDialogueSheet(const std::string& name) override {
+  std::shared_ptr<SheetDialogueChapter> GetDialogueSheet(const std::string& name) override {
     auto it = cache.find(name);
     return it == cache.end() ? nullptr : it->second;
   }
-  void AddDialogueSheet(const std::string& name, std::shared_ptr<ChapterRows> sheet) override {
+  void AddDialogueSheet(const std::string& name, std::shared_ptr<SheetDialogueChapter> sheet) override {
     cache[name] = std::move(sheet);
   }
-  lantern::Task AddSheet(std::shared_ptr<ChapterRows> sheet) override {
+  lantern::Task AddSheet(std::shared_ptr<SheetDialogueChapter> sheet) override {
     ++sheetsFilled;
-    for (auto& r : chapters[sheet->sheetName]) sheet->rows[r.pkey] = r;
+    std::string lines;
+    for (auto& r : chapters[sheet->sheetName]) lines += RowLine(r) + "\n";
+    sheet->Merge(lines);
     co_return;
   }
   Picture LoadAssetSprite(const std::string& bundle, const std::string& name) override {

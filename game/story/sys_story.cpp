@@ -122,7 +122,7 @@ Task SysStory::GetSheet() {
   std::string name = "Dialogue" + TalkID + ".json";
   sheetDialogue = content.GetDialogueSheet(name);
   if (sheetDialogue) co_return;
-  auto sheet = std::make_shared<ChapterRows>(name);
+  auto sheet = std::make_shared<SheetDialogueChapter>(name);
   co_await content.AddSheet(sheet);
   content.AddDialogueSheet(name, sheet);
   sheetDialogue = sheet;

@@ -26,7 +26,7 @@ class SysStory : public lantern::Component {
   int32_t StartID = 1;
   int32_t MaxDialogueCount = 1000;
   std::optional<StoryStageRow> StageData;
-  std::shared_ptr<ChapterRows> sheetDialogue;
+  std::shared_ptr<SheetDialogueChapter> sheetDialogue;
   lantern::Ref<PanelStory> panelStory;
   std::map<int32_t, Picture> SceneSprite;
   std::map<std::string, Picture> RoleSprite;
