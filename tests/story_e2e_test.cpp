@@ -1,0 +1,212 @@
+// The first tutorial stage played end to end in the client's own process: the
+// packed sample content (sheets, chapter, role and scene bundles, the Story
+// scene), the flow controller and the local game server. The script driver
+// taps through the lines and the choice, or presses skip at the first line,
+// and the player arrives in the house.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "e2e_util.h"
+#include "engine/assets/asset_folders.h"
+#include "engine/assets/bundle.h"
+#include "engine/http/http_client.h"
+#include "engine/log/log.h"
+#include "engine/loop/driver.h"
+#include "engine/loop/engine.h"
+#include "engine/render/offscreen.h"
+#include "engine/render/sprite_source.h"
+#include "engine/scene/world.h"
+#include "game/content/game.h"
+#include "game/content/toolkit_assets.h"
+#include "game/net/game_http.h"
+#include "game/net/post_http.h"
+#include "game/shell/define.h"
+#include "game/shell/local_store.h"
+#include "game/shell/sys_main.h"
+#include "game/shell/system_data.h"
+#include "game/story/panel_story.h"
+#include "game/story/sys_story.h"
+#include "game/ui/ui_popup_mgr.h"
+#include "server/test_server.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using lantern::Engine;
+using lantern::World;
+using lantern::server::TestServer;
+
+constexpr int32_t kFirstStage = 1000010;
+const char* kDevice = "story-device";
+
+std::string ReadText(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+class StoryE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    content = fs::path(e2e::BinDir()).parent_path() / "content";
+    ASSERT_TRUE(fs::exists(content / "ch_00")) << "the packed sample content is missing: " << content;
+    TestServer::Files files;
+    for (auto& f : fs::directory_iterator(content / "sheets"))
+      files.emplace_back("content/" + f.path().filename().string(), ReadText(f.path()));
+    server = std::make_unique<TestServer>(files);
+    server->CreatePlayer(kDevice, "Ann");
+
+    Engine::Get().ResetForTest();
+    LocalStore::SetBackend(nullptr);
+    client = std::make_unique<lantern::http::HttpClient>();
+    Game::InstallHttpTransport(*client);
+    Engine::Get().AddHook(lantern::Phase::Early, [this] { client->Wait(2); });
+    savedServer = Define::Project::server;
+    Define::Project::server = server->base_url();
+    SystemData::Cert_Code = std::string(lantern::server::kDefaultCertCode);
+    SystemData::DeviceUDID = kDevice;
+    SystemData::PlayerData = PlayerData();
+    SystemData::PlayerData.PlayerName = "Ann";
+    SystemData::ManData = ManData();
+    SystemData::SceneName = "Nowhere";  // no scene to leave
+
+    lantern::AssetFolders::SetContentRoot(content.string());
+    lantern::AssetFolders::SetWritable(data.path());
+    Game::Reset();
+    ToolKit::Bundle.clear();
+    Game::InitializeAssetNow();
+    Game::InitializeSheetNow();
+    fs::path scenes = content / "Scenes";
+    World::Get().SetSceneSource([scenes](const std::string& name) -> std::optional<lantern::json::Value> {
+      auto parsed = lantern::json::Parse(ReadText(scenes / (name + ".scene")));
+      if (!parsed.ok()) return std::nullopt;
+      return parsed.value;
+    });
+    // The pictures of loaded bundles, found by name, as the renderer asks for them.
+    lantern::ForgetSprites();
+    lantern::SpriteSource = [](const std::string& name) -> std::optional<lantern::SpritePixels> {
+      for (auto& [bundleName, bundle] : ToolKit::Bundle) {
+        if (!bundle || !bundle->IsLoaded()) continue;
+        if (auto s = bundle->LoadSprite(name + ".png"))
+          return lantern::SpritePixels{s->width(), s->height(), s->pixels()};
+        if (auto s = bundle->LoadSprite(name))
+          return lantern::SpritePixels{s->width(), s->height(), s->pixels()};
+      }
+      return std::nullopt;
+    };
+
+    lantern::Scene* base = World::Get().CreateScene("Base");
+    base->CreateRoot("SystemData")->AddComponent<SystemData>();
+    base->CreateRoot("UIPopupMgr")->AddComponent<UIPopupMgr>();
+    // The flow controller without its start-up patching.
+    main = base->CreateRoot("SysMain")->AddComponent<SysMain>();
+    main->StopAllSequences();
+    if (lantern::Scene* patch = World::Get().FindScene("Patch")) {
+      for (auto& root : patch->roots()) root->SetActive(false);  // its patcher never starts
+    }
+    World::Get().UnloadSceneNow("Patch");
+    Engine::Get().RunFrames(2);
+  }
+  void TearDown() override {
+    lantern::SpriteSource = nullptr;
+    lantern::ForgetSprites();
+    lantern::CloseOffscreen();
+    Engine::Get().ResetForTest();
+    Game::PostHttpImpl = nullptr;
+    client.reset();
+    Define::Project::server = savedServer;
+    lantern::Bundle::UnloadAll(false);
+    ToolKit::Bundle.clear();
+    Game::Reset();
+  }
+
+  // Runs one script step; false when it did not hold.
+  bool Step(const std::string& line) {
+    auto parsed = lantern::ParseScript(line + "\n");
+    std::string why;
+    lantern::Driver driver;
+    return driver.Run(parsed.steps, &why) == 0;
+  }
+  bool ChoiceShown() const {
+    auto* panel = Panel();
+    return panel && !panel->btnChose.empty() && panel->btnChose[0]->myBtn->interactable;
+  }
+  PanelStory* Panel() const {
+    auto* o = World::Get().FindObject("StoryCanvas/PanelStory");
+    return o ? o->GetComponent<PanelStory>() : nullptr;
+  }
+  // Taps the talk box (or the first answer when a choice is shown) until the
+  // house is reached; the lines seen and whether a choice was made.
+  void TapThrough(int maxTaps = 200) {
+    for (int i = 0; i < maxTaps && !InHouse(); ++i) {
+      if (ChoiceShown()) {
+        ++choices;
+        ASSERT_TRUE(Step("tap @OnClickChose 5"));
+      } else if (Panel()) {
+        // The typing shows the whole line's text at once and reveals it.
+        if (Panel()->TalkSrc && !Panel()->TalkSrc->text.empty()) lines.insert(Panel()->TalkSrc->text);
+        Step("tap-if @OnClickTalk 1");
+      }
+      Engine::Get().RunFrames(30);
+    }
+  }
+  bool InHouse() const { return World::Get().IsLoaded("Main") && SystemData::SceneName == "Main"; }
+
+  fs::path content;
+  e2e::TempDir data{"lantern_story_e2e"};
+  std::unique_ptr<TestServer> server;
+  std::unique_ptr<lantern::http::HttpClient> client;
+  std::string savedServer;
+  SysMain* main = nullptr;
+  std::set<std::string> lines;
+  int choices = 0;
+};
+
+TEST_F(StoryE2E, TheFirstStagePlaysThroughItsLinesAndChoiceToTheHouse) {
+  lantern::LogCapture log;
+  main->StartStory(kFirstStage);
+  ASSERT_TRUE(
+      Engine::Get().RunUntil([] { return SysStory::instance && SysStory::instance->NowpKey != 0; }, 600));
+  EXPECT_TRUE(log.Contains("Start Story:1000010"));
+  TapThrough();
+  EXPECT_TRUE(InHouse()) << "the story did not hand back to the house";
+  EXPECT_EQ(choices, 1);
+  EXPECT_TRUE(lines.count("你還好嗎？醒醒！")) << "a spoken line";
+  EXPECT_TRUE(lines.count("謝謝你……Ann……？") || lines.count("我……想不起來。")) << "a line after the choice";
+  EXPECT_EQ(SystemData::PlayerData.myStory.preStage, kFirstStage);
+  EXPECT_FALSE(log.Contains(lantern::LogLevel::Error, ""));
+  // Every chapter bundle and picture bundle was released at the end.
+  for (const char* b : {"ch_00", "role2", "role3", "roleh", "scene_01"})
+    EXPECT_FALSE(ToolKit::Bundle.count(b)) << b;
+}
+
+TEST_F(StoryE2E, SkipAtTheFirstLineStopsAtTheChoiceAndThenReachesTheHouse) {
+  main->StartStory(kFirstStage);
+  ASSERT_TRUE(Engine::Get().RunUntil(
+      [this] { return Panel() && Panel()->btnSkip && Panel()->btnSkip->IsUsable(); }, 600));
+  ASSERT_TRUE(Step("tap @OnClickSkip 5"));
+  ASSERT_TRUE(Engine::Get().RunUntil([this] { return ChoiceShown(); }, 600));
+  PanelStory* panel = Panel();
+  EXPECT_EQ(panel->TimeScale, 1);
+  EXPECT_EQ(panel->objRole.Count(), 2);  // both roles entered during the fast-forward
+  EXPECT_EQ(panel->Background->sprite, "scene_01");
+  EXPECT_EQ(panel->TalkSrc->PlainText(), "要怎麼回答他？");
+  Engine::Get().RunFrames(60);  // the answers fade in
+  lantern::OffscreenCanvas canvas;
+  ASSERT_TRUE(canvas.ok());
+  SDL_Surface* shot = canvas.Render();
+  ASSERT_TRUE(shot);
+  if (const char* dir = std::getenv("LANTERN_SHOT_DIR"))
+    lantern::SavePng(shot, std::string(dir) + "/story_e2e_choice.png", nullptr);
+  TapThrough();
+  EXPECT_TRUE(InHouse());
+  EXPECT_EQ(choices, 1);
+}
+
+}  // namespace
