@@ -9,12 +9,10 @@
 #include <utility>
 #include <vector>
 
-// The columns of an item's sheet row that the player state reads.
-struct ItemRow {
-  int pkey = 0;
-  bool IsMission = false, IsFood = false, IsGift = false, IsMaterial = false, IsAttribute = false;
-  int ClothesType = 0, PointGood = 0, PointHungry = 0;
-};
+#include "game/content/sheet_define.h"
+
+// An item's row of the item sheet.
+using ItemRow = SheetDefine::ItemsData;
 
 // One entry of the item table.
 class Items {

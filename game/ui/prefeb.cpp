@@ -1,11 +1,9 @@
 #include "game/ui/prefeb.h"
 
-#include <fstream>
-#include <sstream>
 
 #include "engine/log/log.h"
 #include "engine/scene/registry.h"
-#include "game/shell/define.h"
+#include "game/content/toolkit_assets.h"
 
 namespace UIPrefeb {
 
@@ -33,15 +31,12 @@ std::optional<lantern::json::Value> LoadResourcesPrefeb(std::string_view name) {
     lantern::Log::Error("Bad template name '" + std::string(name) + "'");
     return std::nullopt;
   }
-  std::string path = Define::Paths::assetBundle + "/Prefeb/" + std::string(name) + ".prefab";
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    lantern::Log::Error("No template Prefeb/" + std::string(name) + " (" + path + ")");
+  auto asset = ToolKit::LoadResourcesPrefeb(name);
+  if (!asset) {
+    lantern::Log::Error("No template Prefeb/" + std::string(name));
     return std::nullopt;
   }
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  auto parsed = lantern::json::Parse(ss.str());
+  auto parsed = lantern::json::Parse(asset->text());
   if (!parsed.value || !parsed.value->IsObject()) {
     lantern::Log::Error("Template Prefeb/" + std::string(name) + " does not parse: " + parsed.error);
     return std::nullopt;

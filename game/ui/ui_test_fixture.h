@@ -11,6 +11,7 @@
 #include <map>
 
 #include "engine/json/value.h"
+#include "engine/assets/asset_folders.h"
 #include "engine/loop/engine.h"
 #include "engine/scene/world.h"
 #include "game/shell/define.h"
@@ -34,6 +35,7 @@ class UITest : public ::testing::Test {
     fs::create_directories(dir);
     fs::copy(Source() / "assets/templates", dir / "Prefeb", fs::copy_options::recursive);
     Define::Paths::assetBundle = dir.string();
+    lantern::AssetFolders::SetContentRoot(dir.string());
 
     // The real base scene without the flow controller, which would start patching.
     std::ifstream in(Source() / "assets/scenes/Base.scene");

@@ -1,0 +1,72 @@
+#include "game/content/content_hooks.h"
+
+#include "engine/render/sprite_source.h"
+#include "game/content/content_paths.h"
+#include "game/content/game.h"
+#include "game/content/toolkit_assets.h"
+#include "game/shell/items.h"
+#include "game/shell/localization.h"
+#include "game/shell/sys_main.h"
+#include "game/ui/ui_popup_mgr.h"
+
+namespace Game {
+
+namespace {
+
+std::optional<Localization::Texts> SheetTexts(int pkey) {
+  const auto* row = sheetLocalization.Get(pkey);
+  if (!row) return std::nullopt;
+  return Localization::Texts{row->zh_CHT, row->zh_CHS, row->en_US};
+}
+
+std::optional<ItemRow> SheetItem(int id) {
+  const auto* row = sheetItems.Get(id);
+  if (!row) return std::nullopt;
+  return *row;
+}
+
+// A picture by name: "bundle/atlas/sprite", "bundle/sprite", or a plain name
+// that is looked for in the bundles loaded now (a story's roles and scenes)
+// and then in the shared UI atlas.
+std::shared_ptr<lantern::Sprite> FindSprite(const std::string& name) {
+  size_t a = name.find('/');
+  if (a != std::string::npos) {
+    size_t b = name.find('/', a + 1);
+    if (b == std::string::npos) return ToolKit::LoadAssetSprite(name.substr(0, a), name.substr(a + 1));
+    return ToolKit::LoadAssetUISprite(name.substr(0, a), name.substr(a + 1, b - a - 1), name.substr(b + 1));
+  }
+  for (auto& bundle : lantern::Bundle::LoadedBundles()) {
+    if (bundle->Contains(name, lantern::AssetKind::Sprite)) {
+      if (auto s = bundle->LoadSprite(name)) return s;
+    }
+  }
+  return ToolKit::LoadAssetUISprite(ContentPaths::bundleUiBase, ContentPaths::atlasUi, name);
+}
+
+std::optional<lantern::SpritePixels> SpritePixelsByName(const std::string& name) {
+  auto s = FindSprite(name);
+  if (!s) return std::nullopt;
+  return lantern::SpritePixels{s->width(), s->height(), s->pixels()};
+}
+
+void RecipeUnlockTip(int pre_stage) {
+  for (const auto& [pkey, recipe] : sheetAlchemy) {
+    if (recipe.Unlock_Stage != pre_stage) continue;
+    if (auto* p = UIPopupMgr::instance) {
+      p->PopTip(Localization::Format(SysMain::GetStringBypKey(9000502), {SysMain::GetStringBypKey(pkey)}));
+    }
+    return;
+  }
+}
+
+}  // namespace
+
+void InstallContentHooks() {
+  Localization::SetTable(&SheetTexts);
+  Items::FindRow = &SheetItem;
+  lantern::SpriteSource = &SpritePixelsByName;
+  lantern::ForgetSprites();
+  SysMain::ShowRecipeUnlockTip = &RecipeUnlockTip;
+}
+
+}  // namespace Game

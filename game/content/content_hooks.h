@@ -1,0 +1,11 @@
+// Connects the loaded content to the parts that read it without knowing the
+// content layer: texts by key, item rows for the player state, pictures by
+// name for the renderer, and the recipe a finished stage unlocks.
+#pragma once
+
+namespace Game {
+
+// Called by the launch sequence once the sheets are loaded.
+void InstallContentHooks();
+
+}  // namespace Game
