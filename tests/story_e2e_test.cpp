@@ -210,3 +210,60 @@ TEST_F(StoryE2E, SkipAtTheFirstLineStopsAtTheChoiceAndThenReachesTheHouse) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every picture that a sample chapter's rows call for is in the bundle the
+// story player takes it from: bodies and faces in role<id>, heads in roleh
+// (or the role's own bundle for other costumes), scenes in scene_<id>.
+TEST(StoryContentE2E, TheSampleChaptersFindEveryPictureTheyName) {
+  fs::path content = fs::path(e2e::BinDir()).parent_path() / "content";
+  ASSERT_TRUE(fs::exists(content / "ch_00")) << content;
+  auto has = [&](const std::string& bundle, const std::string& picture) {
+    auto opened = lantern::Bundle::Open((content / bundle).string());
+    return opened.ok() && opened.bundle->Contains(picture, lantern::AssetKind::Sprite);
+  };
+  ASSERT_TRUE(has("roleh", "role3_0h"));
+  ASSERT_FALSE(has("roleh", "role3_0h_99"));
+  using Cmd = Define::DialogueCmd;
+  int chapters = 0, checked = 0;
+  for (auto& entry : fs::directory_iterator(content)) {
+    std::string id = entry.path().filename().string();
+    if (id.rfind("ch_", 0) != 0) continue;
+    auto opened = lantern::Bundle::Open(entry.path().string());
+    ASSERT_TRUE(opened.ok()) << id;
+    auto text = opened.bundle->LoadText("sheet/Dialogue" + id + ".json");
+    ASSERT_TRUE(text) << id;
+    SheetDialogueChapter sheet("Dialogue" + id + ".json");
+    sheet.Merge(text->text());
+    ++chapters;
+    for (auto& [key, row] : sheet) {
+      SCOPED_TRACE(id + " row " + std::to_string(key));
+      auto cmd = static_cast<Cmd>(row.Command);
+      std::string body = SysStory::FullName(row.RoleID, row.Avatar);
+      std::string role = SysStory::RoleBundleName(row.RoleID);
+      if ((cmd == Cmd::FadeIn || cmd == Cmd::WalkIn) && row.RoleID > 1 && row.RoleID <= 10) {
+        EXPECT_TRUE(has(role, body)) << body;
+        ++checked;
+      }
+      if (cmd == Cmd::Talk && row.RoleID > 1) {
+        std::string head = SysStory::HeadName(row.RoleID, row.Avatar, row.Face);
+        EXPECT_TRUE(has("roleh", head) || has(role, head)) << head;
+        if (row.Face != 0 && row.RoleID <= 10) {
+          std::string face = SysStory::FaceName(row.RoleID, row.Avatar, row.Face);
+          EXPECT_TRUE(has(role, face)) << face;
+        }
+        ++checked;
+      }
+      if ((cmd == Cmd::ChangeBg || cmd == Cmd::CGIn) && row.Scene != 0 && row.Scene != 10) {
+        std::string scene = SysStory::SceneBundleName(row.Scene);
+        EXPECT_TRUE(has(scene, scene)) << scene;
+        ++checked;
+      }
+    }
+  }
+  EXPECT_GE(chapters, 1);
+  EXPECT_GT(checked, 10);
+}
+
+}  // namespace
