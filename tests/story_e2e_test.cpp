@@ -209,6 +209,18 @@ TEST_F(StoryE2E, SkipAtTheFirstLineStopsAtTheChoiceAndThenReachesTheHouse) {
   EXPECT_EQ(choices, 1);
 }
 
+TEST_F(StoryE2E, AStageWhoseChapterBundleIsMissingGoesBackToTheHouseWithAnError) {
+  Game::sheetStage.Merge(R"({"pkey":1999990,"FileName":"ch_missing","DialogueStartpkey":1999990001})");
+  lantern::LogCapture log;
+  main->StartStory(1999990);
+  ASSERT_TRUE(Engine::Get().RunUntil([this] { return InHouse(); }, 1200));
+  EXPECT_TRUE(log.Contains(lantern::LogLevel::Error, "Story 1999990 cannot load chapter ch_missing"));
+  auto* popups = UIPopupMgr::instance;
+  ASSERT_TRUE(popups);
+  EXPECT_TRUE(Engine::Get().RunUntil([popups] { return popups->LoadingPage == 0; }, 600))
+      << "the cover is released";
+}
+
 }  // namespace
 
 namespace {
