@@ -194,7 +194,28 @@ struct HttpClient::Impl {
   // that callbacks always run from Pump.
   std::vector<std::unique_ptr<Transfer>> failed_early;
 
-  void Remove(Transfer& t) { curl_multi_remove_handle(multi, t.easy); }
+  // Easy handles of finished transfers, reset and kept for the next ones:
+  // making a handle costs more than the rest of a loopback round trip.
+  std::vector<CURL*> idle;
+  static constexpr size_t kMaxIdle = 16;
+
+  void Remove(Transfer& t) {
+    if (!t.easy) return;
+    curl_multi_remove_handle(multi, t.easy);
+    if (idle.size() < kMaxIdle) {
+      curl_easy_reset(t.easy);
+      idle.push_back(t.easy);
+    } else {
+      curl_easy_cleanup(t.easy);
+    }
+    t.easy = nullptr;
+  }
+  CURL* TakeHandle() {
+    if (idle.empty()) return curl_easy_init();
+    CURL* e = idle.back();
+    idle.pop_back();
+    return e;
+  }
 };
 
 HttpClient::HttpClient(Options defaults) : impl_(std::make_unique<Impl>()) {
@@ -215,6 +236,8 @@ HttpClient::~HttpClient() {
   impl_->transfers.clear();
   for (auto& t : impl_->failed_early) t->ex->Abort();
   impl_->failed_early.clear();
+  for (CURL* e : impl_->idle) curl_easy_cleanup(e);
+  impl_->idle.clear();
   if (impl_->multi) curl_multi_cleanup(impl_->multi);
 }
 
@@ -251,7 +274,7 @@ ExchangePtr HttpClient::Send(Request req) {
     }
   }
 
-  CURL* e = curl_easy_init();
+  CURL* e = impl_->TakeHandle();
   if (!e || !impl_->multi) {
     if (e) curl_easy_cleanup(e);
     return fail_early(Result::ConnectionError, "Cannot start an HTTP transfer");
@@ -276,9 +299,13 @@ ExchangePtr HttpClient::Send(Request req) {
   curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
   curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
   curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
-  curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Transfer::OnProgress);
-  curl_easy_setopt(e, CURLOPT_XFERINFODATA, t.get());
-  curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+  if (!req.download_path.empty()) {
+    // Progress is reported for downloads only; the callback costs every
+    // small exchange a little.
+    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Transfer::OnProgress);
+    curl_easy_setopt(e, CURLOPT_XFERINFODATA, t.get());
+    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+  }
   if (req.method == Request::Method::Post) {
     t->body = std::move(req.body);
     curl_easy_setopt(e, CURLOPT_POST, 1L);
@@ -359,8 +386,9 @@ void HttpClient::Pump() {
     CURLcode code = msg->data.result;
     auto it = std::find_if(m.transfers.begin(), m.transfers.end(), [&](auto& t) { return t.get() == tp; });
     if (it == m.transfers.end()) continue;
-    m.Remove(**it);
+    // Complete reads the status from the handle: before Remove recycles it.
     if (!(*it)->ex->done_) (*it)->Complete(code);
+    m.Remove(**it);
     finished.push_back(std::move(*it));
     m.transfers.erase(it);
   }

@@ -32,6 +32,8 @@ class UITest : public ::testing::Test {
     lantern::Engine::Get().ResetForTest();
     static int n = 0;
     dir = fs::temp_directory_path() / ("lantern_ui_" + std::to_string(getpid()) + "_" + std::to_string(++n));
+    // A folder of an earlier process with the same id may be left over.
+    fs::remove_all(dir);
     fs::create_directories(dir);
     fs::copy(Source() / "assets/templates", dir / "Prefeb", fs::copy_options::recursive);
     Define::Paths::assetBundle = dir.string();
