@@ -1,7 +1,7 @@
 // The story player's view of the content and services it draws on: stage,
-// role and scene rows, the chapter's depot and dialogue sheet, pictures from
-// bundles, and the name tags. One seam, so the walk can be tested with an
-// in-memory chapter and the real loaders stay in one file.
+// role and scene rows, the chapter's depot and dialogue sheet (cached by the
+// device data), and pictures from bundles. One seam, so the walk can be
+// tested with an in-memory chapter and the real loaders stay in one file.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +29,7 @@ class StoryPicture {
 };
 using Picture = std::shared_ptr<const StoryPicture>;
 
-// One dialogue row of a chapter, and a chapter's dialogue sheet.
+// One dialogue row of a chapter (its sheet is a SheetDialogueChapter).
 using DialogueChapter = SheetDefine::DialogueChapter;
 
 struct StoryStageRow {
