@@ -20,12 +20,16 @@
 #include "engine/render/offscreen.h"
 #include "engine/render/sprite_source.h"
 #include "engine/scene/world.h"
+#include "engine/ui/layout.h"
+#include "game/content/content_hooks.h"
 #include "game/content/game.h"
 #include "game/content/toolkit_assets.h"
 #include "game/net/game_http.h"
 #include "game/net/post_http.h"
 #include "game/shell/define.h"
+#include "game/shell/items.h"
 #include "game/shell/local_store.h"
+#include "game/shell/localization.h"
 #include "game/shell/sys_main.h"
 #include "game/shell/system_data.h"
 #include "game/story/panel_story.h"
@@ -88,18 +92,8 @@ class StoryE2E : public ::testing::Test {
       if (!parsed.ok()) return std::nullopt;
       return parsed.value;
     });
-    // The pictures of loaded bundles, found by name, as the renderer asks for them.
-    lantern::ForgetSprites();
-    lantern::SpriteSource = [](const std::string& name) -> std::optional<lantern::SpritePixels> {
-      for (auto& [bundleName, bundle] : ToolKit::Bundle) {
-        if (!bundle || !bundle->IsLoaded()) continue;
-        if (auto s = bundle->LoadSprite(name + ".png"))
-          return lantern::SpritePixels{s->width(), s->height(), s->pixels()};
-        if (auto s = bundle->LoadSprite(name))
-          return lantern::SpritePixels{s->width(), s->height(), s->pixels()};
-      }
-      return std::nullopt;
-    };
+    // Texts, item rows and pictures by name, as the launch sequence connects them.
+    Game::InstallContentHooks();
 
     lantern::Scene* base = World::Get().CreateScene("Base");
     base->CreateRoot("SystemData")->AddComponent<SystemData>();
@@ -115,6 +109,9 @@ class StoryE2E : public ::testing::Test {
   }
   void TearDown() override {
     lantern::SpriteSource = nullptr;
+    Localization::SetTable(nullptr);
+    Items::FindRow = nullptr;
+    SysMain::ShowRecipeUnlockTip = nullptr;
     lantern::ForgetSprites();
     lantern::CloseOffscreen();
     Engine::Get().ResetForTest();
@@ -202,6 +199,18 @@ TEST_F(StoryE2E, SkipAtTheFirstLineStopsAtTheChoiceAndThenReachesTheHouse) {
   ASSERT_TRUE(canvas.ok());
   SDL_Surface* shot = canvas.Render();
   ASSERT_TRUE(shot);
+  // The place's picture fills the screen (the top is not black) and the two
+  // answers are where the layout puts them.
+  SDL_Color sky = canvas.Pixel(540, 300);
+  EXPECT_GT(sky.r + sky.g + sky.b, 60);
+  auto rectOf = [](const char* path) { return lantern::CanvasRect(World::Get().FindObject(path)); };
+  for (const char* answer :
+       {"StoryCanvas/PanelStory/Choices/Chose0/Btn", "StoryCanvas/PanelStory/Choices/Chose1/Btn"}) {
+    lantern::Rect r = rectOf(answer);
+    SDL_Color c = canvas.Pixel(int(r.x + 10), int(lantern::kCanvasHeight - r.y - r.h / 2));
+    EXPECT_NEAR(c.r, 0x3b, 16) << answer;
+    EXPECT_NEAR(c.b, 0x4d, 16) << answer;
+  }
   if (const char* dir = std::getenv("LANTERN_SHOT_DIR"))
     lantern::SavePng(shot, std::string(dir) + "/story_e2e_choice.png", nullptr);
   TapThrough();
