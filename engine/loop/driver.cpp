@@ -9,8 +9,8 @@
 #include "engine/scene/world.h"
 #include "engine/time/clock.h"
 #include "engine/ui/button.h"
+#include "engine/ui/hit_testing.h"
 #include "engine/ui/input_field.h"
-#include "engine/ui/pointer.h"
 #include "engine/ui/text.h"
 
 namespace lantern {
@@ -126,19 +126,16 @@ Target Driver::Resolve(const std::string& spec) {
 }
 
 bool Driver::Tap(Object* o) {
-  if (!o) return false;
-  std::vector<PointerHandler*> handlers;
-  for (auto& c : o->components()) {
-    if (auto* h = dynamic_cast<PointerHandler*>(c.get()); h && c->isActiveAndEnabled()) handlers.push_back(h);
+  if (!o || PointerHandlersOf(o).empty()) return false;
+  // Where a tap at the target's place would reach it, the tap goes the way
+  // of a real one; otherwise (covered, or no place on the canvas) straight
+  // to its handlers. Either way the touch state sees a tap.
+  if (auto at = TapPoint(o); at && PointerTarget(HitTest(*at)) == o) {
+    DispatchPointer(PointerPhase::Down, *at);
+    DispatchPointer(PointerPhase::Up, *at);
+    return true;
   }
-  if (handlers.empty()) return false;
-  Ref<Object> alive(o);
-  for (auto* h : handlers) h->OnPointerDown();
-  if (!alive) return true;
-  for (auto* h : handlers) h->OnPointerUp();
-  if (!alive) return true;
-  for (auto* h : handlers) h->OnPointerClick();
-  return true;
+  return TapDirectly(o);
 }
 
 std::string Driver::ShownText(const Target& t) {

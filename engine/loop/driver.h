@@ -60,6 +60,8 @@ class Driver {
   int Run(const std::vector<ScriptStep>& steps, std::string* failure);
 
   static Target Resolve(const std::string& spec);
+  // Taps `o` as a player would where a tap reaches it (pointer state and
+  // events alike), else straight to its handlers; false when it takes no taps.
   static bool Tap(Object* o);
   static std::string ShownText(const Target& t);
   static bool AnyTextContains(const std::string& needle);

@@ -4,18 +4,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine/log/log.h"
-#include "engine/render/color_runs.h"
-#include "engine/render/hit_testing.h"
 #include "engine/render/sprite_source.h"
-#include "engine/render/text_layout.h"
+#include "engine/render/text_block.h"
+#include "engine/render/text_entry.h"
+#include "engine/render/world_pointer.h"
 #include "engine/scene/world.h"
 #include "engine/time/clock.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/effects.h"
+#include "engine/ui/enabled.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/text.h"
-#include "engine/ui/text_gradient.h"
 #include "engine/world/sprite_renderer.h"
 
 namespace lantern {
@@ -24,8 +28,6 @@ namespace {
 
 // Text textures not drawn for this many frames are released.
 constexpr long kTextKeepFrames = 300;
-// The tallest text block drawn, in font pixels.
-constexpr size_t kMaxTextHeight = 4096;
 
 Uint8 Byte(float v) {
   if (!(v > 0)) return 0;  // NaN too
@@ -38,30 +40,12 @@ int Pixel(float v) {
   return int(std::clamp(v, -100000.f, 100000.f));
 }
 
-template <class T>
-T* Enabled(const Object* o) {
-  for (auto& c : o->components())
-    if (auto* t = dynamic_cast<T*>(c.get()); t && c->enabled()) return t;
-  return nullptr;
-}
-
-bool EnsureTtf() {
-  static bool ok = [] {
-    if (TTF_WasInit() || TTF_Init() == 0) return true;
-    Log::Error(std::string("Fonts unavailable: ") + TTF_GetError());
-    return false;
-  }();
-  return ok;
-}
-
-// Multiplies every pixel of a 32-bit RGBA surface by a colour that runs
-// from `top` to `bottom` down its rows.
-void ApplyGradient(SDL_Surface* s, const Color& top, const Color& bottom) {
+// Multiplies every pixel of a 32-bit surface by the colour `tint` gives its
+// row's height (1 the top row, 0 the bottom one).
+void MultiplyRows(SDL_Surface* s, const std::function<Color(float y01)>& tint) {
   SDL_LockSurface(s);
   for (int y = 0; y < s->h; ++y) {
-    float t = s->h > 1 ? float(y) / float(s->h - 1) : 0.f;
-    Color c{Lerp(top.r, bottom.r, t), Lerp(top.g, bottom.g, t), Lerp(top.b, bottom.b, t),
-            Lerp(top.a, bottom.a, t)};
+    Color c = tint(s->h > 1 ? 1.f - float(y) / float(s->h - 1) : 1.f);
     auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
     for (int x = 0; x < s->w; ++x) {
       Uint8 r, g, b, a;
@@ -73,42 +57,53 @@ void ApplyGradient(SDL_Surface* s, const Color& top, const Color& bottom) {
   SDL_UnlockSurface(s);
 }
 
+// A copy of a glyph block in one colour, the glyphs' coverage kept as alpha:
+// what an outline draws around the text.
+SDL_Surface* Silhouette(SDL_Surface* s, const Color& c) {
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!out) return nullptr;
+  SDL_LockSurface(s);
+  SDL_LockSurface(out);
+  for (int y = 0; y < s->h; ++y) {
+    auto* src = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    auto* dst = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
+    for (int x = 0; x < s->w; ++x) {
+      Uint8 r, g, b, a;
+      SDL_GetRGBA(src[x], s->format, &r, &g, &b, &a);
+      dst[x] = SDL_MapRGBA(out->format, Byte(c.r), Byte(c.g), Byte(c.b), Byte(a / 255.f * c.a));
+    }
+  }
+  SDL_UnlockSurface(out);
+  SDL_UnlockSurface(s);
+  return out;
+}
+
+std::string ColorKey(const Color& c) {
+  return std::to_string(Byte(c.r)) + ',' + std::to_string(Byte(c.g)) + ',' + std::to_string(Byte(c.b)) + ',' +
+         std::to_string(Byte(c.a));
+}
+
 }  // namespace
 
-CanvasRenderer::CanvasRenderer(SDL_Renderer* r) : r_(r) {
-  EnsureTtf();
-}
+CanvasRenderer::CanvasRenderer(SDL_Renderer* r) : r_(r) {}
 
 CanvasRenderer::~CanvasRenderer() {
   ClearCache();
   if (white_) SDL_DestroyTexture(white_);
-  for (auto& [size, f] : fonts_) TTF_CloseFont(f);
 }
 
 void CanvasRenderer::ClearCache() {
   for (auto* cache : {&sprites_, &texts_})
-    for (auto& [k, t] : *cache)
+    for (auto& [k, t] : *cache) {
       if (t.tex) SDL_DestroyTexture(t.tex);
+      if (t.outline) SDL_DestroyTexture(t.outline);
+    }
   sprites_.clear();
   texts_.clear();
 }
 
 SDL_FRect CanvasRenderer::ToSdl(const Rect& r) const {
   return {r.x, kCanvasHeight - (r.y + r.h), r.w, r.h};
-}
-
-TTF_Font* CanvasRenderer::Font(int size) {
-  size = std::clamp(size, 1, 512);
-  if (auto it = fonts_.find(size); it != fonts_.end()) return it->second;
-  if (font_failed_ || !EnsureTtf()) return nullptr;
-  TTF_Font* f = TTF_OpenFontIndex(FontFile.c_str(), size, 0);
-  if (!f) {
-    Log::Error("Cannot open font " + FontFile + ": " + TTF_GetError());
-    font_failed_ = true;
-    return nullptr;
-  }
-  fonts_[size] = f;
-  return f;
 }
 
 CanvasRenderer::Tex* CanvasRenderer::Sprite(const std::string& name) {
@@ -145,6 +140,7 @@ void CanvasRenderer::Draw() {
   for (auto it = texts_.begin(); it != texts_.end();) {
     if (frame_ - it->second.used > kTextKeepFrames) {
       SDL_DestroyTexture(it->second.tex);
+      if (it->second.outline) SDL_DestroyTexture(it->second.outline);
       it = texts_.erase(it);
     } else {
       ++it;
@@ -205,7 +201,7 @@ void CanvasRenderer::DrawWorld() {
   };
   std::vector<Item> items;
   World::Get().ForEachActive([&](Object* o) {
-    if (auto* s = Enabled<SpriteRenderer>(o)) items.push_back({s->sortingOrder, items.size(), o, s});
+    if (auto* s = EnabledComponent<SpriteRenderer>(o)) items.push_back({s->sortingOrder, items.size(), o, s});
   });
   std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
     return a.order != b.order ? a.order < b.order : a.seq < b.seq;
@@ -220,7 +216,7 @@ void CanvasRenderer::DrawWorld() {
 bool CanvasRenderer::SetClip(const Object* o) {
   Rect clip;
   bool clipped = false;
-  if (!render::ClipOf(o, &clip, &clipped)) return false;
+  if (!MaskClip(o, &clip, &clipped)) return false;
   if (!clipped) {
     SDL_RenderSetClipRect(r_, nullptr);
     return true;
@@ -249,7 +245,7 @@ void CanvasRenderer::DrawUi(Object* o) {
     }
   }
   if (!shape && !txt) return;
-  float alpha = render::GroupAlpha(o);
+  float alpha = GroupAlpha(o);
   if (alpha <= 0 || !SetClip(o)) return;
   if (shape) {
     Color c = shape->color;
@@ -264,74 +260,85 @@ void CanvasRenderer::DrawUi(Object* o) {
 }
 
 void CanvasRenderer::DrawText(Object* o, Text& t, float alpha) {
-  std::string shown = t.text;
-  bool editing = false;
+  // What is drawn is what a player reads: the text's styled runs (cut to its
+  // visible characters), or while a field is edited its typed text as is.
+  std::vector<TextRun> runs;
   if (InputField* f = InputField::focused(); f && f->textComponent.get() == &t) {
-    editing = true;
-    shown = f->text() + render::TextEntry::composition;
+    std::string shown = f->text() + render::TextEntry::composition;
     // A caret that blinks twice a second.
     if (std::fmod(Clock::Get().RealTime(), 1.0) < 0.5) shown += "|";
+    runs.push_back({shown, t.color});
+  } else {
+    runs = t.Runs();
   }
   float a = t.color.a * alpha;
-  if (shown.empty() || a <= 0 || t.fontSize <= 0) return;
-  TTF_Font* font = Font(t.fontSize);
-  if (!font) return;
+  if (runs.empty() || a <= 0 || t.fontSize <= 0) return;
   Rect rect = CanvasRect(o);
   Vec3 scale = o->LossyScale();
   float sx = std::max(1e-3f, std::abs(scale.x)), sy = std::max(1e-3f, std::abs(scale.y));
   int width = Pixel(std::clamp(rect.w / sx, 1.f, 2048.f));
-  auto* grad = Enabled<TextGradient>(o);
-  bool rich = t.richText && !editing;
+  bool tinted = EnabledComponent<VertexColorEffect>(o) != nullptr;
+  auto* outline = EnabledComponent<Outline>(o);
 
-  std::string key = shown;
-  key += '\x1f';
-  key += std::to_string(t.fontSize) + ':' + std::to_string(width) + ':' + std::to_string(int(t.alignment)) +
-         ':' + std::to_string(rich) + ':' + std::to_string(Byte(t.color.r)) + ',' +
-         std::to_string(Byte(t.color.g)) + ',' + std::to_string(Byte(t.color.b));
-  if (grad) {
-    for (const Color& c : {grad->top, grad->bottom})
-      key += ':' + std::to_string(Byte(c.r)) + ',' + std::to_string(Byte(c.g)) + ',' +
-             std::to_string(Byte(c.b)) + ',' + std::to_string(Byte(c.a));
-  }
+  // A run's glyphs carry its colour and its alpha relative to the text's;
+  // the text's own alpha and its groups' apply when the block is drawn.
+  auto glyph_color = [&](const TextRun& r) {
+    Color c = r.color;
+    c.a = std::clamp(t.color.a > 0 ? r.color.a / t.color.a : 0.f, 0.f, 1.f);
+    return c;
+  };
+  std::string key =
+      std::to_string(t.fontSize) + ':' + std::to_string(width) + ':' + std::to_string(int(t.alignment));
+  for (const TextRun& r : runs)
+    key += '\x1e' + r.text + '\x1f' + ColorKey(glyph_color(r)) + (r.bold ? "b" : "") + (r.italic ? "i" : "") +
+           std::to_string(r.size);
+  if (tinted)
+    for (float y01 : {0.f, 0.25f, 0.5f, 0.75f, 1.f})
+      key += ':' + ColorKey(VertexColor(o, Color::White(), y01));
+  if (outline) key += ":o" + ColorKey(outline->effectColor);
+
   auto it = texts_.find(key);
   if (it == texts_.end()) {
-    auto runs = ParseColorRuns(shown, rich);
-    int skip = std::max(TTF_FontLineSkip(font), 1);
-    auto lines = LayoutText(
-        runs, float(width),
-        [font](const std::string& s) {
-          int w = 0, h = 0;
-          TTF_SizeUTF8(font, s.c_str(), &w, &h);
-          return float(w);
-        },
-        size_t(kMaxTextHeight / skip + 1));
-    int height = int(std::clamp<size_t>(lines.size() * size_t(skip), 1, kMaxTextHeight));
-    SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    render::TextBlock laid;
+    if (!render::LayOutBlock(runs, t.fontSize, float(width), &laid)) return;
+    SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, width, laid.height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!block) return;
     SDL_FillRect(block, nullptr, SDL_MapRGBA(block->format, 0, 0, 0, 0));
     int col = int(t.alignment) % 3;  // left, centre, right
-    for (size_t li = 0; li < lines.size(); ++li) {
-      const LaidLine& line = lines[li];
+    for (size_t li = 0; li < laid.lines.size(); ++li) {
+      const LaidLine& line = laid.lines[li];
       float offset = col == 0 ? 0.f : col == 1 ? (float(width) - line.width) / 2 : float(width) - line.width;
       for (const LaidPiece& p : line.pieces) {
-        Color c = runs[p.run].color.value_or(t.color);
+        TTF_Font* f = render::RunFont(runs[p.run], t.fontSize);
+        Color c = glyph_color(runs[p.run]);
         SDL_Surface* g =
-            TTF_RenderUTF8_Blended(font, p.text.c_str(), SDL_Color{Byte(c.r), Byte(c.g), Byte(c.b), 255});
+            TTF_RenderUTF8_Blended(f, p.text.c_str(), SDL_Color{Byte(c.r), Byte(c.g), Byte(c.b), 255});
         if (!g) continue;
         SDL_SetSurfaceBlendMode(g, SDL_BLENDMODE_NONE);
-        SDL_Rect dst{Pixel(std::round(offset + p.x)), int(li) * skip, g->w, g->h};
-        if (dst.y >= height) break;
+        if (c.a < 1) MultiplyRows(g, [&c](float) { return Color(1, 1, 1, c.a); });
+        SDL_Rect dst{Pixel(std::round(offset + p.x)), laid.tops[li] + laid.ascents[li] - TTF_FontAscent(f),
+                     g->w, g->h};
         SDL_BlitSurface(g, nullptr, block, &dst);
         SDL_FreeSurface(g);
       }
     }
-    if (grad) ApplyGradient(block, grad->top, grad->bottom);
+    if (tinted) MultiplyRows(block, [o](float y01) { return VertexColor(o, Color::White(), y01); });
     Tex tex;
     tex.tex = SDL_CreateTextureFromSurface(r_, block);
+    if (outline) {
+      if (SDL_Surface* sil = Silhouette(block, outline->effectColor)) {
+        tex.outline = SDL_CreateTextureFromSurface(r_, sil);
+        SDL_FreeSurface(sil);
+        if (tex.outline) SDL_SetTextureBlendMode(tex.outline, SDL_BLENDMODE_BLEND);
+      }
+    }
     tex.w = block->w;
     tex.h = block->h;
     SDL_FreeSurface(block);
-    if (!tex.tex) return;
+    if (!tex.tex) {
+      if (tex.outline) SDL_DestroyTexture(tex.outline);
+      return;
+    }
     SDL_SetTextureBlendMode(tex.tex, SDL_BLENDMODE_BLEND);
     it = texts_.emplace(key, tex).first;
   }
@@ -341,6 +348,17 @@ void CanvasRenderer::DrawText(Object* o, Text& t, float alpha) {
   int row = int(t.alignment) / 3;  // upper, middle, lower
   float top = row == 0 ? rect.y + rect.h : row == 1 ? rect.y + (rect.h + h) / 2 : rect.y + h;
   SDL_FRect dst{rect.x, kCanvasHeight - top, w, h};
+  if (outline && tex.outline) {
+    // Four copies around the glyphs, at the distance (canvas y up, SDL y down).
+    float dx = outline->effectDistance.x * sx, dy = outline->effectDistance.y * sy;
+    if (std::isfinite(dx) && std::isfinite(dy)) {
+      SDL_SetTextureAlphaMod(tex.outline, Byte(a));
+      for (Vec2 d : {Vec2{dx, dy}, Vec2{dx, -dy}, Vec2{-dx, dy}, Vec2{-dx, -dy}}) {
+        SDL_FRect at{dst.x + d.x, dst.y - d.y, w, h};
+        SDL_RenderCopyF(r_, tex.outline, nullptr, &at);
+      }
+    }
+  }
   SDL_SetTextureAlphaMod(tex.tex, Byte(a));
   SDL_RenderCopyF(r_, tex.tex, nullptr, &dst);
 }

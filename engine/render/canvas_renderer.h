@@ -1,28 +1,23 @@
 // Draws what a player sees onto an SDL renderer (a window's, or a software
 // one on a surface): the world's sprites under the main camera, ordered by
 // sorting value, then the UI in draw order — pictures, coloured rectangles
-// and texts, with the alpha of their groups and the clipping of their masks.
+// and texts (their styled runs, outlines and gradients), with the alpha of
+// their groups and the clipping of their masks.
 // Canvas units (1080 x 1920, y up) map to the renderer's output, whose
 // logical size is the canvas.
 #pragma once
 
 #include <SDL2/SDL.h>
 
-#include <map>
 #include <string>
 #include <unordered_map>
 
 #include "engine/scene/object.h"
 #include "engine/ui/layout.h"
 
-typedef struct _TTF_Font TTF_Font;
-
 namespace lantern {
 
 class Text;
-
-// The face every text uses (it covers Latin and CJK).
-inline std::string FontFile = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
 class CanvasRenderer {
  public:
@@ -39,6 +34,7 @@ class CanvasRenderer {
  private:
   struct Tex {
     SDL_Texture* tex = nullptr;
+    SDL_Texture* outline = nullptr;  // a text's outline, in its colour
     int w = 0, h = 0;
     long used = 0;
   };
@@ -52,15 +48,12 @@ class CanvasRenderer {
   void DrawText(Object* o, Text& t, float alpha);
   bool SetClip(const Object* o);
   Tex* Sprite(const std::string& name);
-  TTF_Font* Font(int size);
   SDL_FRect ToSdl(const Rect& r) const;
 
   SDL_Renderer* r_;
   long frame_ = 0;
   std::unordered_map<std::string, Tex> sprites_;  // a null texture: missing
   std::unordered_map<std::string, Tex> texts_;
-  std::map<int, TTF_Font*> fonts_;
-  bool font_failed_ = false;
   SDL_Texture* white_ = nullptr;  // one white pixel: turned rectangles
 };
 

@@ -13,10 +13,10 @@
 #include "engine/render/sprite_source.h"
 #include "engine/scene/world.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/effects.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/text.h"
-#include "engine/ui/text_gradient.h"
 
 namespace lantern {
 namespace {
@@ -91,15 +91,19 @@ class RenderTest : public ::testing::Test {
     SDL_Rect a = Area(path);
     return c.Pixel(a.x + int(a.w * fx), a.y + int(a.h * fy));
   }
-  // Pixels of the area whose colour differs from `bg` by more than a little.
-  static int Differing(OffscreenCanvas& c, SDL_Rect a, SDL_Color bg) {
+  // Pixels of the area that `pick` picks.
+  template <class Pick>
+  static int Count(OffscreenCanvas& c, SDL_Rect a, Pick pick) {
     int n = 0;
     for (int y = a.y; y < a.y + a.h; ++y)
-      for (int x = a.x; x < a.x + a.w; ++x) {
-        SDL_Color p = c.Pixel(x, y);
-        if (std::abs(p.r - bg.r) + std::abs(p.g - bg.g) + std::abs(p.b - bg.b) > 30) ++n;
-      }
+      for (int x = a.x; x < a.x + a.w; ++x) n += bool(pick(c.Pixel(x, y)));
     return n;
+  }
+  // Pixels of the area whose colour differs from `bg` by more than a little.
+  static int Differing(OffscreenCanvas& c, SDL_Rect a, SDL_Color bg) {
+    return Count(c, a, [&](SDL_Color p) {
+      return std::abs(p.r - bg.r) + std::abs(p.g - bg.g) + std::abs(p.b - bg.b) > 30;
+    });
   }
   static void ExpectColor(SDL_Color got, int r, int g, int b, const char* what) {
     EXPECT_NEAR(got.r, r, 3) << what;
@@ -129,14 +133,8 @@ TEST_F(RenderTest, DrawsWhatThePlayerSees) {
   SDL_Rect en = Area("Canvas/TxtEn"), zh = Area("Canvas/TxtZh");
   EXPECT_GT(Differing(canvas, en, bg), 1000);
   EXPECT_GT(Differing(canvas, zh, bg), 1000);
-  int red = 0, green = 0;
-  for (int y = en.y; y < en.y + en.h; ++y)
-    for (int x = en.x; x < en.x + en.w; ++x) {
-      SDL_Color p = canvas.Pixel(x, y);
-      red += p.r > 200 && p.g < 60 && p.b < 100;
-    }
-  for (int y = zh.y; y < zh.y + zh.h; ++y)
-    for (int x = zh.x; x < zh.x + zh.w; ++x) green += canvas.Pixel(x, y).g > 200;
+  int red = Count(canvas, en, [](SDL_Color p) { return p.r > 200 && p.g < 60 && p.b < 100; });
+  int green = Count(canvas, zh, [](SDL_Color p) { return p.g > 200; });
   EXPECT_GT(red, 200) << "the colour tag";
   EXPECT_GT(green, 1000) << "the Chinese glyphs";
   // Nothing of the texts spills far outside: above the English line is backdrop.
@@ -204,6 +202,35 @@ TEST_F(RenderTest, HiddenThingsDrawNothing) {
   ExpectColor(At(canvas, "Canvas/Btn", 0.1f, 0.9f), 0, 204, 0, "button once the popup is hidden");
   ExpectColor(At(canvas, "Canvas/Mask/Big"), 26, 26, 77, "an empty mask shows nothing");
   ExpectColor(At(canvas, "Canvas/Faded"), 26, 26, 77, "a group at alpha 0");
+}
+
+// Texts draw their runs cut to the visible characters (typed reveal), and
+// an outline draws in its colour around the glyphs.
+TEST_F(RenderTest, TextsRevealAndOutline) {
+  World& w = World::Get();
+  auto* zh = w.FindObject("Canvas/TxtZh")->GetComponent<Text>();
+  zh->visibleCharacters = 0;
+  Object* en = w.FindObject("Canvas/TxtEn");
+  auto* outline = en->AddComponent<Outline>();
+  outline->effectColor = {1, 0, 1, 1};
+  outline->effectDistance = {4, -4};
+  OffscreenCanvas canvas;
+  canvas.Render();
+  const SDL_Color bg{26, 26, 77, 255};
+  EXPECT_EQ(Differing(canvas, Area("Canvas/TxtZh"), bg), 0) << "nothing revealed yet";
+  auto magenta = [&](SDL_Rect a) {
+    return Count(canvas, a, [](SDL_Color p) { return p.r > 200 && p.g < 60 && p.b > 200; });
+  };
+  EXPECT_GT(magenta(Area("Canvas/TxtEn")), 300) << "the outline";
+  zh->visibleCharacters = 2;
+  outline->SetEnabled(false);
+  canvas.Render();
+  SDL_Rect z = Area("Canvas/TxtZh");
+  int left = Differing(canvas, {z.x, z.y, z.w / 2, z.h}, bg);
+  EXPECT_GT(left, 500) << "two characters shown";
+  EXPECT_EQ(magenta(Area("Canvas/TxtEn")), 0) << "no outline once it is off";
+  // Centred: two of five characters stay near the middle, the right edge is empty.
+  EXPECT_EQ(Differing(canvas, {z.x + z.w * 3 / 4, z.y, z.w / 4, z.h}, bg), 0);
 }
 
 // A turned picture turns about its pivot: the flat, wide button stands

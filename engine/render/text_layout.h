@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/color_runs.h"
+#include "engine/ui/text.h"
 
 namespace lantern {
 
@@ -23,10 +23,12 @@ struct LaidLine {
   float width = 0;                // without trailing spaces
 };
 
-// `measure` gives the width of a text; `max_width` <= 0 means no wrapping.
-// Layout stops after `max_lines` lines (what a drawing can hold).
-std::vector<LaidLine> LayoutText(const std::vector<ColorRun>& runs, float max_width,
-                                 const std::function<float(const std::string&)>& measure,
+// Lays out the styled runs of a text (Text::Runs). `measure` gives the width
+// of a piece of run `run` (runs may differ in size and style); `max_width`
+// <= 0 means no wrapping. Layout stops after `max_lines` lines (what a
+// drawing can hold).
+using MeasureFn = std::function<float(const std::string& text, size_t run)>;
+std::vector<LaidLine> LayoutText(const std::vector<TextRun>& runs, float max_width, const MeasureFn& measure,
                                  size_t max_lines = size_t(-1));
 
 }  // namespace lantern

@@ -1,45 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "engine/render/color_runs.h"
+#include "engine/render/text_block.h"
 #include "engine/render/text_layout.h"
+#include "engine/scene/object.h"
+#include "engine/ui/layout_group.h"
 
 namespace lantern {
 namespace {
 
-TEST(RichText, SplitsIntoColourRuns) {
-  const Color red{1, 0, 0}, blue{0, 0, 1};
-  struct Case {
-    const char* in;
-    std::vector<ColorRun> want;
-  };
-  const Case cases[] = {
-      {"plain", {{"plain", std::nullopt}}},
-      {"a<color=red>b</color>c", {{"a", std::nullopt}, {"b", red}, {"c", std::nullopt}}},
-      {"<color=#0000ff>x<color=#ff0000>y</color>z</color>", {{"x", blue}, {"y", red}, {"z", blue}}},
-      {"<color=#0000FFff>x</color>", {{"x", blue}}},
-      // Other tags are dropped; an unknown colour keeps the one around it.
-      {"<b>bold</b> <size=40>big</size>", {{"bold big", std::nullopt}}},
-      {"<color=nonsense>x</color>", {{"x", std::nullopt}}},
-      // Stray closers and an unclosed '<' stay harmless.
-      {"</color>a < b", {{"a < b", std::nullopt}}},
-      {"", {}},
-  };
-  for (const Case& c : cases) {
-    auto got = ParseColorRuns(c.in);
-    ASSERT_EQ(got.size(), c.want.size()) << c.in;
-    for (size_t i = 0; i < got.size(); ++i) {
-      EXPECT_EQ(got[i].text, c.want[i].text) << c.in;
-      EXPECT_EQ(got[i].color, c.want[i].color) << c.in;
-    }
-  }
-  // Without rich text the tags are shown as typed.
-  auto raw = ParseColorRuns("<color=red>x</color>", false);
-  ASSERT_EQ(raw.size(), 1u);
-  EXPECT_EQ(raw[0].text, "<color=red>x</color>");
-}
-
 // Every code point is 10 units wide.
-float Measure(const std::string& s) {
+float Measure(const std::string& s, size_t) {
   float w = 0;
   for (unsigned char c : s)
     if ((c & 0xC0) != 0x80) w += 10;
@@ -48,7 +18,7 @@ float Measure(const std::string& s) {
 
 std::vector<std::string> Lines(const std::string& text, float width) {
   std::vector<std::string> out;
-  for (auto& l : LayoutText(ParseColorRuns(text), width, Measure)) {
+  for (auto& l : LayoutText(ParseRichText(text, Color::White()), width, Measure)) {
     std::string s;
     for (auto& p : l.pieces) s += p.text;
     out.push_back(s);
@@ -66,7 +36,7 @@ TEST(TextLayout, BreaksLikeAReader) {
   EXPECT_EQ(Lines("你好世界啊", 30), V({"你好世", "界啊"}));
   EXPECT_EQ(Lines("名字Lantern", 60), V({"名字", "Lanter", "n"}));
   // Colour runs keep their places across a wrap.
-  auto lines = LayoutText(ParseColorRuns("ab <color=red>cd ef</color>"), 50, Measure);
+  auto lines = LayoutText(ParseRichText("ab <color=red>cd ef</color>", Color::White()), 50, Measure);
   ASSERT_EQ(lines.size(), 2u);
   ASSERT_EQ(lines[0].pieces.size(), 2u);
   EXPECT_EQ(lines[0].pieces[1].text, "cd ");
@@ -74,6 +44,42 @@ TEST(TextLayout, BreaksLikeAReader) {
   EXPECT_EQ(lines[0].width, 50);  // the trailing space does not count
   EXPECT_EQ(lines[1].pieces[0].text, "ef");
   EXPECT_EQ(lines[1].pieces[0].run, 1u);
+  // Runs of other sizes measure with their own font.
+  auto sized =
+      LayoutText(ParseRichText("ab<size=80>cd</size>", Color::White()), 0,
+                 [](const std::string& s, size_t run) { return Measure(s, run) * (run == 1 ? 2 : 1); });
+  ASSERT_EQ(sized.size(), 1u);
+  EXPECT_EQ(sized[0].width, 60);
+  EXPECT_EQ(sized[0].pieces[1].x, 20);
+}
+
+// Texts measure in the face they are drawn with: wrapping adds lines, a
+// larger run makes its line taller, and a fitted layout takes the measure.
+TEST(TextBlock, MeasuresWhatItDraws) {
+  Text t;
+  t.fontSize = 40;
+  t.text = "hello world";
+  Vec2 one = render::MeasureText(t, 0);
+  ASSERT_GT(one.x, 100);
+  ASSERT_GT(one.y, 30);
+  Vec2 wrapped = render::MeasureText(t, one.x * 0.7f);
+  EXPECT_LT(wrapped.x, one.x);
+  EXPECT_NEAR(wrapped.y, 2 * one.y, 2);
+  t.text = "hello <size=80>world</size>";
+  EXPECT_GT(render::MeasureText(t, 0).y, one.y * 1.5f);
+  t.text = "hello world";
+  t.visibleCharacters = 5;
+  EXPECT_LT(render::MeasureText(t, 0).x, one.x * 0.6f);
+  t.text.clear();
+  EXPECT_EQ(render::MeasureText(t, 0).x, 0);
+
+  render::InstallTextMeasure();
+  Object o("Label");
+  auto* label = o.AddComponent<Text>();
+  label->fontSize = 40;
+  label->text = "hello world";
+  EXPECT_EQ(PreferredSize(&o), one);
+  measureText = nullptr;
 }
 
 }  // namespace

@@ -8,8 +8,9 @@
 #include "engine/log/log.h"
 #include "engine/loop/engine.h"
 #include "engine/render/canvas_renderer.h"
-#include "engine/render/hit_testing.h"
 #include "engine/render/offscreen.h"
+#include "engine/render/text_entry.h"
+#include "engine/ui/hit_testing.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/layout.h"
 
@@ -26,7 +27,7 @@ void DispatchEvent(const SDL_Event& e) {
       // Mouse positions arrive in canvas units from the top (the renderer's
       // logical size); the canvas counts from the bottom.
       Vec2 p{float(e.button.x), kCanvasHeight - float(e.button.y)};
-      render::PointerEvent(e.type == SDL_MOUSEBUTTONDOWN, p);
+      DispatchPointer(e.type == SDL_MOUSEBUTTONDOWN ? PointerPhase::Down : PointerPhase::Up, p);
       break;
     }
     case SDL_TEXTEDITING:

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "engine/loop/engine.h"
-#include "engine/render/hit_testing.h"
+#include "engine/render/text_entry.h"
 #include "engine/render/window.h"
 #include "engine/scene/world.h"
 #include "engine/ui/button.h"

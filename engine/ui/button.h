@@ -21,7 +21,4 @@ class Button : public Component, public PointerHandler {
   bool IsUsable() const;
 };
 
-// False when an alpha group on the object or above it is not interactable.
-bool InteractableInHierarchy(const Object* o);
-
 }  // namespace lantern

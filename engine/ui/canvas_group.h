@@ -13,4 +13,11 @@ class CanvasGroup : public Component {
   bool blocksRaycasts = true;
 };
 
+// The alpha that the enabled groups on `o` and above it multiply together.
+float GroupAlpha(const Object* o);
+// False when an enabled group on `o` or above it turns interaction off.
+bool InteractableInHierarchy(const Object* o);
+// False when an enabled group on `o` or above it lets taps through.
+bool BlocksRaycastsInHierarchy(const Object* o);
+
 }  // namespace lantern

@@ -3,6 +3,7 @@
 #include "engine/scene/registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/enabled.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
@@ -46,13 +47,31 @@ LANTERN_REGISTER(InputField) {
   t.Field("interactable", &InputField::interactable);
 }
 
-bool InteractableInHierarchy(const Object* o) {
+namespace {
+// Whether every enabled group on `o` and above it passes `ok`.
+template <class Ok>
+bool AllGroups(const Object* o, Ok ok) {
   for (; o; o = o->parent()) {
-    for (auto& c : o->components()) {
-      if (auto* g = dynamic_cast<CanvasGroup*>(c.get()); g && g->enabled() && !g->interactable) return false;
-    }
+    bool pass = true;
+    ForEachEnabled<CanvasGroup>(o, [&](const CanvasGroup& g) { pass = pass && ok(g); });
+    if (!pass) return false;
   }
   return true;
+}
+}  // namespace
+
+float GroupAlpha(const Object* o) {
+  float a = 1;
+  for (; o; o = o->parent()) ForEachEnabled<CanvasGroup>(o, [&](const CanvasGroup& g) { a *= g.alpha; });
+  return a;
+}
+
+bool InteractableInHierarchy(const Object* o) {
+  return AllGroups(o, [](const CanvasGroup& g) { return g.interactable; });
+}
+
+bool BlocksRaycastsInHierarchy(const Object* o) {
+  return AllGroups(o, [](const CanvasGroup& g) { return g.blocksRaycasts; });
 }
 
 bool Button::IsUsable() const {
@@ -80,24 +99,6 @@ InputField* InputField::focused() {
   return Focus().get();
 }
 
-size_t Utf8Length(const std::string& s) {
-  size_t n = 0;
-  for (unsigned char c : s)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
-}
-
-std::string Utf8Truncate(const std::string& s, size_t chars) {
-  size_t n = 0;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
-      if (n == chars) return s.substr(0, i);
-      ++n;
-    }
-  }
-  return s;
-}
-
 void InputField::SetText(const std::string& t) {
   std::string v = characterLimit > 0 ? Utf8Truncate(t, size_t(characterLimit)) : t;
   if (v == text_) return;
@@ -121,6 +122,8 @@ void InputField::EndEdit() {
   }
 }
 
-void InputField::OnDisable() { EndEdit(); }
+void InputField::OnDisable() {
+  EndEdit();
+}
 
 }  // namespace lantern

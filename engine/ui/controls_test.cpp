@@ -11,6 +11,7 @@
 #include "engine/ui/effects.h"
 #include "engine/ui/hit_testing.h"
 #include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/rect_mask.h"
@@ -45,6 +46,38 @@ TEST(RichText, RunsTagsAndEscapes) {
   t.visibleCharacters = 2;
   EXPECT_EQ(t.PlainText(), "日本");
   EXPECT_EQ(StripTags("a<b>b</b><noparse><i></noparse>"), "ab<i>");
+}
+
+// Colours nest and restore; other styles split runs without changing the
+// text; stray or unknown tags stay harmless and read as typed.
+TEST(RichText, ColourRunsNestAndRestore) {
+  const Color white = Color::White(), red{1, 0, 0}, blue{0, 0, 1};
+  using Runs = std::vector<std::pair<std::string, Color>>;
+  struct Case {
+    const char* in;
+    Runs want;
+  };
+  const Case cases[] = {
+      {"plain", {{"plain", white}}},
+      {"a<color=red>b</color>c", {{"a", white}, {"b", red}, {"c", white}}},
+      {"<color=#0000ff>x<color=#ff0000>y</color>z</color>", {{"x", blue}, {"y", red}, {"z", blue}}},
+      {"<color=#0000FFff>x</color>", {{"x", blue}}},
+      {"<b>bold</b> <size=40>big</size>", {{"bold", white}, {" ", white}, {"big", white}}},
+      {"<color=nonsense>x</color>", {{"<color=nonsense>x", white}}},
+      {"</color>a < b", {{"a < b", white}}},
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    Runs got;
+    for (auto& r : ParseRichText(c.in, white)) got.emplace_back(r.text, r.color);
+    EXPECT_EQ(got, c.want) << c.in;
+  }
+  // Without rich text the tags are shown as typed.
+  Text t;
+  t.richText = false;
+  t.text = "<color=red>x</color>";
+  ASSERT_EQ(t.Runs().size(), 1u);
+  EXPECT_EQ(t.Runs()[0].text, "<color=red>x</color>");
 }
 
 class HitTesting : public ::testing::Test {
@@ -171,6 +204,40 @@ TEST_F(HitTesting, DriverTapsOnlyWhatATapWouldReach) {
   EXPECT_TRUE(Driver::reachable(btn));
 }
 
+// A scripted tap is a real one where a tap reaches the target: the touch
+// state sees it, and a focused field elsewhere stops editing. Covered
+// targets and objects without a rect still take it, straight.
+TEST_F(HitTesting, DriverTapsMarkTheTouchLikeARealTap) {
+  Object* btn = Box(canvas, "Btn", {300, 300}, {200, 100});
+  auto* rec = btn->AddComponent<Recorder>();
+  Object* field_obj = Box(canvas, "Field", {700, 700}, {200, 100});
+  auto* field = field_obj->AddComponent<InputField>();
+  ASSERT_TRUE(Driver::Tap(field_obj));
+  ASSERT_EQ(InputField::focused(), field);
+  PointerState::Get() = {};
+  ASSERT_TRUE(Driver::Tap(btn));
+  EXPECT_EQ(rec->log, (std::vector<std::string>{"down", "up", "click"}));
+  EXPECT_TRUE(PointerState::Get().downThisFrame);
+  EXPECT_EQ(PointerState::Get().activeTouches, 0);
+  EXPECT_EQ(PointerState::Get().position, Vec2(300, 300));
+  EXPECT_EQ(InputField::focused(), nullptr);
+  // Under a cover, and without a rect, the handlers still get the tap.
+  rec->log.clear();
+  PointerState::Get() = {};
+  canvas->CreateChild("Cover")->AddComponent<FullScreenBlocker>();
+  ASSERT_TRUE(Driver::Tap(btn));
+  EXPECT_EQ(rec->log, (std::vector<std::string>{"down", "up", "click"}));
+  EXPECT_TRUE(PointerState::Get().downThisFrame);
+  Object* thing = World::Get().base()->CreateRoot("WorldThing");
+  auto* thing_rec = thing->AddComponent<Recorder>();
+  ASSERT_TRUE(Driver::Tap(thing));
+  EXPECT_EQ(thing_rec->log, (std::vector<std::string>{"down", "up", "click"}));
+  // Nothing to take it: no tap, and the touch state is left alone.
+  PointerState::Get() = {};
+  EXPECT_FALSE(Driver::Tap(canvas));
+  EXPECT_FALSE(PointerState::Get().downThisFrame);
+}
+
 TEST_F(HitTesting, LayoutGroupsPlaceActiveChildrenAndFittersSize) {
   Object* list = Box(canvas, "List", {540, 960}, {400, 1000});
   auto* v = list->AddComponent<VerticalLayoutGroup>();
@@ -285,6 +352,15 @@ TEST(Widgets, VertexColourHook) {
   EXPECT_EQ(VertexColor(&o, Color::White(), 0.5f), Color::White());
   o.AddComponent<Gradient>();
   EXPECT_EQ(VertexColor(&o, Color::White(), 0.5f), Color(0.5f, 1, 1, 1));
+  // The text gradient is such an effect: top colour at the top, bottom at the bottom.
+  Object g("G");
+  auto* grad = g.AddComponent<TextGradient>();
+  grad->top = {1, 0, 0, 1};
+  grad->bottom = {0, 0, 1, 0.5f};
+  EXPECT_EQ(VertexColor(&g, Color::White(), 1), Color(1, 0, 0, 1));
+  EXPECT_EQ(VertexColor(&g, Color(1, 1, 0.5f, 1), 0), Color(0, 0, 0.5f, 0.5f));
+  grad->SetEnabled(false);
+  EXPECT_EQ(VertexColor(&g, Color::White(), 0), Color::White());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Drawing effects a renderer applies to a UI graphic on the same object: an
-// outline and a vertex-colour hook (gradients tint each vertex by height).
+// Drawing effects the renderer applies to a text on the same object: an
+// outline in `effectColor` around the glyphs, offset by `effectDistance`, and
+// vertex-colour effects that tint the text by height (the text gradient).
 #pragma once
 
 #include "engine/scene/math.h"
@@ -14,13 +15,22 @@ class Outline : public Component {
 };
 
 // Base of mesh effects that recolour vertices. `y01` is the vertex height
-// inside the graphic's rectangle (0 bottom, 1 top).
+// of what the graphic draws (0 bottom, 1 top).
 class VertexColorEffect : public Component {
  public:
   virtual Color ModifyVertex(Color base, float y01) const { return base; }
 };
 
-// The colour of a vertex of `g`'s object after its enabled vertex effects.
+// A vertical colour gradient over a text: the top is tinted with `top`, the
+// bottom with `bottom`, blending between.
+class TextGradient : public VertexColorEffect {
+ public:
+  Color top = Color::White();
+  Color bottom = Color::White();
+  Color ModifyVertex(Color base, float y01) const override;
+};
+
+// The colour of a vertex of `o` after its enabled vertex effects.
 Color VertexColor(const Object* o, Color base, float y01);
 
 }  // namespace lantern

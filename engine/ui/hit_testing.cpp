@@ -2,45 +2,24 @@
 
 #include "engine/ui/hit_testing.h"
 
-#include <vector>
-
 #include "engine/loop/driver.h"
 #include "engine/scene/world.h"
 #include "engine/ui/blocker.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/layout.h"
-#include "engine/ui/pointer.h"
 #include "engine/ui/rect_mask.h"
 
 namespace lantern {
 
 namespace {
 
-bool RaycastsAllowed(const Object* o) {
-  for (; o; o = o->parent()) {
-    for (auto& c : o->components()) {
-      if (auto* g = dynamic_cast<CanvasGroup*>(c.get()); g && g->enabled() && !g->blocksRaycasts)
-        return false;
-    }
-  }
-  return true;
-}
-
-std::vector<PointerHandler*> HandlersOf(Object* o) {
-  std::vector<PointerHandler*> out;
-  if (!o) return out;
-  for (auto& c : o->components()) {
-    if (auto* h = dynamic_cast<PointerHandler*>(c.get()); h && c->isActiveAndEnabled()) out.push_back(h);
-  }
-  return out;
-}
-
 // Calls `fn` on each handler while the object lives (a handler may destroy it).
 template <class Fn>
 void Deliver(Object* o, Fn fn) {
   Ref<Object> alive(o);
-  for (PointerHandler* h : HandlersOf(o)) {
+  for (PointerHandler* h : PointerHandlersOf(o)) {
     if (!alive) return;
     fn(h);
   }
@@ -51,20 +30,45 @@ Ref<Object>& Pressed() {
   return p;
 }
 
-// Blockers and raycast graphics in draw order; `fn` returns the topmost.
+// Blockers and raycast graphics in draw order; the last one `hits` accepts.
 Object* Topmost(const std::function<bool(Object*, const Graphic*)>& hits) {
   Object* hit = nullptr;
   World::Get().ForEachActive([&](Object* o) {
     for (auto& c : o->components()) {
       auto* g = dynamic_cast<const Graphic*>(c.get());
       if (!g || !g->raycastTarget || !c->isActiveAndEnabled()) continue;
-      if (hits(o, g) && RaycastsAllowed(o)) {
+      if (hits(o, g) && BlocksRaycastsInHierarchy(o)) {
         hit = o;
         break;
       }
     }
   });
   return hit;
+}
+
+// A press on `target`: a focused field loses the focus to anything else.
+void Press(Object* target, Vec2 p) {
+  PointerState& st = PointerState::Get();
+  st.position = p;
+  st.activeTouches = 1;
+  st.downThisFrame = true;
+  if (InputField* f = InputField::focused(); f && f->gameObject() != target) f->EndEdit();
+  Pressed().Reset(target);
+  Deliver(target, [](PointerHandler* h) { h->OnPointerDown(); });
+}
+
+// A release: the pressed object, if it still lives, gets Up, then Click when
+// `clicks` says the release counts as one.
+void Release(Vec2 p, const std::function<bool(Object*)>& clicks) {
+  PointerState& st = PointerState::Get();
+  st.position = p;
+  st.activeTouches = 0;
+  Object* pressed = Pressed().get();
+  Pressed().Reset();
+  if (!pressed) return;
+  Ref<Object> alive(pressed);
+  Deliver(pressed, [](PointerHandler* h) { h->OnPointerUp(); });
+  if (alive && clicks(pressed)) Deliver(pressed, [](PointerHandler* h) { h->OnPointerClick(); });
 }
 
 }  // namespace
@@ -74,13 +78,13 @@ PointerState& PointerState::Get() {
   return s;
 }
 
-// False when a mask above the object leaves the point outside.
-bool InsideMasks(const Object* o, Vec2 p) {
-  for (const Object* a = o->parent(); a; a = a->parent()) {
-    auto* m = a->GetComponent<RectMask>();
-    if (m && m->enabled() && !CanvasRect(a).Contains(p)) return false;
+std::vector<PointerHandler*> PointerHandlersOf(Object* o) {
+  std::vector<PointerHandler*> out;
+  if (!o) return out;
+  for (auto& c : o->components()) {
+    if (auto* h = dynamic_cast<PointerHandler*>(c.get()); h && c->isActiveAndEnabled()) out.push_back(h);
   }
-  return true;
+  return out;
 }
 
 Object* HitTest(Vec2 p) {
@@ -94,43 +98,39 @@ Object* HitTest(Vec2 p) {
 
 Object* PointerTarget(Object* hit) {
   for (Object* o = hit; o; o = o->parent())
-    if (!HandlersOf(o).empty()) return o;
+    if (!PointerHandlersOf(o).empty()) return o;
   return nullptr;
+}
+
+std::optional<Vec2> TapPoint(const Object* o) {
+  if (!o) return std::nullopt;
+  if (o->rect.enabled) return CanvasRect(o).Center();
+  return worldToCanvas ? worldToCanvas(o) : std::nullopt;
 }
 
 bool Reachable(Object* o) {
   if (!o || !o->activeInHierarchy()) return false;
-  if (!o->rect.enabled) {
-    if (auto at = worldToCanvas ? worldToCanvas(o) : std::nullopt) {
-      Object* hit = HitTest(*at);
-      return hit && (hit == o || hit->IsChildOf(o));
-    }
-    return !Topmost(
-        [](Object*, const Graphic* g) { return dynamic_cast<const FullScreenBlocker*>(g) != nullptr; });
+  if (auto at = TapPoint(o)) {
+    Object* hit = HitTest(*at);
+    return hit && (hit == o || hit->IsChildOf(o));
   }
-  Object* hit = HitTest(CanvasRect(o).Center());
-  return hit && (hit == o || hit->IsChildOf(o));
+  return !Topmost(
+      [](Object*, const Graphic* g) { return dynamic_cast<const FullScreenBlocker*>(g) != nullptr; });
 }
 
 void DispatchPointer(PointerPhase phase, Vec2 p) {
-  PointerState& st = PointerState::Get();
-  st.position = p;
-  if (phase == PointerPhase::Down) {
-    st.activeTouches = 1;
-    st.downThisFrame = true;
-    Object* target = PointerTarget(HitTest(p));
-    Pressed().Reset(target);
-    Deliver(target, [](PointerHandler* h) { h->OnPointerDown(); });
-    return;
-  }
-  st.activeTouches = 0;
-  Object* pressed = Pressed().get();
-  Pressed().Reset();
-  if (!pressed) return;
-  Ref<Object> alive(pressed);
-  Deliver(pressed, [](PointerHandler* h) { h->OnPointerUp(); });
-  if (alive && PointerTarget(HitTest(p)) == pressed)
-    Deliver(pressed, [](PointerHandler* h) { h->OnPointerClick(); });
+  if (phase == PointerPhase::Down)
+    Press(PointerTarget(HitTest(p)), p);
+  else
+    Release(p, [p](Object* pressed) { return PointerTarget(HitTest(p)) == pressed; });
+}
+
+bool TapDirectly(Object* target) {
+  if (PointerHandlersOf(target).empty()) return false;
+  Vec2 at = TapPoint(target).value_or(PointerState::Get().position);
+  Press(target, at);
+  Release(at, [](Object*) { return true; });
+  return true;
 }
 
 void InstallReachability() {

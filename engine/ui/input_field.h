@@ -8,6 +8,7 @@
 #include "engine/scene/registry.h"
 #include "engine/ui/pointer.h"
 #include "engine/ui/text.h"
+#include "engine/ui/utf8.h"
 
 namespace lantern {
 
@@ -33,9 +34,5 @@ class InputField : public Component, public PointerHandler {
   std::string text_;
   void OnDisable() override;
 };
-
-// Cuts a UTF-8 text to at most `chars` code points, never inside a character.
-std::string Utf8Truncate(const std::string& s, size_t chars);
-size_t Utf8Length(const std::string& s);
 
 }  // namespace lantern

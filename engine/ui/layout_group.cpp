@@ -8,6 +8,7 @@
 
 #include "engine/scene/registry.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/utf8.h"
 
 namespace lantern {
 
@@ -178,7 +179,7 @@ Vec2 PreferredSize(const Object* o) {
       if (plain[i] == '\n') {
         ++lines;
         cur = 0;
-      } else if ((static_cast<unsigned char>(plain[i]) & 0xC0) != 0x80) {
+      } else if (Utf8IsLead(static_cast<unsigned char>(plain[i]))) {
         longest = std::max(longest, ++cur);
       }
     }

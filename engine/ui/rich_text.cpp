@@ -4,15 +4,13 @@
 #include <optional>
 
 #include "engine/ui/effects.h"
+#include "engine/ui/enabled.h"
 #include "engine/ui/text.h"
+#include "engine/ui/utf8.h"
 
 namespace lantern {
 
 namespace {
-
-bool IsLead(unsigned char c) {
-  return (c & 0xC0) != 0x80;
-}
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -79,7 +77,7 @@ class Parser {
     size_t cut = t.size();
     if (max_ >= 0) {
       for (size_t k = 0; k < t.size(); ++k) {
-        if (IsLead(static_cast<unsigned char>(t[k]))) {
+        if (Utf8IsLead(static_cast<unsigned char>(t[k]))) {
           if (count_ == max_) {
             cut = k;
             break;
@@ -200,16 +198,9 @@ std::string EscapeRichText(std::string_view plain) {
   return out;
 }
 
+// The first `n` characters of a plain text; all of it when `n` < 0.
 static std::string CutChars(const std::string& s, int n) {
-  if (n < 0) return s;
-  int k = 0;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (IsLead(static_cast<unsigned char>(s[i]))) {
-      if (k == n) return s.substr(0, i);
-      ++k;
-    }
-  }
-  return s;
+  return n < 0 ? s : Utf8Truncate(s, size_t(n));
 }
 
 std::vector<TextRun> Text::Runs() const {
@@ -229,24 +220,20 @@ std::string Text::PlainText() const {
 }
 
 int Text::CharacterCount() const {
-  std::string all;
-  if (!richText)
-    all = text;
-  else
-    for (auto& r : ParseRichText(text, color)) all += r.text;
-  int n = 0;
-  for (unsigned char c : all)
-    if (IsLead(c)) ++n;
-  return n;
+  if (!richText) return int(Utf8Length(text));
+  size_t n = 0;
+  for (auto& r : ParseRichText(text, color)) n += Utf8Length(r.text);
+  return int(n);
 }
 
 Color VertexColor(const Object* o, Color base, float y01) {
-  if (!o) return base;
-  for (auto& c : o->components()) {
-    if (auto* e = dynamic_cast<const VertexColorEffect*>(c.get()); e && e->enabled())
-      base = e->ModifyVertex(base, y01);
-  }
+  ForEachEnabled<VertexColorEffect>(o, [&](const VertexColorEffect& e) { base = e.ModifyVertex(base, y01); });
   return base;
+}
+
+Color TextGradient::ModifyVertex(Color base, float y01) const {
+  return {base.r * Lerp(bottom.r, top.r, y01), base.g * Lerp(bottom.g, top.g, y01),
+          base.b * Lerp(bottom.b, top.b, y01), base.a * Lerp(bottom.a, top.a, y01)};
 }
 
 }  // namespace lantern

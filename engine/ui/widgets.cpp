@@ -44,6 +44,11 @@ LANTERN_REGISTER(Outline) {
   t.Field("effectDistance", &Outline::effectDistance);
 }
 
+LANTERN_REGISTER(TextGradient) {
+  t.Field("top", &TextGradient::top);
+  t.Field("bottom", &TextGradient::bottom);
+}
+
 LANTERN_REGISTER(FullScreenBlocker) {
   t.Base<Graphic>();
 }

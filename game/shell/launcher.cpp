@@ -16,7 +16,9 @@
 #include "engine/loop/driver.h"
 #include "engine/loop/engine.h"
 #include "engine/render/offscreen.h"
+#include "engine/render/text_block.h"
 #include "engine/render/window.h"
+#include "engine/render/world_pointer.h"
 #include "engine/scene/world.h"
 #include "engine/time/clock.h"
 #include "game/net/game_http.h"
@@ -69,17 +71,27 @@ bool ParseLaunchOptions(int argc, char** argv, LaunchOptions& o, std::string& er
       out = argv[++i];
       return true;
     };
-    if (a == "--headless") o.headless = true;
-    else if (a == "--virtual-clock") o.virtualClock = true;
-    else if (a == "--data-dir") { if (!value(o.dataDir)) return false; }
-    else if (a == "--content") { if (!value(o.contentDir)) return false; }
-    else if (a == "--script") { if (!value(o.script)) return false; }
-    else if (a == "--settings") { if (!value(o.settingsFile)) return false; }
-    else if (a == "--server") { if (!value(o.server)) return false; }
-    else if (a == "--patch-server") { if (!value(o.patchServer)) return false; }
-    else if (a == "--store-url") { if (!value(o.storeUrl)) return false; }
-    else if (a == "--cert-code") { if (!value(o.certCode)) return false; }
-    else if (a == "--max-seconds") {
+    if (a == "--headless")
+      o.headless = true;
+    else if (a == "--virtual-clock")
+      o.virtualClock = true;
+    else if (a == "--data-dir") {
+      if (!value(o.dataDir)) return false;
+    } else if (a == "--content") {
+      if (!value(o.contentDir)) return false;
+    } else if (a == "--script") {
+      if (!value(o.script)) return false;
+    } else if (a == "--settings") {
+      if (!value(o.settingsFile)) return false;
+    } else if (a == "--server") {
+      if (!value(o.server)) return false;
+    } else if (a == "--patch-server") {
+      if (!value(o.patchServer)) return false;
+    } else if (a == "--store-url") {
+      if (!value(o.storeUrl)) return false;
+    } else if (a == "--cert-code") {
+      if (!value(o.certCode)) return false;
+    } else if (a == "--max-seconds") {
       std::string v;
       if (!value(v)) return false;
       o.maxSeconds = std::atof(v.c_str());
@@ -92,7 +104,8 @@ bool ParseLaunchOptions(int argc, char** argv, LaunchOptions& o, std::string& er
     }
   }
   if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
-  if (o.contentDir.empty()) o.contentDir = (fs::path(ExeDir()) / ".." / "content").lexically_normal().string();
+  if (o.contentDir.empty())
+    o.contentDir = (fs::path(ExeDir()) / ".." / "content").lexically_normal().string();
   return true;
 }
 
@@ -116,7 +129,8 @@ bool ApplyDeploymentSettings(const LaunchOptions& opt, std::string& error) {
     }
     const auto& v = *parsed.value;
     if (v["server"].IsString()) Define::Project::server = with_slash(v["server"].AsString());
-    if (v["patch_server"].IsString()) Define::Project::adressAssetBundle = with_slash(v["patch_server"].AsString());
+    if (v["patch_server"].IsString())
+      Define::Project::adressAssetBundle = with_slash(v["patch_server"].AsString());
     if (v["store_url"].IsString()) Define::Project::storeAddress = v["store_url"].AsString();
     if (v["cert_code"].IsString()) Define::Project::certCode = v["cert_code"].AsString();
   }
@@ -148,17 +162,18 @@ bool BootGame(const LaunchOptions& opt, std::string& error) {
   Game::InstallHttpTransport();
 
   std::string scenes = (fs::path(opt.contentDir) / "Scenes").string();
-  lantern::World::Get().SetSceneSource([scenes](const std::string& name) -> std::optional<lantern::json::Value> {
-    bool ok = false;
-    std::string text = ReadFile((fs::path(scenes) / (name + ".scene")).string(), &ok);
-    if (!ok) return std::nullopt;
-    auto parsed = lantern::json::Parse(text);
-    if (!parsed.ok()) {
-      Log::Error("Scene " + name + " is not valid JSON: " + parsed.error);
-      return std::nullopt;
-    }
-    return parsed.value;
-  });
+  lantern::World::Get().SetSceneSource(
+      [scenes](const std::string& name) -> std::optional<lantern::json::Value> {
+        bool ok = false;
+        std::string text = ReadFile((fs::path(scenes) / (name + ".scene")).string(), &ok);
+        if (!ok) return std::nullopt;
+        auto parsed = lantern::json::Parse(text);
+        if (!parsed.ok()) {
+          Log::Error("Scene " + name + " is not valid JSON: " + parsed.error);
+          return std::nullopt;
+        }
+        return parsed.value;
+      });
   if (!lantern::World::Get().LoadSceneNow("Base")) {
     error = "no base scene in " + scenes;
     return false;
@@ -172,6 +187,10 @@ int RunGame(const LaunchOptions& opt) {
     Log::Error(error);
     return 2;
   }
+  // Taps (the window's and the script's) reach world sprites too, and
+  // layouts measure texts in the fonts they are drawn with.
+  lantern::render::InstallWorldPointer();
+  lantern::render::InstallTextMeasure();
   // The window when there is a display and it is wanted; otherwise the same
   // game runs without one, and screenshots are drawn offscreen.
   lantern::GameWindow window;
@@ -198,8 +217,10 @@ int RunGame(const LaunchOptions& opt) {
     if (lantern::Clock::Get().IsVirtual()) return;
     next += frame;
     auto now = std::chrono::steady_clock::now();
-    if (next > now) std::this_thread::sleep_until(next);
-    else next = now;
+    if (next > now)
+      std::this_thread::sleep_until(next);
+    else
+      next = now;
   };
   if (!opt.script.empty()) {
     bool ok = false;

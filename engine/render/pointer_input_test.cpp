@@ -1,13 +1,17 @@
-#include "engine/render/hit_testing.h"
-
+// The window's pointer and keyboard paths over a scene: UI and world sprites
+// hit through the UI layer's hit test with the world hooks installed.
 #include <gtest/gtest.h>
 
 #include "engine/json/value.h"
+#include "engine/loop/driver.h"
 #include "engine/loop/engine.h"
+#include "engine/render/text_entry.h"
+#include "engine/render/world_pointer.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/hit_testing.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 
@@ -47,11 +51,17 @@ class WindowHitTesting : public ::testing::Test {
     Object* cat = World::Get().FindObject("Cat");
     cat->AddComponent<SpriteRenderer>();
     counter = cat->AddComponent<TapCounter>();
+    render::InstallWorldPointer();
   }
-  void TearDown() override { Engine::Get().ResetForTest(); }
+  void TearDown() override {
+    worldHitTest = nullptr;
+    worldToCanvas = nullptr;
+    Driver::reachable = nullptr;
+    Engine::Get().ResetForTest();
+  }
   void Tap(Vec2 p, Vec2 release) {
-    render::PointerInput::Get().Down(p);
-    render::PointerInput::Get().Up(release);
+    DispatchPointer(PointerPhase::Down, p);
+    DispatchPointer(PointerPhase::Up, release);
   }
   void Tap(Vec2 p) { Tap(p, p); }
   Button* btn = nullptr;
@@ -62,9 +72,9 @@ class WindowHitTesting : public ::testing::Test {
 TEST_F(WindowHitTesting, TheTopmostTargetTakesTheTap) {
   Object* b = World::Get().FindObject("Canvas/Btn");
   // The label takes no taps, so its button does; the cover blocks.
-  EXPECT_EQ(render::HitTest({400, 960}), b);
-  EXPECT_EQ(render::PointerTarget(render::HitTest({400, 960})), b);
-  EXPECT_EQ(render::HitTest({700, 960}), World::Get().FindObject("Canvas/Cover"));
+  EXPECT_EQ(HitTest({400, 960}), b);
+  EXPECT_EQ(PointerTarget(HitTest({400, 960})), b);
+  EXPECT_EQ(HitTest({700, 960}), World::Get().FindObject("Canvas/Cover"));
   Tap({400, 960});
   Tap({700, 960});
   EXPECT_EQ(clicks, 1);
@@ -80,9 +90,11 @@ TEST_F(WindowHitTesting, TheTopmostTargetTakesTheTap) {
   EXPECT_EQ(clicks, 2);
   // Outside its mask a child is not there.
   Object* wide = World::Get().FindObject("Canvas/Clip/Wide");
-  EXPECT_EQ(render::HitTest({540, 460}), wide);
-  EXPECT_EQ(render::HitTest({740, 460}), nullptr);
+  EXPECT_EQ(HitTest({540, 460}), wide);
+  EXPECT_EQ(HitTest({740, 460}), nullptr);
 }
+
+using render::WorldTapPoint;
 
 TEST_F(WindowHitTesting, WorldObjectsTakeTapsTheUiLeaves) {
   // The cat stands at world (0, -6): canvas (540, 360), 100 px square.
@@ -97,6 +109,34 @@ TEST_F(WindowHitTesting, WorldObjectsTakeTapsTheUiLeaves) {
   over->AddComponent<Image>();
   Tap({540, 360});
   EXPECT_EQ(counter->clicks, 1);
+}
+
+// The driver reaches world objects where a tap would: at their sprite, and
+// not through the UI over them or once the sprite is gone.
+TEST_F(WindowHitTesting, TheDriverReachesWorldSpritesLikeATap) {
+  InstallReachability();
+  Object* cat = World::Get().FindObject("Cat");
+  EXPECT_EQ(WorldTapPoint(cat).value().y, 360);
+  EXPECT_TRUE(Driver::reachable(cat));
+  EXPECT_TRUE(Driver::Tap(cat));
+  EXPECT_EQ(counter->clicks, 1);
+  // A sprite in front (higher sorting order) that takes taps wins; one that
+  // takes none is not there for taps.
+  Object* front = World::Get().base()->CreateRoot("Front");
+  front->transform.localPosition = {0, -6, 0};
+  front->AddComponent<SpriteRenderer>()->sortingOrder = 1;
+  EXPECT_EQ(HitTest({540, 360}), cat);
+  auto* front_counter = front->AddComponent<TapCounter>();
+  EXPECT_EQ(HitTest({540, 360}), front);
+  EXPECT_FALSE(Driver::reachable(cat));
+  // Covered, a scripted tap still goes to the cat itself.
+  EXPECT_TRUE(Driver::Tap(cat));
+  EXPECT_EQ(counter->clicks, 2);
+  EXPECT_EQ(front_counter->clicks, 0);
+  front->SetActive(false);
+  cat->GetComponent<SpriteRenderer>()->SetEnabled(false);
+  EXPECT_EQ(WorldTapPoint(cat), std::nullopt);
+  EXPECT_EQ(HitTest({540, 360}), nullptr);
 }
 
 TEST_F(WindowHitTesting, TypedTextGoesToTheFocusedField) {
