@@ -1,0 +1,290 @@
+// The first tutorial stage played end to end in the client's own process: the
+// packed sample content (sheets, chapter, role and scene bundles, the Story
+// scene), the flow controller and the local game server. The script driver
+// taps through the lines and the choice, or presses skip at the first line,
+// and the player arrives in the house.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "e2e_util.h"
+#include "engine/assets/asset_folders.h"
+#include "engine/assets/bundle.h"
+#include "engine/http/http_client.h"
+#include "engine/log/log.h"
+#include "engine/loop/driver.h"
+#include "engine/loop/engine.h"
+#include "engine/render/offscreen.h"
+#include "engine/render/sprite_source.h"
+#include "engine/scene/world.h"
+#include "engine/ui/layout.h"
+#include "game/content/content_hooks.h"
+#include "game/content/game.h"
+#include "game/content/toolkit_assets.h"
+#include "game/net/game_http.h"
+#include "game/net/post_http.h"
+#include "game/shell/define.h"
+#include "game/shell/items.h"
+#include "game/shell/local_store.h"
+#include "game/shell/localization.h"
+#include "game/shell/sys_main.h"
+#include "game/shell/system_data.h"
+#include "game/story/panel_story.h"
+#include "game/story/sys_story.h"
+#include "game/ui/ui_popup_mgr.h"
+#include "server/test_server.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using lantern::Engine;
+using lantern::World;
+using lantern::server::TestServer;
+
+constexpr int32_t kFirstStage = 1000010;
+const char* kDevice = "story-device";
+
+std::string ReadText(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+class StoryE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    content = fs::path(e2e::BinDir()).parent_path() / "content";
+    ASSERT_TRUE(fs::exists(content / "ch_00")) << "the packed sample content is missing: " << content;
+    TestServer::Files files;
+    for (auto& f : fs::directory_iterator(content / "sheets"))
+      files.emplace_back("content/" + f.path().filename().string(), ReadText(f.path()));
+    server = std::make_unique<TestServer>(files);
+    server->CreatePlayer(kDevice, "Ann");
+
+    Engine::Get().ResetForTest();
+    LocalStore::SetBackend(nullptr);
+    client = std::make_unique<lantern::http::HttpClient>();
+    Game::InstallHttpTransport(*client);
+    Engine::Get().AddHook(lantern::Phase::Early, [this] { client->Wait(2); });
+    savedServer = Define::Project::server;
+    Define::Project::server = server->base_url();
+    SystemData::Cert_Code = std::string(lantern::server::kDefaultCertCode);
+    SystemData::DeviceUDID = kDevice;
+    SystemData::PlayerData = PlayerData();
+    SystemData::PlayerData.PlayerName = "Ann";
+    SystemData::ManData = ManData();
+    SystemData::SceneName = "Nowhere";  // no scene to leave
+
+    lantern::AssetFolders::SetContentRoot(content.string());
+    lantern::AssetFolders::SetWritable(data.path());
+    Game::Reset();
+    ToolKit::Bundle.clear();
+    Game::InitializeAssetNow();
+    Game::InitializeSheetNow();
+    fs::path scenes = content / "Scenes";
+    World::Get().SetSceneSource([scenes](const std::string& name) -> std::optional<lantern::json::Value> {
+      auto parsed = lantern::json::Parse(ReadText(scenes / (name + ".scene")));
+      if (!parsed.ok()) return std::nullopt;
+      return parsed.value;
+    });
+    // Texts, item rows and pictures by name, as the launch sequence connects them.
+    Game::InstallContentHooks();
+
+    lantern::Scene* base = World::Get().CreateScene("Base");
+    base->CreateRoot("SystemData")->AddComponent<SystemData>();
+    base->CreateRoot("UIPopupMgr")->AddComponent<UIPopupMgr>();
+    // The flow controller without its start-up patching.
+    main = base->CreateRoot("SysMain")->AddComponent<SysMain>();
+    main->StopAllSequences();
+    if (lantern::Scene* patch = World::Get().FindScene("Patch")) {
+      for (auto& root : patch->roots()) root->SetActive(false);  // its patcher never starts
+    }
+    World::Get().UnloadSceneNow("Patch");
+    Engine::Get().RunFrames(2);
+  }
+  void TearDown() override {
+    lantern::SpriteSource = nullptr;
+    Localization::SetTable(nullptr);
+    Items::FindRow = nullptr;
+    SysMain::ShowRecipeUnlockTip = nullptr;
+    lantern::ForgetSprites();
+    lantern::CloseOffscreen();
+    Engine::Get().ResetForTest();
+    Game::PostHttpImpl = nullptr;
+    client.reset();
+    Define::Project::server = savedServer;
+    lantern::Bundle::UnloadAll(false);
+    ToolKit::Bundle.clear();
+    Game::Reset();
+  }
+
+  // Runs one script step; false when it did not hold.
+  bool Step(const std::string& line) {
+    auto parsed = lantern::ParseScript(line + "\n");
+    std::string why;
+    lantern::Driver driver;
+    return driver.Run(parsed.steps, &why) == 0;
+  }
+  bool ChoiceShown() const {
+    auto* panel = Panel();
+    return panel && !panel->btnChose.empty() && panel->btnChose[0]->myBtn->interactable;
+  }
+  PanelStory* Panel() const {
+    auto* o = World::Get().FindObject("StoryCanvas/PanelStory");
+    return o ? o->GetComponent<PanelStory>() : nullptr;
+  }
+  // Taps the talk box (or the first answer when a choice is shown) until the
+  // house is reached; the lines seen and whether a choice was made.
+  void TapThrough(int maxTaps = 200) {
+    for (int i = 0; i < maxTaps && !InHouse(); ++i) {
+      if (ChoiceShown()) {
+        ++choices;
+        ASSERT_TRUE(Step("tap @OnClickChose 5"));
+      } else if (Panel()) {
+        // The typing shows the whole line's text at once and reveals it.
+        if (Panel()->TalkSrc && !Panel()->TalkSrc->text.empty()) lines.insert(Panel()->TalkSrc->text);
+        Step("tap-if @OnClickTalk 1");
+      }
+      Engine::Get().RunFrames(30);
+    }
+  }
+  bool InHouse() const { return World::Get().IsLoaded("Main") && SystemData::SceneName == "Main"; }
+
+  fs::path content;
+  e2e::TempDir data{"lantern_story_e2e"};
+  std::unique_ptr<TestServer> server;
+  std::unique_ptr<lantern::http::HttpClient> client;
+  std::string savedServer;
+  SysMain* main = nullptr;
+  std::set<std::string> lines;
+  int choices = 0;
+};
+
+TEST_F(StoryE2E, TheFirstStagePlaysThroughItsLinesAndChoiceToTheHouse) {
+  lantern::LogCapture log;
+  main->StartStory(kFirstStage);
+  ASSERT_TRUE(
+      Engine::Get().RunUntil([] { return SysStory::instance && SysStory::instance->NowpKey != 0; }, 600));
+  EXPECT_TRUE(log.Contains("Start Story:1000010"));
+  TapThrough();
+  EXPECT_TRUE(InHouse()) << "the story did not hand back to the house";
+  EXPECT_EQ(choices, 1);
+  EXPECT_TRUE(lines.count("你還好嗎？醒醒！")) << "a spoken line";
+  EXPECT_TRUE(lines.count("謝謝你……Ann……？") || lines.count("我……想不起來。")) << "a line after the choice";
+  EXPECT_EQ(SystemData::PlayerData.myStory.preStage, kFirstStage);
+  EXPECT_FALSE(log.Contains(lantern::LogLevel::Error, ""));
+  // Every chapter bundle and picture bundle was released at the end.
+  for (const char* b : {"ch_00", "role2", "role3", "roleh", "scene_01"})
+    EXPECT_FALSE(ToolKit::Bundle.count(b)) << b;
+}
+
+TEST_F(StoryE2E, SkipAtTheFirstLineStopsAtTheChoiceAndThenReachesTheHouse) {
+  main->StartStory(kFirstStage);
+  ASSERT_TRUE(Engine::Get().RunUntil(
+      [this] { return Panel() && Panel()->btnSkip && Panel()->btnSkip->IsUsable(); }, 600));
+  ASSERT_TRUE(Step("tap @OnClickSkip 5"));
+  ASSERT_TRUE(Engine::Get().RunUntil([this] { return ChoiceShown(); }, 600));
+  PanelStory* panel = Panel();
+  EXPECT_EQ(panel->TimeScale, 1);
+  EXPECT_EQ(panel->objRole.Count(), 2);  // both roles entered during the fast-forward
+  EXPECT_EQ(panel->Background->sprite, "scene_01");
+  EXPECT_EQ(panel->TalkSrc->PlainText(), "要怎麼回答他？");
+  Engine::Get().RunFrames(60);  // the answers fade in
+  lantern::OffscreenCanvas canvas;
+  ASSERT_TRUE(canvas.ok());
+  SDL_Surface* shot = canvas.Render();
+  ASSERT_TRUE(shot);
+  // The place's picture fills the screen (the top is not black) and the two
+  // answers are where the layout puts them.
+  SDL_Color sky = canvas.Pixel(540, 300);
+  EXPECT_GT(sky.r + sky.g + sky.b, 60);
+  auto rectOf = [](const char* path) { return lantern::CanvasRect(World::Get().FindObject(path)); };
+  for (const char* answer :
+       {"StoryCanvas/PanelStory/Choices/Chose0/Btn", "StoryCanvas/PanelStory/Choices/Chose1/Btn"}) {
+    lantern::Rect r = rectOf(answer);
+    SDL_Color c = canvas.Pixel(int(r.x + 10), int(lantern::kCanvasHeight - r.y - r.h / 2));
+    EXPECT_NEAR(c.r, 0x3b, 16) << answer;
+    EXPECT_NEAR(c.b, 0x4d, 16) << answer;
+  }
+  if (const char* dir = std::getenv("LANTERN_SHOT_DIR"))
+    lantern::SavePng(shot, std::string(dir) + "/story_e2e_choice.png", nullptr);
+  TapThrough();
+  EXPECT_TRUE(InHouse());
+  EXPECT_EQ(choices, 1);
+}
+
+TEST_F(StoryE2E, AStageWhoseChapterBundleIsMissingGoesBackToTheHouseWithAnError) {
+  Game::sheetStage.Merge(R"({"pkey":1999990,"FileName":"ch_missing","DialogueStartpkey":1999990001})");
+  lantern::LogCapture log;
+  main->StartStory(1999990);
+  ASSERT_TRUE(Engine::Get().RunUntil([this] { return InHouse(); }, 1200));
+  EXPECT_TRUE(log.Contains(lantern::LogLevel::Error, "Story 1999990 cannot load chapter ch_missing"));
+  auto* popups = UIPopupMgr::instance;
+  ASSERT_TRUE(popups);
+  EXPECT_TRUE(Engine::Get().RunUntil([popups] { return popups->LoadingPage == 0; }, 600))
+      << "the cover is released";
+}
+
+}  // namespace
+
+namespace {
+
+// Every picture that a sample chapter's rows call for is in the bundle the
+// story player takes it from: bodies and faces in role<id>, heads in roleh
+// (or the role's own bundle for other costumes), scenes in scene_<id>.
+TEST(StoryContentE2E, TheSampleChaptersFindEveryPictureTheyName) {
+  fs::path content = fs::path(e2e::BinDir()).parent_path() / "content";
+  ASSERT_TRUE(fs::exists(content / "ch_00")) << content;
+  auto has = [&](const std::string& bundle, const std::string& picture) {
+    auto opened = lantern::Bundle::Open((content / bundle).string());
+    return opened.ok() && opened.bundle->Contains(picture, lantern::AssetKind::Sprite);
+  };
+  ASSERT_TRUE(has("roleh", "role3_0h"));
+  ASSERT_FALSE(has("roleh", "role3_0h_99"));
+  using Cmd = Define::DialogueCmd;
+  int chapters = 0, checked = 0;
+  for (auto& entry : fs::directory_iterator(content)) {
+    std::string id = entry.path().filename().string();
+    if (id.rfind("ch_", 0) != 0) continue;
+    auto opened = lantern::Bundle::Open(entry.path().string());
+    ASSERT_TRUE(opened.ok()) << id;
+    auto text = opened.bundle->LoadText("sheet/Dialogue" + id + ".json");
+    ASSERT_TRUE(text) << id;
+    SheetDialogueChapter sheet("Dialogue" + id + ".json");
+    sheet.Merge(text->text());
+    ++chapters;
+    for (auto& [key, row] : sheet) {
+      SCOPED_TRACE(id + " row " + std::to_string(key));
+      auto cmd = static_cast<Cmd>(row.Command);
+      std::string body = SysStory::FullName(row.RoleID, row.Avatar);
+      std::string role = SysStory::RoleBundleName(row.RoleID);
+      if ((cmd == Cmd::FadeIn || cmd == Cmd::WalkIn) && row.RoleID > 1 && row.RoleID <= 10) {
+        EXPECT_TRUE(has(role, body)) << body;
+        ++checked;
+      }
+      if (cmd == Cmd::Talk && row.RoleID > 1) {
+        std::string head = SysStory::HeadName(row.RoleID, row.Avatar, row.Face);
+        EXPECT_TRUE(has("roleh", head) || has(role, head)) << head;
+        if (row.Face != 0 && row.RoleID <= 10) {
+          std::string face = SysStory::FaceName(row.RoleID, row.Avatar, row.Face);
+          EXPECT_TRUE(has(role, face)) << face;
+        }
+        ++checked;
+      }
+      if ((cmd == Cmd::ChangeBg || cmd == Cmd::CGIn) && row.Scene != 0 && row.Scene != 10) {
+        std::string scene = SysStory::SceneBundleName(row.Scene);
+        EXPECT_TRUE(has(scene, scene)) << scene;
+        ++checked;
+      }
+    }
+  }
+  EXPECT_GE(chapters, 1);
+  EXPECT_GT(checked, 10);
+}
+
+}  // namespace
