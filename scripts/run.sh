@@ -42,8 +42,12 @@ else
   shots="$root/out/demo-screenshots"
   mkdir -p "$shots"
   sed "s#@SHOTS@#$shots#g" scripts/demo.script >"$data/demo.script"
+  # The demo plays a new player: a fresh device folder each time.
+  demo_dev=$(mktemp -d "$data/demo-device-XXXXXX")
   echo "No display: playing the scripted demo headless; screenshots go to $shots"
-  "$bin/lantern" --headless "${args[@]}" --script "$data/demo.script"
+  "$bin/lantern" --headless --data-dir "$demo_dev" --content "$root/$content" \
+    --server "http://127.0.0.1:$game_port/" --patch-server "http://127.0.0.1:$patch_port/" \
+    --script "$data/demo.script"
   echo "Demo finished. Screenshots:"
   ls -1 "$shots"
 fi

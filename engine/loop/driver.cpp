@@ -262,6 +262,12 @@ bool Driver::RunStep(const ScriptStep& step, std::string* why) {
     *why = "text is \"" + shown + "\"";
     return false;
   }
+  if (cmd == "wait") {
+    if (!need(2) || !seconds_at(1)) return false;
+    double until = Clock::Get().Monotonic() + secs;
+    WaitFor([&] { return Clock::Get().Monotonic() >= until; }, secs + 60);
+    return true;
+  }
   if (cmd == "advance") {
     if (!need(2) || !seconds_at(1)) return false;
     if (!Clock::Get().IsVirtual()) {

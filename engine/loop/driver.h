@@ -7,6 +7,7 @@
 //   tap-if TARGET [SECONDS]      taps it if it shows up within the time; goes on either way
 //   type TARGET TEXT             sets an input field's text (or a text field)
 //   expect-text TARGET TEXT      the target's shown text contains TEXT
+//   wait SECONDS                 lets the game run for that long (frame by frame)
 //   advance SECONDS              moves the virtual clock as a long pause would
 //   screenshot FILE              writes what the player sees as PNG
 //   quit                         ends the run

@@ -6,6 +6,7 @@
 #include "engine/scene/document.h"
 #include "engine/scene/world.h"
 #include "engine/ui/button.h"
+#include "engine/time/clock.h"
 #include "engine/ui/input_field.h"
 
 namespace lantern {
@@ -20,6 +21,17 @@ TEST(Script, SplitsQuotedArgumentsAndSkipsComments) {
   EXPECT_EQ(p.steps[1].args[2], "Ann Lee");
   EXPECT_EQ(p.steps[2].args[2], "say \"hi\"");
   EXPECT_FALSE(ParseScript("type x \"open\n").error.empty());
+}
+
+TEST(Script, WaitRunsTheGameForThatLong) {
+  Engine::Get().ResetForTest();
+  double start = Clock::Get().Monotonic();
+  std::string failure;
+  EXPECT_EQ(Driver().Run(ParseScript("wait 2\n").steps, &failure), 0) << failure;
+  EXPECT_GE(Clock::Get().Monotonic() - start, 2.0);
+  EXPECT_LT(Clock::Get().Monotonic() - start, 2.1);
+  EXPECT_EQ(Driver().Run(ParseScript("wait soon\n").steps, &failure), 1);
+  Engine::Get().ResetForTest();
 }
 
 class Clicker : public Component {
