@@ -121,3 +121,25 @@ TEST_F(AccountE2E, TransferMovesTheAccountToASecondDeviceOnlyWithTheRightPasswor
 }
 
 }  // namespace
+
+namespace patch_login {
+namespace {
+
+// A new player's first story through the real client: line by line with the
+// choice, or fast-forwarded from the first line; either way she arrives home.
+TEST_F(AccountE2E, FirstStoryPlaysThroughToTheHouse) {
+  std::string by_taps = std::string(kNewPlayer).substr(0, std::string(kNewPlayer).rfind("quit"));
+  for (int i = 0; i < 24; ++i) by_taps += "tap-if @OnClickChose 0.05\ntap-if @OnClickTalk 0.5\nwait 1\n";
+  by_taps += "wait-scene Main 30\nquit\n";
+  ASSERT_EQ(Play(by_taps, 0), 0) << output;
+  EXPECT_TRUE(Logged("Start Story:1000010")) << output;
+  EXPECT_FALSE(Logged("ends early")) << output;
+
+  std::string skipped = std::string(kNewPlayer).substr(0, std::string(kNewPlayer).rfind("quit"));
+  skipped += "tap @OnClickSkip 20\ntap @OnClickChose 20\ntap-if @OnClickSkip 5\nwait-scene Main 60\nquit\n";
+  ASSERT_EQ(Play(skipped, 1), 0) << output;
+  EXPECT_FALSE(Logged("ends early")) << output;
+}
+
+}  // namespace
+}  // namespace patch_login
