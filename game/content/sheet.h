@@ -4,24 +4,45 @@
 // same key replaces the earlier one in its place.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "engine/sequence/task.h"
 #include "game/content/content_exceptions.h"
+#include "game/content/sheet_index.h"
 
 class AssetDepot;
 
 // The lines of a sheet file: split at every line feed, pieces of length 0
 // dropped. A piece made only of a carriage return or blanks is kept (and
-// fails to parse), as the file format demands.
+// fails to parse), as the file format demands. `f(line, readableAfter)` is
+// called for each piece in order; readableAfter counts the bytes of `text`
+// after the piece (its line feed and the lines after it).
+template <class F>
+void ForEachSheetLine(std::string_view text, F&& f) {
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p < end) {
+    const void* hit = std::memchr(p, '\n', static_cast<size_t>(end - p));
+    const char* stop = hit ? static_cast<const char*>(hit) : end;
+    if (stop > p) f(std::string_view(p, static_cast<size_t>(stop - p)), static_cast<size_t>(end - stop));
+    if (stop == end) break;
+    p = stop + 1;
+  }
+}
+
+// How many line feeds the text holds (an upper bound for its lines, less one).
+size_t CountLineFeeds(std::string_view text);
+
+// The lines of a sheet file as ForEachSheetLine finds them.
 std::vector<std::string_view> SplitSheetLines(std::string_view text);
 
 class SheetInterface {
@@ -51,24 +72,37 @@ class Sheet : public SheetInterface {
     std::optional<T> data;
   };
   using DelegateParse = std::function<std::optional<Parse>(std::string_view json_)>;
+  // The fast form for rows decoded in place: fills `row`, a default row, and
+  // its key from one line; false when the line yields no row. readableAfter
+  // is as ForEachSheetLine gives it.
+  using DelegateDecode = bool (*)(std::string_view line_, size_t readableAfter_, int32_t& pkey_, T& row_);
   using Row = std::pair<int32_t, T>;
 
-  Sheet(std::string sheetName_, DelegateParse delegateParse_)
-      : sheetName(std::move(sheetName_)), delegateParse(std::move(delegateParse_)) {}
+  Sheet(std::string sheetName_, DelegateParse delegateParse_, DelegateDecode delegateDecode_ = nullptr)
+      : sheetName(std::move(sheetName_)),
+        delegateParse(std::move(delegateParse_)),
+        delegateDecode(delegateDecode_) {}
 
   std::string GetName() const override { return sheetName; }
 
   void Merge(std::string_view text) override {
-    for (std::string_view line : SplitSheetLines(text)) {
+    ReserveFor(text);
+    ForEachSheetLine(text, [this](std::string_view line, size_t readableAfter) {
+      if (delegateDecode) return MergeDecoded(line, readableAfter);
       std::optional<Parse> parsed;
       if (delegateParse) parsed = delegateParse(line);
       if (!parsed) throw ExceptionSheetParse(sheetName);
       if (!parsed->data) throw ExceptionSheetData(sheetName);
       Put(parsed->pkey, std::move(*parsed->data));
-    }
+    });
   }
 
   bool LineDecodes(std::string_view line) const override {
+    if (delegateDecode) {
+      int32_t key = 0;
+      T row{};
+      return delegateDecode(line, 0, key, row);
+    }
     if (!delegateParse) return false;
     auto parsed = delegateParse(line);
     return parsed && parsed->data;
@@ -76,8 +110,8 @@ class Sheet : public SheetInterface {
 
   // The row with that key, or nullptr.
   const T* Get(int32_t pkey_) const {
-    auto it = index_.find(pkey_);
-    return it == index_.end() ? nullptr : &datas[it->second].second;
+    uint32_t place = index_.Find(pkey_);
+    return place == SheetIndex::kNone ? nullptr : &datas[place].second;
   }
   int Count() const { return static_cast<int>(datas.size()); }
   std::vector<int32_t> Keys() const {
@@ -99,17 +133,44 @@ class Sheet : public SheetInterface {
 
   std::string sheetName;
   DelegateParse delegateParse;
+  DelegateDecode delegateDecode;
   // The rows in enumeration order; index_ finds a key's place.
   std::vector<Row> datas;
 
  private:
+  // Room for as many rows as the text has lines (an upper bound), growing
+  // by at least half so that merging line by line stays linear.
+  void ReserveFor(std::string_view text) {
+    size_t lines = CountLineFeeds(text) + 1;
+    size_t need = datas.size() + lines;
+    if (need > datas.capacity()) datas.reserve(std::max(need, datas.capacity() + datas.capacity() / 2));
+    index_.Reserve(datas.capacity());
+  }
+
   void Put(int32_t key, T row) {
-    auto [it, added] = index_.emplace(key, datas.size());
-    if (added) {
+    uint32_t place = index_.Insert(key);
+    if (place == datas.size()) {
       datas.emplace_back(key, std::move(row));
     } else {
-      datas[it->second].second = std::move(row);
+      datas[place].second = std::move(row);
     }
   }
-  std::unordered_map<int32_t, size_t> index_;
+
+  // Decodes a line straight into a new last row; a key seen before moves
+  // the row into that key's place.
+  void MergeDecoded(std::string_view line, size_t readableAfter) {
+    Row& slot = datas.emplace_back();
+    if (!delegateDecode(line, readableAfter, slot.first, slot.second)) {
+      datas.pop_back();
+      throw ExceptionSheetParse(sheetName);
+    }
+    uint32_t last = static_cast<uint32_t>(datas.size() - 1);
+    uint32_t place = index_.Insert(slot.first);
+    if (place != last) {
+      datas[place].second = std::move(slot.second);
+      datas.pop_back();
+    }
+  }
+
+  SheetIndex index_;
 };
