@@ -42,6 +42,16 @@ void ForEachSheetLine(std::string_view text, F&& f) {
 // How many line feeds the text holds (an upper bound for its lines, less one).
 size_t CountLineFeeds(std::string_view text);
 
+// Cuts a big text into up to `maxParts` pieces of at least `minPartBytes`
+// that end at line feeds (so no line is cut), at most one per core; a small
+// text stays one piece.
+std::vector<std::string_view> SplitSheetParts(std::string_view text, size_t maxParts, size_t minPartBytes);
+
+// Runs work(i) for every i below `count`, each part on its own thread (the
+// first on the calling one), and waits for all; the first exception raised
+// by a part is raised again here.
+void RunSheetParts(size_t count, const std::function<void(size_t)>& work);
+
 // The lines of a sheet file as ForEachSheetLine finds them.
 std::vector<std::string_view> SplitSheetLines(std::string_view text);
 
@@ -86,9 +96,9 @@ class Sheet : public SheetInterface {
   std::string GetName() const override { return sheetName; }
 
   void Merge(std::string_view text) override {
+    if (delegateDecode) return MergeDecoded(text);
     ReserveFor(text);
-    ForEachSheetLine(text, [this](std::string_view line, size_t readableAfter) {
-      if (delegateDecode) return MergeDecoded(line, readableAfter);
+    ForEachSheetLine(text, [this](std::string_view line, size_t) {
       std::optional<Parse> parsed;
       if (delegateParse) parsed = delegateParse(line);
       if (!parsed) throw ExceptionSheetParse(sheetName);
@@ -134,6 +144,9 @@ class Sheet : public SheetInterface {
   std::string sheetName;
   DelegateParse delegateParse;
   DelegateDecode delegateDecode;
+  // Texts of at least twice this size are decoded in parts on several cores;
+  // a smaller part costs more to hand to a thread than it saves.
+  size_t minPartBytes = size_t(4) << 20;
   // The rows in enumeration order; index_ finds a key's place.
   std::vector<Row> datas;
 
@@ -156,21 +169,73 @@ class Sheet : public SheetInterface {
     }
   }
 
-  // Decodes a line straight into a new last row; a key seen before moves
-  // the row into that key's place.
-  void MergeDecoded(std::string_view line, size_t readableAfter) {
-    Row& slot = datas.emplace_back();
-    if (!delegateDecode(line, readableAfter, slot.first, slot.second)) {
-      datas.pop_back();
-      throw ExceptionSheetParse(sheetName);
+  // Decodes the lines of a text straight into rows at the end of datas,
+  // part by part in parallel (each part into its own run of slots, one per
+  // line feed), then takes the rows in file order: a new key keeps its row
+  // (moved down over the slots of blank lines and repeated keys), a key seen
+  // before gets the row in its place. A bad line ends its part; rows of the
+  // lines before it stay, and nothing after it is taken.
+  void MergeDecoded(std::string_view text) {
+    std::vector<std::string_view> parts = SplitSheetParts(text, kMaxParts, minPartBytes);
+    struct Run {
+      size_t first = 0;     // the part's first slot in datas
+      size_t decoded = 0;   // rows decoded, from `first` on
+      bool failed = false;  // stopped at a bad line
+    };
+    std::vector<Run> runs(parts.size());
+    size_t base = datas.size();
+    size_t slots = 0;
+    for (size_t i = 0; i < parts.size(); ++i) {
+      runs[i].first = base + slots;
+      slots += CountLineFeeds(parts[i]) + 1;
     }
-    uint32_t last = static_cast<uint32_t>(datas.size() - 1);
-    uint32_t place = index_.Insert(slot.first);
-    if (place != last) {
-      datas[place].second = std::move(slot.second);
-      datas.pop_back();
+    size_t need = base + slots;
+    if (need > datas.capacity()) datas.reserve(std::max(need, datas.capacity() + datas.capacity() / 2));
+    datas.resize(need);
+    const char* textEnd = text.data() + text.size();
+    auto decodePart = [&](size_t i) {
+      Run& run = runs[i];
+      ForEachSheetLine(parts[i], [&](std::string_view line, size_t) {
+        if (run.failed) return;
+        Row& slot = datas[run.first + run.decoded];
+        size_t readableAfter = static_cast<size_t>(textEnd - (line.data() + line.size()));
+        if (delegateDecode(line, readableAfter, slot.first, slot.second)) {
+          ++run.decoded;
+        } else {
+          run.failed = true;
+        }
+      });
+    };
+    try {
+      RunSheetParts(parts.size(), decodePart);
+    } catch (...) {
+      datas.erase(datas.begin() + static_cast<std::ptrdiff_t>(base), datas.end());
+      throw;
     }
+    index_.Reserve(base + slots);
+    size_t kept = base;
+    bool failed = false;
+    for (const Run& run : runs) {
+      for (size_t i = run.first; i < run.first + run.decoded; ++i) {
+        uint32_t place = index_.Insert(datas[i].first);
+        if (place == kept) {
+          if (i != kept) datas[kept] = std::move(datas[i]);
+          ++kept;
+        } else {
+          datas[place].second = std::move(datas[i].second);
+        }
+      }
+      if (run.failed) {
+        failed = true;
+        break;
+      }
+    }
+    datas.erase(datas.begin() + static_cast<std::ptrdiff_t>(kept), datas.end());
+    if (failed) throw ExceptionSheetParse(sheetName);
   }
+
+  // More parts than cores gain nothing.
+  static constexpr size_t kMaxParts = 4;
 
   SheetIndex index_;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 
 #include "game/content/content_fixture.h"
 #include "game/content/dictionary_converter.h"
@@ -117,6 +118,44 @@ TEST(Sheet, BadLineBeforeMoreRowsRaises) {
     EXPECT_EQ(sheet.Count(), 1) << bad;
     EXPECT_FALSE(sheet.LineDecodes(bad)) << bad;
   }
+}
+
+// A text decoded in parts on several threads gives the rows of one pass:
+// repeated keys across parts, blank lines, and a bad line whose rows before
+// it stay while nothing after it is taken.
+TEST(Sheet, TextInPartsMergesAsOnePass) {
+  std::string text;
+  for (int32_t k = 0; k < 2000; ++k) {
+    int32_t key = k % 3 == 0 ? k / 3 : 10000 + k;  // every third line repeats an early key
+    text += "{\"pkey\":" + std::to_string(key) + ",\"NameID\":" + std::to_string(k) + "}\n";
+    if (k % 100 == 0) text += "\n";
+  }
+  SheetLoveLevelData whole;
+  whole.Merge(text);
+  SheetLoveLevelData parts;
+  parts.minPartBytes = 1024;
+  auto pieces = SplitSheetParts(text, 4, 1024);
+  if (std::thread::hardware_concurrency() > 1) EXPECT_GT(pieces.size(), 1u);
+  std::string joined;
+  for (auto piece : pieces) {
+    EXPECT_EQ(piece.back(), '\n') << "no line is cut";
+    joined += piece;
+  }
+  EXPECT_EQ(joined, text);
+  parts.Merge(text);
+  EXPECT_EQ(KeysAndNameIds(parts), KeysAndNameIds(whole));
+  EXPECT_EQ(parts.Get(500)->NameID, whole.Get(500)->NameID);
+
+  size_t badAt = text.size() * 3 / 4;
+  badAt = text.find('\n', badAt) + 1;
+  std::string broken = text.substr(0, badAt) + "{\"pkey\":\n" + text.substr(badAt);
+  SheetLoveLevelData head;
+  ForEachSheetLine(std::string_view(text).substr(0, badAt), [&](std::string_view line, size_t) { head.Merge(line); });
+  SheetLoveLevelData cut;
+  cut.minPartBytes = 1024;
+  EXPECT_THROW(cut.Merge(broken), ExceptionSheetParse);
+  EXPECT_EQ(KeysAndNameIds(cut), KeysAndNameIds(head));
+  EXPECT_EQ(cut.Get(1999 + 10000), nullptr);
 }
 
 TEST(Sheet, ParseWithoutRowRaisesSheetData) {
