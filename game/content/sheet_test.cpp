@@ -135,7 +135,9 @@ TEST(Sheet, TextInPartsMergesAsOnePass) {
   SheetLoveLevelData parts;
   parts.minPartBytes = 1024;
   auto pieces = SplitSheetParts(text, 4, 1024);
-  if (std::thread::hardware_concurrency() > 1) EXPECT_GT(pieces.size(), 1u);
+  if (std::thread::hardware_concurrency() > 1) {
+    EXPECT_GT(pieces.size(), 1u);
+  }
   std::string joined;
   for (auto piece : pieces) {
     EXPECT_EQ(piece.back(), '\n') << "no line is cut";
