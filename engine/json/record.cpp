@@ -277,6 +277,10 @@ std::string Context::Path() const {
 }
 
 void Context::Warn(std::string_view what) {
+  if (strict_) {
+    failed_ = true;
+    return;
+  }
   // At most kMaxWarnings lines: the last one counts what did not fit.
   if (warnings.size() + 1 < kMaxWarnings) {
     warnings.push_back(Path() + ": " + std::string(what));
@@ -342,16 +346,12 @@ void DecodeArray(Cursor& c, Context& ctx, void* target, void (*reset)(void*),
 
 namespace {
 
-bool DecodeText(od::parser& parser, std::string& buffer, std::string_view text, Context& ctx, void* record,
-                const FieldEntry* fields, size_t count) {
-  if (buffer.size() < text.size() + simdjson::SIMDJSON_PADDING) {
-    buffer.resize(text.size() + simdjson::SIMDJSON_PADDING);
-  }
-  if (!text.empty()) std::memcpy(buffer.data(), text.data(), text.size());
-  std::memset(buffer.data() + text.size(), 0, simdjson::SIMDJSON_PADDING);
-
+// Parses `length` bytes at `data`, of which `allocated` may be read, and
+// decodes the one object they must hold.
+bool DecodeDocument(od::parser& parser, const char* data, size_t length, size_t allocated, Context& ctx,
+                    void* record, const FieldEntry* fields, size_t count) {
   od::document doc;
-  if (auto err = parser.iterate(buffer.data(), text.size(), buffer.size()).get(doc)) {
+  if (auto err = parser.iterate(data, length, allocated).get(doc)) {
     FailOn(ctx, err);
     return false;
   }
@@ -380,17 +380,34 @@ bool DecodeText(od::parser& parser, std::string& buffer, std::string_view text, 
   return true;
 }
 
+// Copies the text into `buffer` with zeroed padding and decodes it there.
+bool DecodePadded(od::parser& parser, std::string& buffer, std::string_view text, Context& ctx, void* record,
+                  const FieldEntry* fields, size_t count) {
+  if (buffer.size() < text.size() + simdjson::SIMDJSON_PADDING) {
+    buffer.resize(text.size() + simdjson::SIMDJSON_PADDING);
+  }
+  if (!text.empty()) std::memcpy(buffer.data(), text.data(), text.size());
+  std::memset(buffer.data() + text.size(), 0, simdjson::SIMDJSON_PADDING);
+  return DecodeDocument(parser, buffer.data(), text.size(), buffer.size(), ctx, record, fields, count);
+}
+
 }  // namespace
 
-bool DecodeRoot(std::string_view text, Context& ctx, void* record, const FieldEntry* fields, size_t count) {
+static_assert(kReadAheadInPlace >= simdjson::SIMDJSON_PADDING, "the parser reads past the text by its padding");
+
+bool DecodeRoot(std::string_view text, size_t readableAfter, Context& ctx, void* record, const FieldEntry* fields,
+                size_t count) {
   // One parser and one padded copy of the text per thread, reused, so that a
   // decode allocates only what the record itself holds; a rare big text does
   // not keep its memory for the rest of the run.
   constexpr size_t kKeepBytes = size_t(8) << 20;
   thread_local od::parser parser;
   thread_local std::string buffer;
-  bool ok = DecodeText(parser, buffer, text, ctx, record, fields, count);
-  if (buffer.size() > kKeepBytes) {
+  bool ok = readableAfter >= kReadAheadInPlace
+                ? DecodeDocument(parser, text.data(), text.size(), text.size() + readableAfter, ctx, record,
+                                 fields, count)
+                : DecodePadded(parser, buffer, text, ctx, record, fields, count);
+  if (buffer.size() > kKeepBytes || parser.capacity() > kKeepBytes) {
     buffer = std::string();
     parser = od::parser();
   }

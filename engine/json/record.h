@@ -29,6 +29,7 @@
 // record's definition: the field list is found by argument-dependent lookup.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -62,6 +63,9 @@ struct Cursor;
 // fatal error.
 class Context {
  public:
+  // A strict context stops at the first value of the wrong kind, and builds
+  // no message for it.
+  explicit Context(bool strict = false) : strict_(strict) {}
   void PushKey(std::string_view name) { Push({name, 0}); }
   void PushIndex(size_t index) { Push({{}, index + 1}); }
   void Pop() { --depth_; }
@@ -87,6 +91,7 @@ class Context {
   std::string Path() const;
   Segment path_[kMaxDepth];
   size_t depth_ = 0;
+  bool strict_;
   bool failed_ = false;
   size_t dropped_ = 0;
 };
@@ -123,7 +128,10 @@ void DecodeObject(Cursor& c, Context& ctx, void* record, const FieldEntry* field
 // array; null leaves the target alone; another kind adds a warning.
 void DecodeArray(Cursor& c, Context& ctx, void* target, void (*reset)(void*),
                  void (*element)(void*, Cursor&, Context&));
-bool DecodeRoot(std::string_view text, Context& ctx, void* record, const FieldEntry* fields, size_t count);
+// `readableAfter`: how many bytes after the end of `text` belong to the same
+// buffer and may be read (see DecodeStrict).
+bool DecodeRoot(std::string_view text, size_t readableAfter, Context& ctx, void* record, const FieldEntry* fields,
+                size_t count);
 
 void DecodeValue(int32_t& out, Cursor& c, Context& ctx);
 void DecodeValue(int64_t& out, Cursor& c, Context& ctx);
@@ -213,6 +221,9 @@ void DecodeValue(std::vector<T>& out, Cursor& c, Context& ctx) {
       c, ctx, &out, [](void* p) { static_cast<std::vector<T>*>(p)->clear(); },
       [](void* p, Cursor& e, Context& cx) {
         auto& v = *static_cast<std::vector<T>*>(p);
+        // Short arrays are the common case: the first block holds a few
+        // elements, so that they do not grow one by one.
+        if (v.capacity() == 0) v.reserve(std::max<size_t>(1, 32 / sizeof(T)));
         v.emplace_back();
         DecodeValue(v.back(), e, cx);
       });
@@ -334,7 +345,7 @@ template <class T>
 requires kIsRecord<T> DecodeResult<T> Decode(std::string_view text) {
   DecodeResult<T> r;
   detail::Context ctx;
-  r.ok = detail::DecodeRoot(text, ctx, &r.value, detail::RecordTable<T>::kEntries.data(),
+  r.ok = detail::DecodeRoot(text, 0, ctx, &r.value, detail::RecordTable<T>::kEntries.data(),
                             detail::RecordTable<T>::kCount);
   if (!r.ok) {
     r.value = T{};
@@ -342,6 +353,23 @@ requires kIsRecord<T> DecodeResult<T> Decode(std::string_view text) {
   }
   r.warnings = std::move(ctx.warnings);
   return r;
+}
+
+// How many bytes of the same buffer must follow a text for DecodeStrict to
+// read it where it lies.
+inline constexpr size_t kReadAheadInPlace = 64;
+
+// Decodes one JSON object into `out` (normally a default record) for bulk
+// loading: a value of the wrong kind fails the decode as a broken text does,
+// and no message is built. When at least kReadAheadInPlace readable bytes of
+// the same buffer follow `text` (the rest of a file), the text is read in place
+// instead of through a padded copy; those bytes are read, never relied on.
+// On false, `out` holds whatever was read before the fault.
+template <class T>
+requires kIsRecord<T> bool DecodeStrict(std::string_view text, T& out, size_t readableAfter = 0) {
+  detail::Context ctx(true);
+  return detail::DecodeRoot(text, readableAfter, ctx, &out, detail::RecordTable<T>::kEntries.data(),
+                            detail::RecordTable<T>::kCount);
 }
 
 // Writes a record as compact JSON, every declared field in declaration order.

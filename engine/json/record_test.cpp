@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace rec_test {
 
 struct Head {
@@ -187,6 +189,30 @@ TEST(JsonRecord, TextsThatAreNotAnObjectFail) {
     EXPECT_EQ(r.value.text, "keep") << "a failed decode gives the default record";
     EXPECT_TRUE(r.value.items.empty());
   }
+}
+
+// DecodeStrict reads a text where it lies when the rest of its buffer
+// follows: the bytes after it must never be taken as part of it.
+TEST(JsonRecord, StrictDecodeInPlaceSeesOnlyItsText) {
+  const std::string tail = "\n{\"rnd_code\": 1, \"text\": \"a\"}\n" + std::string(80, ' ') + "}]\"";
+  for (const char* text : {"", "   ", "\r", "[1,2]", "12", R"({"error_code": "200")", R"({"text": "a)",
+                           R"({"rnd_code": 12)", R"({"error_code": "200"} {})", R"({"rnd_code": "5"})",
+                           R"({"rnd_code": 1.5})", R"({"flag": "yes"})"}) {
+    std::string buffer = text + tail;
+    for (size_t after : {size_t(0), tail.size()}) {
+      Reply r;
+      EXPECT_FALSE(DecodeStrict(std::string_view(buffer.data(), std::strlen(text)), r, after))
+          << text << " with " << after << " bytes after";
+    }
+  }
+  const char* good = R"({"rnd_code": 7, "text": "in\nplace", "ids": [1, 2, 3]})";
+  std::string buffer = good + tail;
+  Reply r;
+  ASSERT_TRUE(DecodeStrict(std::string_view(buffer.data(), std::strlen(good)), r, tail.size()));
+  EXPECT_EQ(r.rnd_code, 7);
+  EXPECT_EQ(r.text, "in\nplace");
+  EXPECT_EQ(r.ids, (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_EQ(Encode(r), Encode(Decode<Reply>(good).value)) << "the same record as the lenient decode";
 }
 
 TEST(JsonRecord, CarriageReturnAtTheEndIsWhitespace) {

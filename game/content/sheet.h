@@ -4,24 +4,55 @@
 // same key replaces the earlier one in its place.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "engine/sequence/task.h"
 #include "game/content/content_exceptions.h"
+#include "game/content/sheet_index.h"
 
 class AssetDepot;
 
 // The lines of a sheet file: split at every line feed, pieces of length 0
 // dropped. A piece made only of a carriage return or blanks is kept (and
-// fails to parse), as the file format demands.
+// fails to parse), as the file format demands. `f(line, readableAfter)` is
+// called for each piece in order; readableAfter counts the bytes of `text`
+// after the piece (its line feed and the lines after it).
+template <class F>
+void ForEachSheetLine(std::string_view text, F&& f) {
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p < end) {
+    const void* hit = std::memchr(p, '\n', static_cast<size_t>(end - p));
+    const char* stop = hit ? static_cast<const char*>(hit) : end;
+    if (stop > p) f(std::string_view(p, static_cast<size_t>(stop - p)), static_cast<size_t>(end - stop));
+    if (stop == end) break;
+    p = stop + 1;
+  }
+}
+
+// How many line feeds the text holds (an upper bound for its lines, less one).
+size_t CountLineFeeds(std::string_view text);
+
+// Cuts a big text into up to `maxParts` pieces of at least `minPartBytes`
+// that end at line feeds (so no line is cut), at most one per core; a small
+// text stays one piece.
+std::vector<std::string_view> SplitSheetParts(std::string_view text, size_t maxParts, size_t minPartBytes);
+
+// Runs work(i) for every i below `count`, each part on its own thread (the
+// first on the calling one), and waits for all; the first exception raised
+// by a part is raised again here.
+void RunSheetParts(size_t count, const std::function<void(size_t)>& work);
+
+// The lines of a sheet file as ForEachSheetLine finds them.
 std::vector<std::string_view> SplitSheetLines(std::string_view text);
 
 class SheetInterface {
@@ -51,24 +82,37 @@ class Sheet : public SheetInterface {
     std::optional<T> data;
   };
   using DelegateParse = std::function<std::optional<Parse>(std::string_view json_)>;
+  // The fast form for rows decoded in place: fills `row`, a default row, and
+  // its key from one line; false when the line yields no row. readableAfter
+  // is as ForEachSheetLine gives it.
+  using DelegateDecode = bool (*)(std::string_view line_, size_t readableAfter_, int32_t& pkey_, T& row_);
   using Row = std::pair<int32_t, T>;
 
-  Sheet(std::string sheetName_, DelegateParse delegateParse_)
-      : sheetName(std::move(sheetName_)), delegateParse(std::move(delegateParse_)) {}
+  Sheet(std::string sheetName_, DelegateParse delegateParse_, DelegateDecode delegateDecode_ = nullptr)
+      : sheetName(std::move(sheetName_)),
+        delegateParse(std::move(delegateParse_)),
+        delegateDecode(delegateDecode_) {}
 
   std::string GetName() const override { return sheetName; }
 
   void Merge(std::string_view text) override {
-    for (std::string_view line : SplitSheetLines(text)) {
+    if (delegateDecode) return MergeDecoded(text);
+    ReserveFor(text);
+    ForEachSheetLine(text, [this](std::string_view line, size_t) {
       std::optional<Parse> parsed;
       if (delegateParse) parsed = delegateParse(line);
       if (!parsed) throw ExceptionSheetParse(sheetName);
       if (!parsed->data) throw ExceptionSheetData(sheetName);
       Put(parsed->pkey, std::move(*parsed->data));
-    }
+    });
   }
 
   bool LineDecodes(std::string_view line) const override {
+    if (delegateDecode) {
+      int32_t key = 0;
+      T row{};
+      return delegateDecode(line, 0, key, row);
+    }
     if (!delegateParse) return false;
     auto parsed = delegateParse(line);
     return parsed && parsed->data;
@@ -76,8 +120,8 @@ class Sheet : public SheetInterface {
 
   // The row with that key, or nullptr.
   const T* Get(int32_t pkey_) const {
-    auto it = index_.find(pkey_);
-    return it == index_.end() ? nullptr : &datas[it->second].second;
+    uint32_t place = index_.Find(pkey_);
+    return place == SheetIndex::kNone ? nullptr : &datas[place].second;
   }
   int Count() const { return static_cast<int>(datas.size()); }
   std::vector<int32_t> Keys() const {
@@ -99,17 +143,99 @@ class Sheet : public SheetInterface {
 
   std::string sheetName;
   DelegateParse delegateParse;
+  DelegateDecode delegateDecode;
+  // Texts of at least twice this size are decoded in parts on several cores;
+  // a smaller part costs more to hand to a thread than it saves.
+  size_t minPartBytes = size_t(4) << 20;
   // The rows in enumeration order; index_ finds a key's place.
   std::vector<Row> datas;
 
  private:
+  // Room for as many rows as the text has lines (an upper bound), growing
+  // by at least half so that merging line by line stays linear.
+  void ReserveFor(std::string_view text) {
+    size_t lines = CountLineFeeds(text) + 1;
+    size_t need = datas.size() + lines;
+    if (need > datas.capacity()) datas.reserve(std::max(need, datas.capacity() + datas.capacity() / 2));
+    index_.Reserve(datas.capacity());
+  }
+
   void Put(int32_t key, T row) {
-    auto [it, added] = index_.emplace(key, datas.size());
-    if (added) {
+    uint32_t place = index_.Insert(key);
+    if (place == datas.size()) {
       datas.emplace_back(key, std::move(row));
     } else {
-      datas[it->second].second = std::move(row);
+      datas[place].second = std::move(row);
     }
   }
-  std::unordered_map<int32_t, size_t> index_;
+
+  // Decodes the lines of a text straight into rows at the end of datas,
+  // part by part in parallel (each part into its own run of slots, one per
+  // line feed), then takes the rows in file order: a new key keeps its row
+  // (moved down over the slots of blank lines and repeated keys), a key seen
+  // before gets the row in its place. A bad line ends its part; rows of the
+  // lines before it stay, and nothing after it is taken.
+  void MergeDecoded(std::string_view text) {
+    std::vector<std::string_view> parts = SplitSheetParts(text, kMaxParts, minPartBytes);
+    struct Run {
+      size_t first = 0;     // the part's first slot in datas
+      size_t decoded = 0;   // rows decoded, from `first` on
+      bool failed = false;  // stopped at a bad line
+    };
+    std::vector<Run> runs(parts.size());
+    size_t base = datas.size();
+    size_t slots = 0;
+    for (size_t i = 0; i < parts.size(); ++i) {
+      runs[i].first = base + slots;
+      slots += CountLineFeeds(parts[i]) + 1;
+    }
+    size_t need = base + slots;
+    if (need > datas.capacity()) datas.reserve(std::max(need, datas.capacity() + datas.capacity() / 2));
+    datas.resize(need);
+    const char* textEnd = text.data() + text.size();
+    auto decodePart = [&](size_t i) {
+      Run& run = runs[i];
+      ForEachSheetLine(parts[i], [&](std::string_view line, size_t) {
+        if (run.failed) return;
+        Row& slot = datas[run.first + run.decoded];
+        size_t readableAfter = static_cast<size_t>(textEnd - (line.data() + line.size()));
+        if (delegateDecode(line, readableAfter, slot.first, slot.second)) {
+          ++run.decoded;
+        } else {
+          run.failed = true;
+        }
+      });
+    };
+    try {
+      RunSheetParts(parts.size(), decodePart);
+    } catch (...) {
+      datas.erase(datas.begin() + static_cast<std::ptrdiff_t>(base), datas.end());
+      throw;
+    }
+    index_.Reserve(base + slots);
+    size_t kept = base;
+    bool failed = false;
+    for (const Run& run : runs) {
+      for (size_t i = run.first; i < run.first + run.decoded; ++i) {
+        uint32_t place = index_.Insert(datas[i].first);
+        if (place == kept) {
+          if (i != kept) datas[kept] = std::move(datas[i]);
+          ++kept;
+        } else {
+          datas[place].second = std::move(datas[i].second);
+        }
+      }
+      if (run.failed) {
+        failed = true;
+        break;
+      }
+    }
+    datas.erase(datas.begin() + static_cast<std::ptrdiff_t>(kept), datas.end());
+    if (failed) throw ExceptionSheetParse(sheetName);
+  }
+
+  // More parts than cores gain nothing.
+  static constexpr size_t kMaxParts = 4;
+
+  SheetIndex index_;
 };

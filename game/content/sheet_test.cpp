@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <thread>
+
 #include "game/content/content_fixture.h"
 #include "game/content/dictionary_converter.h"
 #include "game/content/sheets.h"
@@ -72,6 +75,89 @@ TEST(Sheet, BadLinesRaiseWithTheSheetName) {
     EXPECT_EQ(sheet.Count(), 1) << c.name;
     EXPECT_NE(sheet.Get(1), nullptr) << c.name;
   }
+}
+
+// Keys out of order and repeated: each row stays where its key first came,
+// and every key is found, however the rows arrived.
+TEST(Sheet, KeysInAnyOrder) {
+  SheetLoveLevelData sheet;
+  std::string text;
+  std::vector<std::pair<int32_t, int32_t>> rows;
+  for (int32_t k = 0; k < 300; ++k) {
+    int32_t key = k < 100 ? k * 10 : (k < 200 ? 5 + (k - 100) * 7 : (k - 200) * 30);  // rising, mixed, repeated
+    text += "{\"pkey\":" + std::to_string(key) + ",\"NameID\":" + std::to_string(k) + "}\n";
+    auto it = std::find_if(rows.begin(), rows.end(), [&](auto& r) { return r.first == key; });
+    if (it == rows.end()) {
+      rows.emplace_back(key, k);
+    } else {
+      it->second = k;
+    }
+  }
+  sheet.Merge(text);
+  EXPECT_EQ(KeysAndNameIds(sheet), rows);
+  for (auto& [key, nameId] : rows) {
+    ASSERT_NE(sheet.Get(key), nullptr) << key;
+    EXPECT_EQ(sheet.Get(key)->NameID, nameId) << key;
+  }
+  EXPECT_EQ(sheet.Get(-1), nullptr);
+  EXPECT_EQ(sheet.Get(4), nullptr);
+  // Merged again line by line, as the content checks do, nothing changes.
+  SheetLoveLevelData byLine;
+  ForEachSheetLine(text, [&](std::string_view line, size_t) { byLine.Merge(line); });
+  EXPECT_EQ(KeysAndNameIds(byLine), rows);
+}
+
+// A bad line in the middle of a file, with rows after it: rows are read in
+// place in the file, and a line never runs on into the next one.
+TEST(Sheet, BadLineBeforeMoreRowsRaises) {
+  const std::string after = "\n{\"pkey\":3,\"NameID\":3}\n{\"pkey\":4,\"NameID\":4,\"LoveMax\":40000000}\n";
+  for (const char* bad : {"\r", "  ", "{\"pkey\":", "{\"pkey\":2,\"NameID\":\"x", "{\"pkey\":2} {\"pkey\":3}",
+                          "{\"pkey\":2,\"NameID\":1.5}", "[2]"}) {
+    SheetLoveLevelData sheet;
+    EXPECT_THROW(sheet.Merge("{\"pkey\":1}\n" + std::string(bad) + after), ExceptionSheetParse) << bad;
+    EXPECT_EQ(sheet.Count(), 1) << bad;
+    EXPECT_FALSE(sheet.LineDecodes(bad)) << bad;
+  }
+}
+
+// A text decoded in parts on several threads gives the rows of one pass:
+// repeated keys across parts, blank lines, and a bad line whose rows before
+// it stay while nothing after it is taken.
+TEST(Sheet, TextInPartsMergesAsOnePass) {
+  std::string text;
+  for (int32_t k = 0; k < 2000; ++k) {
+    int32_t key = k % 3 == 0 ? k / 3 : 10000 + k;  // every third line repeats an early key
+    text += "{\"pkey\":" + std::to_string(key) + ",\"NameID\":" + std::to_string(k) + "}\n";
+    if (k % 100 == 0) text += "\n";
+  }
+  SheetLoveLevelData whole;
+  whole.Merge(text);
+  SheetLoveLevelData parts;
+  parts.minPartBytes = 1024;
+  auto pieces = SplitSheetParts(text, 4, 1024);
+  if (std::thread::hardware_concurrency() > 1) {
+    EXPECT_GT(pieces.size(), 1u);
+  }
+  std::string joined;
+  for (auto piece : pieces) {
+    EXPECT_EQ(piece.back(), '\n') << "no line is cut";
+    joined += piece;
+  }
+  EXPECT_EQ(joined, text);
+  parts.Merge(text);
+  EXPECT_EQ(KeysAndNameIds(parts), KeysAndNameIds(whole));
+  EXPECT_EQ(parts.Get(500)->NameID, whole.Get(500)->NameID);
+
+  size_t badAt = text.size() * 3 / 4;
+  badAt = text.find('\n', badAt) + 1;
+  std::string broken = text.substr(0, badAt) + "{\"pkey\":\n" + text.substr(badAt);
+  SheetLoveLevelData head;
+  ForEachSheetLine(std::string_view(text).substr(0, badAt), [&](std::string_view line, size_t) { head.Merge(line); });
+  SheetLoveLevelData cut;
+  cut.minPartBytes = 1024;
+  EXPECT_THROW(cut.Merge(broken), ExceptionSheetParse);
+  EXPECT_EQ(KeysAndNameIds(cut), KeysAndNameIds(head));
+  EXPECT_EQ(cut.Get(1999 + 10000), nullptr);
 }
 
 TEST(Sheet, ParseWithoutRowRaisesSheetData) {

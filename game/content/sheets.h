@@ -14,18 +14,26 @@ template <class T>
 class RowSheet : public Sheet<T> {
  public:
   using typename Sheet<T>::Parse;
-  RowSheet() : Sheet<T>(std::string(T::filename), &RowSheet::ToParse) {}
-  explicit RowSheet(std::string sheetName_) : Sheet<T>(std::move(sheetName_), &RowSheet::ToParse) {}
+  RowSheet() : Sheet<T>(std::string(T::filename), &RowSheet::ToParse, &RowSheet::DecodeRow) {}
+  explicit RowSheet(std::string sheetName_)
+      : Sheet<T>(std::move(sheetName_), &RowSheet::ToParse, &RowSheet::DecodeRow) {}
 
-  // Decodes one line as one JSON object into a row keyed by its pkey;
-  // nothing when the line is not such an object. Sheets are content, so a
-  // value of the wrong kind (text in a number, 12.5 in an int32) fails the
-  // line too, instead of quietly reading as zero.
+  // Decodes one line as one JSON object into a row keyed by its pkey; false
+  // when the line is not such an object. Sheets are content, so a value of
+  // the wrong kind (text in a number, 12.5 in an int32) fails the line too,
+  // instead of quietly reading as zero.
+  static bool DecodeRow(std::string_view line_, size_t readableAfter_, int32_t& pkey_, T& row_) {
+    if (!lantern::json::DecodeStrict(line_, row_, readableAfter_)) return false;
+    pkey_ = row_.pkey;
+    return true;
+  }
+
+  // The same as one Parse; nothing when the line yields no row.
   static std::optional<Parse> ToParse(std::string_view json_) {
-    auto decoded = lantern::json::Decode<T>(json_);
-    if (!decoded.ok || !decoded.warnings.empty()) return std::nullopt;
-    int32_t key = decoded.value.pkey;
-    return Parse{key, std::move(decoded.value)};
+    Parse parsed;
+    parsed.data.emplace();
+    if (!DecodeRow(json_, 0, parsed.pkey, *parsed.data)) return std::nullopt;
+    return parsed;
   }
 };
 
