@@ -275,6 +275,7 @@ void World::Reset() {
   start_queue_.clear();
   destroy_queue_.clear();
   destroy_components_.clear();
+  source_ = nullptr;  // a source may refer to what set it (a test fixture)
 }
 
 }  // namespace lantern
