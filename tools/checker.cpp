@@ -59,7 +59,7 @@ struct Checker {
     auto it = opened.find(name);
     if (it != opened.end()) return it->second;
     std::shared_ptr<lantern::Bundle> b;
-    if (lantern::IsSafeRelativeName(name) && name.find('/') == std::string::npos) {
+    if (lantern::IsPlainFileName(name)) {
       auto r = lantern::Bundle::Open((out / name).string());
       if (r.ok()) b = r.bundle;
     }

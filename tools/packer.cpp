@@ -214,8 +214,7 @@ struct Builder {
     for (auto& e : (*doc.value)["verdata"].AsArray()) {
       std::string name = e["FileName"].AsString();
       std::error_code ec;
-      if (lantern::IsSafeRelativeName(name) && name.find('/') == std::string::npos &&
-          fs::is_regular_file(out / name, ec)) {
+      if (lantern::IsPlainFileName(name) && fs::is_regular_file(out / name, ec)) {
         fs::remove(out / name, ec);
       }
     }
@@ -234,7 +233,7 @@ struct Builder {
     fs::remove_all(out / "patch", ec);
     fs::create_directories(out / "patch" / "android", ec);
     for (auto& [name, zip] : bundles) {
-      if (!lantern::IsSafeRelativeName(name) || name.find('/') != std::string::npos) {
+      if (!lantern::IsPlainFileName(name)) {
         Fail("bad bundle name " + name);
         continue;
       }

@@ -202,7 +202,11 @@ TEST_F(BundleTest, BuiltInResourcesByNameStayInsideTheirFolder) {
   EXPECT_EQ(Resources::AudioPath("Sound/s_99"), "");
   for (const char* bad : {"../res/Sound/s_02", "/etc/passwd", "Sound//s_02", "Sound\\s_02", ""}) {
     EXPECT_FALSE(IsSafeRelativeName(bad)) << bad;
+    EXPECT_FALSE(IsPlainFileName(bad)) << bad;
   }
+  EXPECT_TRUE(IsPlainFileName("scene_07"));
+  EXPECT_FALSE(IsPlainFileName("Sound/s_02"));
+  EXPECT_FALSE(IsPlainFileName(".."));
 }
 
 TEST(PngCodec, RoundTripsAndRejectsJunk) {
