@@ -9,6 +9,7 @@
 #include <fstream>
 #include <thread>
 
+#include "engine/assets/read_file.h"
 #include "engine/device/clipboard.h"
 #include "engine/device/device_info.h"
 #include "engine/device/url_opener.h"
@@ -34,11 +35,6 @@ class TempDir {
   static inline int n_ = 0;
   fs::path path_;
 };
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 TEST(DeviceInfo, OsDescriptionNamesTheSystemFirstAndItsVersionThird) {
   std::string d = OperatingSystemDescription();
@@ -159,7 +155,7 @@ TEST(UrlOpener, SystemOpenerPassesTheUrlAsOneArgumentWithoutAShell) {
   while (!fs::exists(out) && std::chrono::steady_clock::now() < until) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  EXPECT_EQ(Slurp(out), "1\n" + url + "\n");
+  EXPECT_EQ(ReadFileText(out), "1\n" + url + "\n");
   EXPECT_FALSE(fs::exists(dir.path() / "pwned"));
 }
 

@@ -5,16 +5,15 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "engine/assets/read_file.h"
 #include "engine/json/value.h"
 #include "engine/loop/engine.h"
 #include "engine/scene/world.h"
@@ -156,11 +155,10 @@ class FakeContent : public StoryContent {
 // A scene file of the sample content, for a world's scene source; nothing
 // when it is missing or does not parse.
 inline std::optional<lantern::json::Value> ReadSourceScene(const std::string& name) {
-  std::ifstream in(std::string(LANTERN_SOURCE_DIR) + "/assets/scenes/" + name + ".scene");
-  if (!in) return std::nullopt;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  auto parsed = lantern::json::Parse(ss.str());
+  std::string text;
+  if (!lantern::ReadWholeFile(std::string(LANTERN_SOURCE_DIR) + "/assets/scenes/" + name + ".scene", text))
+    return std::nullopt;
+  auto parsed = lantern::json::Parse(text);
   if (!parsed.ok()) return std::nullopt;
   return *parsed.value;
 }
