@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/http/form.h"
+#include "engine/ui/utf8.h"
 
 namespace lantern::server {
 
@@ -87,11 +88,7 @@ bool IsUtf8(std::string_view text) {
 }
 
 size_t CodePointCount(std::string_view utf8) {
-  size_t count = 0;
-  for (unsigned char c : utf8) {
-    if ((c & 0xC0) != 0x80) ++count;
-  }
-  return count;
+  return Utf8Length(utf8);
 }
 
 }  // namespace lantern::server
