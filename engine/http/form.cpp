@@ -1,5 +1,7 @@
 #include "engine/http/form.h"
 
+#include "engine/util/hex_text.h"
+
 namespace lantern::http {
 
 std::string FormEncode(std::string_view text) {
@@ -22,15 +24,6 @@ std::string FormEncode(std::string_view text) {
   return out;
 }
 
-namespace {
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-}  // namespace
-
 std::optional<std::string> FormDecode(std::string_view in) {
   std::string out;
   out.reserve(in.size());
@@ -40,8 +33,8 @@ std::optional<std::string> FormDecode(std::string_view in) {
       out.push_back(' ');
     } else if (c == '%') {
       if (i + 2 >= in.size()) return std::nullopt;
-      int hi = HexValue(in[i + 1]);
-      int lo = HexValue(in[i + 2]);
+      int hi = HexDigitValue(in[i + 1]);
+      int lo = HexDigitValue(in[i + 2]);
       if (hi < 0 || lo < 0) return std::nullopt;
       out.push_back(static_cast<char>(hi * 16 + lo));
       i += 2;
