@@ -2,40 +2,10 @@
 
 #include <cstdint>
 
+#include "engine/http/form.h"
+#include "engine/ui/utf8.h"
+
 namespace lantern::server {
-
-namespace {
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// Percent-decodes one name or value; nothing on a broken escape.
-std::optional<std::string> Decode(std::string_view in) {
-  std::string out;
-  out.reserve(in.size());
-  for (size_t i = 0; i < in.size(); ++i) {
-    char c = in[i];
-    if (c == '+') {
-      out.push_back(' ');
-    } else if (c == '%') {
-      if (i + 2 >= in.size()) return std::nullopt;
-      int hi = HexValue(in[i + 1]);
-      int lo = HexValue(in[i + 2]);
-      if (hi < 0 || lo < 0) return std::nullopt;
-      out.push_back(static_cast<char>(hi * 16 + lo));
-      i += 2;
-    } else {
-      out.push_back(c);
-    }
-  }
-  return out;
-}
-
-}  // namespace
 
 std::optional<std::string_view> ParsedForm::Get(std::string_view name) const {
   for (const auto& [k, v] : fields) {
@@ -62,8 +32,8 @@ ParsedForm ParseForm(std::string_view body) {
     size_t eq = piece.find('=');
     std::string_view raw_name = piece.substr(0, eq);
     std::string_view raw_value = eq == std::string_view::npos ? std::string_view() : piece.substr(eq + 1);
-    auto name = Decode(raw_name);
-    auto value = Decode(raw_value);
+    auto name = http::FormDecode(raw_name);
+    auto value = http::FormDecode(raw_value);
     if (!name || !value) return fail(FormError::Malformed, "bad percent escape");
     if (name->empty()) return fail(FormError::Malformed, "field without a name");
     if (name->find('\0') != std::string::npos || value->find('\0') != std::string::npos) {
@@ -78,30 +48,7 @@ ParsedForm ParseForm(std::string_view body) {
 }
 
 std::string EncodeForm(const FormFields& fields) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  auto put = [&out](std::string_view s) {
-    for (unsigned char c : s) {
-      bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '*' ||
-                   c == '-' || c == '.' || c == '_';
-      if (plain) {
-        out.push_back(static_cast<char>(c));
-      } else if (c == ' ') {
-        out.push_back('+');
-      } else {
-        out.push_back('%');
-        out.push_back(kHex[c >> 4]);
-        out.push_back(kHex[c & 15]);
-      }
-    }
-  };
-  for (size_t i = 0; i < fields.size(); ++i) {
-    if (i) out.push_back('&');
-    put(fields[i].first);
-    out.push_back('=');
-    put(fields[i].second);
-  }
-  return out;
+  return http::EncodeFormFields(fields);
 }
 
 bool IsUtf8(std::string_view text) {
@@ -141,11 +88,7 @@ bool IsUtf8(std::string_view text) {
 }
 
 size_t CodePointCount(std::string_view utf8) {
-  size_t count = 0;
-  for (unsigned char c : utf8) {
-    if ((c & 0xC0) != 0x80) ++count;
-  }
-  return count;
+  return Utf8Length(utf8);
 }
 
 }  // namespace lantern::server

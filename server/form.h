@@ -9,9 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "engine/http/form.h"
+
 namespace lantern::server {
 
-using FormFields = std::vector<std::pair<std::string, std::string>>;
+using http::FormFields;
 
 enum class FormError {
   None,

@@ -1,8 +1,9 @@
 #include "server/patch_files.h"
 
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "engine/assets/read_file.h"
 
 namespace lantern::server {
 
@@ -45,11 +46,9 @@ std::optional<PatchFile> PatchFiles::Read(std::string_view subdir, std::string_v
   // A link inside the folder must not lead out of it either.
   auto [r, f] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
   if (r != root.end() || !fs::is_regular_file(file, ec)) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream buf;
-  buf << in.rdbuf();
-  return PatchFile{buf.str(), std::string(type)};
+  PatchFile out{{}, std::string(type)};
+  if (!ReadWholeFile(file, out.content)) return std::nullopt;
+  return out;
 }
 
 }  // namespace lantern::server

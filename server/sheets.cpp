@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <string_view>
 
+#include "engine/assets/read_file.h"
 #include "engine/json/value.h"
 
 namespace lantern::server {
@@ -53,14 +52,11 @@ bool LoadOne(const std::filesystem::path& dir, const char* file, SheetTable<Row>
     out.warnings.push_back(std::string("sheet ") + file + " not found; using built-in rows");
     return true;
   }
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buf;
-  buf << in.rdbuf();
-  if (!in.good() && !in.eof()) {
+  std::string text;
+  if (!ReadWholeFile(path, text)) {
     out.error = std::string("cannot read ") + path.string();
     return false;
   }
-  std::string text = buf.str();
   table.Clear();
   size_t pos = 0, line_no = 0;
   while (pos <= text.size()) {

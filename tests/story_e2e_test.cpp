@@ -6,13 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "e2e_util.h"
 #include "engine/assets/asset_folders.h"
 #include "engine/assets/bundle.h"
+#include "engine/assets/read_file.h"
 #include "engine/http/http_client.h"
 #include "engine/log/log.h"
 #include "engine/loop/driver.h"
@@ -48,13 +47,6 @@ using lantern::server::TestServer;
 constexpr int32_t kFirstStage = 1000010;
 const char* kDevice = "story-device";
 
-std::string ReadText(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 class StoryE2E : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -62,7 +54,7 @@ class StoryE2E : public ::testing::Test {
     ASSERT_TRUE(fs::exists(content / "ch_00")) << "the packed sample content is missing: " << content;
     TestServer::Files files;
     for (auto& f : fs::directory_iterator(content / "sheets"))
-      files.emplace_back("content/" + f.path().filename().string(), ReadText(f.path()));
+      files.emplace_back("content/" + f.path().filename().string(), lantern::ReadFileText(f.path()));
     server = std::make_unique<TestServer>(files);
     server->CreatePlayer(kDevice, "Ann");
 
@@ -88,7 +80,7 @@ class StoryE2E : public ::testing::Test {
     Game::InitializeSheetNow();
     fs::path scenes = content / "Scenes";
     World::Get().SetSceneSource([scenes](const std::string& name) -> std::optional<lantern::json::Value> {
-      auto parsed = lantern::json::Parse(ReadText(scenes / (name + ".scene")));
+      auto parsed = lantern::json::Parse(lantern::ReadFileText(scenes / (name + ".scene")));
       if (!parsed.ok()) return std::nullopt;
       return parsed.value;
     });

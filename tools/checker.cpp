@@ -1,14 +1,13 @@
 #include "tools/checker.h"
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
-#include <sstream>
 
 #include "engine/assets/asset_folders.h"
 #include "engine/assets/bundle.h"
+#include "engine/assets/read_file.h"
 #include "engine/json/value.h"
 #include "engine/scene/document.h"
 #include "game/content/dialogue_walk.h"
@@ -59,7 +58,7 @@ struct Checker {
     auto it = opened.find(name);
     if (it != opened.end()) return it->second;
     std::shared_ptr<lantern::Bundle> b;
-    if (lantern::IsSafeRelativeName(name) && name.find('/') == std::string::npos) {
+    if (lantern::IsPlainFileName(name)) {
       auto r = lantern::Bundle::Open((out / name).string());
       if (r.ok()) b = r.bundle;
     }
@@ -86,8 +85,8 @@ struct Checker {
 
   void NeedTemplate(const std::string& name, const std::string& why, bool toCome = false) {
     fs::path p = out / "Prefeb" / (name + ".prefab");
-    std::ifstream in(p, std::ios::binary);
-    if (!lantern::IsSafeRelativeName(name) || !in) {
+    std::string text;
+    if (!lantern::IsSafeRelativeName(name) || !lantern::ReadWholeFile(p, text)) {
       std::string what = "template Prefeb/" + name + " (" + why + ") is missing";
       if (toCome) {
         result.notes.push_back(what + "; still to come");
@@ -95,9 +94,7 @@ struct Checker {
       }
       return Fault(what);
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    auto doc = lantern::json::Parse(ss.str());
+    auto doc = lantern::json::Parse(text);
     if (!doc.ok() || !doc.value->IsObject()) {
       return Fault("template Prefeb/" + name + " is not a JSON object document");
     }
@@ -289,11 +286,10 @@ CheckResult Check(const std::string& outDir, const std::string& requiredNamesPat
   c.out = outDir;
   Value req;
   {
-    std::ifstream in(requiredNamesPath, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    auto doc = lantern::json::Parse(ss.str());
-    if (!in || !doc.ok() || !doc.value->IsObject()) {
+    std::string text;
+    bool read = lantern::ReadWholeFile(requiredNamesPath, text);
+    auto doc = lantern::json::Parse(text);
+    if (!read || !doc.ok() || !doc.value->IsObject()) {
       c.Fault(requiredNamesPath + ": cannot read the list of required names");
       return c.result;
     }

@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "engine/assets/bundle.h"
 #include "engine/assets/png_codec.h"
+#include "engine/assets/read_file.h"
 #include "game/content/dialogue_walk.h"
 #include "tools/checker.h"
 #include "tools/packer.h"
@@ -22,19 +22,12 @@ fs::path SourceDir() {
   return fs::path(__FILE__).parent_path().parent_path();
 }
 
-std::string Read(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 void Write(const fs::path& p, const std::string& s) {
   std::ofstream(p, std::ios::binary | std::ios::trunc) << s;
 }
 
 void Replace(const fs::path& p, const std::string& from, const std::string& to) {
-  std::string s = Read(p);
+  std::string s = lantern::ReadFileText(p);
   auto at = s.find(from);
   ASSERT_NE(at, std::string::npos) << from << " not in " << p;
   s.replace(at, from.size(), to);
@@ -67,16 +60,18 @@ TEST_F(PackTest, SampleContentPacksDeterministicallyAndPassesTheCheck) {
   ASSERT_TRUE(second.ok());
   ASSERT_EQ(first.bundles, second.bundles);
   for (auto& name : first.bundles) {
-    EXPECT_EQ(Read(tmp_ / "a" / name), Read(tmp_ / "b" / name)) << name;
+    EXPECT_EQ(lantern::ReadFileText(tmp_ / "a" / name), lantern::ReadFileText(tmp_ / "b" / name)) << name;
   }
-  EXPECT_EQ(Read(tmp_ / "a/AssetVerData.json"), Read(tmp_ / "b/AssetVerData.json"));
+  EXPECT_EQ(lantern::ReadFileText(tmp_ / "a/AssetVerData.json"),
+            lantern::ReadFileText(tmp_ / "b/AssetVerData.json"));
   // The server reads the sheets from a plain folder.
-  EXPECT_EQ(Read(tmp_ / "a/sheets/ItemsData.json"), Read(assets / "sheets/ItemsData.json"));
+  EXPECT_EQ(lantern::ReadFileText(tmp_ / "a/sheets/ItemsData.json"),
+            lantern::ReadFileText(assets / "sheets/ItemsData.json"));
   EXPECT_TRUE(fs::exists(tmp_ / "a/Sound/s_02.wav"));
   EXPECT_TRUE(fs::exists(tmp_ / "a/Prefeb/Panel_TipBox.prefab"));
   // Templates no screen has written yet are noted, not failed.
   EXPECT_FALSE(check.notes.empty());
-  EXPECT_EQ(Read(tmp_ / "a/patch/android/sheet"), Read(tmp_ / "a/sheet"));
+  EXPECT_EQ(lantern::ReadFileText(tmp_ / "a/patch/android/sheet"), lantern::ReadFileText(tmp_ / "a/sheet"));
 }
 
 TEST_F(PackTest, CheckNamesEachFaultOfABrokenCopy) {

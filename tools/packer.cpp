@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 
 #include "engine/assets/asset_folders.h"
 #include "engine/assets/png_codec.h"
+#include "engine/assets/read_file.h"
 #include "engine/assets/zip_writer.h"
 #include "engine/json/value.h"
 #include "tools/painter.h"
@@ -19,15 +19,6 @@ namespace fs = std::filesystem;
 using lantern::json::Value;
 
 namespace {
-
-bool ReadFile(const fs::path& p, std::string& out) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = std::move(ss).str();
-  return true;
-}
 
 bool WriteFile(const fs::path& p, const std::string& bytes) {
   std::error_code ec;
@@ -63,7 +54,7 @@ struct Builder {
 
   std::optional<Value> ReadJson(const fs::path& p) {
     std::string text;
-    if (!ReadFile(p, text)) {
+    if (!lantern::ReadWholeFile(p, text)) {
       Fail(Rel(p) + ": cannot read");
       return std::nullopt;
     }
@@ -77,7 +68,7 @@ struct Builder {
 
   void AddText(const std::string& bundle, const std::string& entry, const fs::path& file) {
     std::string bytes;
-    if (!ReadFile(file, bytes)) return Fail(Rel(file) + ": cannot read");
+    if (!lantern::ReadWholeFile(file, bytes)) return Fail(Rel(file) + ": cannot read");
     bundles[bundle].Add("Assets/Asset/" + entry, std::move(bytes));
   }
 
@@ -85,7 +76,7 @@ struct Builder {
     for (auto& f : FilesBelow(assets / "sheets")) {
       AddText("sheet", "sheet/" + Rel(f), assets / "sheets" / f);
       std::string bytes;
-      if (ReadFile(assets / "sheets" / f, bytes)) WriteFile(out / "sheets" / f, bytes);
+      if (lantern::ReadWholeFile(assets / "sheets" / f, bytes)) WriteFile(out / "sheets" / f, bytes);
     }
   }
 
@@ -172,7 +163,7 @@ struct Builder {
   void CopyTree(const std::string& from, const std::string& to) {
     for (auto& f : FilesBelow(assets / from)) {
       std::string bytes;
-      if (!ReadFile(assets / from / f, bytes)) {
+      if (!lantern::ReadWholeFile(assets / from / f, bytes)) {
         Fail(from + "/" + Rel(f) + ": cannot read");
         continue;
       }
@@ -208,14 +199,13 @@ struct Builder {
   // gone from the source does not linger.
   void RemoveOldBundles() {
     std::string text;
-    if (!ReadFile(out / "AssetVerData.json", text)) return;
+    if (!lantern::ReadWholeFile(out / "AssetVerData.json", text)) return;
     auto doc = lantern::json::Parse(text);
     if (!doc.ok()) return;
     for (auto& e : (*doc.value)["verdata"].AsArray()) {
       std::string name = e["FileName"].AsString();
       std::error_code ec;
-      if (lantern::IsSafeRelativeName(name) && name.find('/') == std::string::npos &&
-          fs::is_regular_file(out / name, ec)) {
+      if (lantern::IsPlainFileName(name) && fs::is_regular_file(out / name, ec)) {
         fs::remove(out / name, ec);
       }
     }
@@ -234,7 +224,7 @@ struct Builder {
     fs::remove_all(out / "patch", ec);
     fs::create_directories(out / "patch" / "android", ec);
     for (auto& [name, zip] : bundles) {
-      if (!lantern::IsSafeRelativeName(name) || name.find('/') != std::string::npos) {
+      if (!lantern::IsPlainFileName(name)) {
         Fail("bad bundle name " + name);
         continue;
       }
@@ -244,7 +234,7 @@ struct Builder {
         continue;
       }
       std::string bytes;
-      ReadFile(file, bytes);
+      lantern::ReadWholeFile(file, bytes);
       // The patch server serves the same bundles.
       WriteFile(out / "patch" / "android" / name, bytes);
       Value e{lantern::json::Object{}};

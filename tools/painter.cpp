@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/util/hex_text.h"
 #include "tools/font5x7.h"
 
 namespace pack {
@@ -12,13 +13,6 @@ using lantern::json::Value;
 namespace {
 
 constexpr int kMaxSide = 4096;
-
-int Hex(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // Source-over blending in integers.
 void Plot(RgbaImage& img, int x, int y, Rgba c) {
@@ -53,16 +47,9 @@ bool Inside(const std::string& kind, int px, int py, int x, int y, int w, int h)
 }  // namespace
 
 std::optional<Rgba> ParseColour(std::string_view t) {
-  if (t.size() != 7 && t.size() != 9) return std::nullopt;
-  if (t[0] != '#') return std::nullopt;
-  int v[4] = {0, 0, 0, 255};
-  for (size_t i = 0; i + 1 < t.size(); i += 2) {
-    int hi = Hex(t[i + 1]), lo = i + 2 < t.size() ? Hex(t[i + 2]) : -1;
-    if (hi < 0 || lo < 0) return std::nullopt;
-    v[i / 2] = hi * 16 + lo;
-  }
-  return Rgba{static_cast<uint8_t>(v[0]), static_cast<uint8_t>(v[1]), static_cast<uint8_t>(v[2]),
-              static_cast<uint8_t>(v[3])};
+  auto b = lantern::ParseHexRgba(t);
+  if (!b) return std::nullopt;
+  return Rgba{(*b)[0], (*b)[1], (*b)[2], (*b)[3]};
 }
 
 void Blit(RgbaImage& dst, const RgbaImage& src, int x, int y) {

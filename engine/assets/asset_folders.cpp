@@ -100,6 +100,10 @@ bool IsSafeRelativeName(std::string_view name) {
   return true;
 }
 
+bool IsPlainFileName(std::string_view name) {
+  return IsSafeRelativeName(name) && name.find('/') == std::string_view::npos;
+}
+
 std::string ResolveBundleFile(std::string_view name) {
   // Bundle names arrive from the version file and content; one that would
   // leave the folders resolves to nothing.

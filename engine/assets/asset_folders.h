@@ -31,6 +31,8 @@ std::string ResolveBundleFile(std::string_view name);
 // True for a plain relative name that stays inside its folder (no "..", no
 // leading "/", no backslash, not empty).
 bool IsSafeRelativeName(std::string_view name);
+// True for a single plain file name: a safe relative name without any "/".
+bool IsPlainFileName(std::string_view name);
 bool IsRegularFile(const std::string& path);
 // Size in bytes of a file, 0 when there is none.
 uint64_t FileSize(const std::string& path);

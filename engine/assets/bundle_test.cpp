@@ -8,6 +8,7 @@
 
 #include "engine/assets/asset_folders.h"
 #include "engine/assets/png_codec.h"
+#include "engine/assets/read_file.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/zip_writer.h"
 
@@ -202,7 +203,26 @@ TEST_F(BundleTest, BuiltInResourcesByNameStayInsideTheirFolder) {
   EXPECT_EQ(Resources::AudioPath("Sound/s_99"), "");
   for (const char* bad : {"../res/Sound/s_02", "/etc/passwd", "Sound//s_02", "Sound\\s_02", ""}) {
     EXPECT_FALSE(IsSafeRelativeName(bad)) << bad;
+    EXPECT_FALSE(IsPlainFileName(bad)) << bad;
   }
+  EXPECT_TRUE(IsPlainFileName("scene_07"));
+  EXPECT_FALSE(IsPlainFileName("Sound/s_02"));
+  EXPECT_FALSE(IsPlainFileName(".."));
+}
+
+TEST_F(BundleTest, WholeFilesReadEveryByteAndAMissingOneLeavesTheTextAlone) {
+  const std::string bytes("a\0b\r\n\xff", 6);
+  std::ofstream(dir_ / "bytes", std::ios::binary) << bytes;
+  std::ofstream(dir_ / "empty", std::ios::binary);
+  std::string text = "kept";
+  EXPECT_FALSE(ReadWholeFile(dir_ / "missing", text));
+  EXPECT_FALSE(ReadWholeFile(dir_, text));  // a folder is not a file
+  EXPECT_EQ(text, "kept");
+  EXPECT_TRUE(ReadWholeFile(dir_ / "bytes", text));
+  EXPECT_EQ(text, bytes);
+  EXPECT_TRUE(ReadWholeFile(dir_ / "empty", text));
+  EXPECT_EQ(text, "");
+  EXPECT_EQ(ReadFileText(dir_ / "missing"), "");
 }
 
 TEST(PngCodec, RoundTripsAndRejectsJunk) {

@@ -4,24 +4,12 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/assets/asset_folders.h"
 #include "engine/log/log.h"
 
 namespace lantern {
 
 namespace {
-
-bool SafeName(const std::string& name) {
-  if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos) return false;
-  size_t start = 0;
-  while (start <= name.size()) {
-    size_t slash = name.find('/', start);
-    std::string part = name.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-    if (part.empty() || part == "." || part == "..") return false;
-    if (slash == std::string::npos) break;
-    start = slash + 1;
-  }
-  return true;
-}
 
 uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
   return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
@@ -33,7 +21,7 @@ uint16_t Le16(const std::vector<uint8_t>& b, size_t at) {
 }  // namespace
 
 std::optional<std::vector<uint8_t>> ReadClipFile(const std::string& folder, const std::string& name) {
-  if (!SafeName(name)) {
+  if (!IsSafeRelativeName(name)) {
     Log::Warning("Audio clip name refused: " + name);
     return std::nullopt;
   }

@@ -9,36 +9,20 @@
 #include <fstream>
 #include <thread>
 
+#include "engine/assets/read_file.h"
 #include "engine/device/clipboard.h"
 #include "engine/device/device_info.h"
 #include "engine/device/url_opener.h"
 #include "engine/log/log.h"
+#include "engine/prefs/prefs_test_util.h"
 
 namespace lantern::device {
 namespace {
 
 namespace fs = std::filesystem;
 
-class TempDir {
- public:
-  TempDir() {
-    path_ = fs::temp_directory_path() /
-            ("lantern_dev_" + std::to_string(::getpid()) + "_" + std::to_string(n_++));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-
- private:
-  static inline int n_ = 0;
-  fs::path path_;
-};
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+// Each test's own folder, removed afterwards.
+using TempDir = prefs::testing::TempFolder;
 
 TEST(DeviceInfo, OsDescriptionNamesTheSystemFirstAndItsVersionThird) {
   std::string d = OperatingSystemDescription();
@@ -59,7 +43,7 @@ TEST(DeviceInfo, OsDescriptionNamesTheSystemFirstAndItsVersionThird) {
 }
 
 TEST(DeviceInfo, ModelComesFromTheProductNameOrUname) {
-  TempDir dir;
+  TempDir dir{"dev"};
   std::ofstream(dir.path() / "product_name") << "  ThinkPad X1 Carbon \n";
   EXPECT_EQ(DeviceModel(dir.path() / "product_name"), "ThinkPad X1 Carbon");
   std::string fallback = DeviceModel(dir.path() / "missing");
@@ -67,11 +51,11 @@ TEST(DeviceInfo, ModelComesFromTheProductNameOrUname) {
 }
 
 TEST(DeviceInfo, UniqueIdIsCreatedOnceAndKept) {
-  TempDir dir;
+  TempDir dir{"dev"};
   std::string id = DeviceUniqueId(dir.path() / "data");
   ASSERT_EQ(id.size(), 32u);
   EXPECT_EQ(DeviceUniqueId(dir.path() / "data"), id);
-  TempDir other;
+  TempDir other{"dev"};
   EXPECT_NE(DeviceUniqueId(other.path()), id) << "each install has its own";
   // Only the id file is left behind.
   size_t files = 0;
@@ -147,7 +131,7 @@ TEST(UrlOpener, OnlyWebUrlsReachTheOpenerUnchanged) {
 }
 
 TEST(UrlOpener, SystemOpenerPassesTheUrlAsOneArgumentWithoutAShell) {
-  TempDir dir;
+  TempDir dir{"dev"};
   fs::path out = dir.path() / "args.txt";
   fs::path fake = dir.path() / "fake-open";
   std::ofstream(fake) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > \"" << out.string() << ".tmp\"\nmv \""
@@ -159,7 +143,7 @@ TEST(UrlOpener, SystemOpenerPassesTheUrlAsOneArgumentWithoutAShell) {
   while (!fs::exists(out) && std::chrono::steady_clock::now() < until) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  EXPECT_EQ(Slurp(out), "1\n" + url + "\n");
+  EXPECT_EQ(ReadFileText(out), "1\n" + url + "\n");
   EXPECT_FALSE(fs::exists(dir.path() / "pwned"));
 }
 

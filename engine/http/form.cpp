@@ -1,5 +1,7 @@
 #include "engine/http/form.h"
 
+#include "engine/util/hex_text.h"
+
 namespace lantern::http {
 
 std::string FormEncode(std::string_view text) {
@@ -22,6 +24,38 @@ std::string FormEncode(std::string_view text) {
   return out;
 }
 
+std::optional<std::string> FormDecode(std::string_view in) {
+  std::string out;
+  out.reserve(in.size());
+  for (size_t i = 0; i < in.size(); ++i) {
+    char c = in[i];
+    if (c == '+') {
+      out.push_back(' ');
+    } else if (c == '%') {
+      if (i + 2 >= in.size()) return std::nullopt;
+      int hi = HexDigitValue(in[i + 1]);
+      int lo = HexDigitValue(in[i + 2]);
+      if (hi < 0 || lo < 0) return std::nullopt;
+      out.push_back(static_cast<char>(hi * 16 + lo));
+      i += 2;
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+std::string EncodeFormFields(const FormFields& fields) {
+  std::string out;
+  for (auto& [name, value] : fields) {
+    if (!out.empty()) out.push_back('&');
+    out += FormEncode(name);
+    out.push_back('=');
+    out += FormEncode(value);
+  }
+  return out;
+}
+
 Form& Form::Add(std::string_view name, std::string_view value) {
   fields_.emplace_back(std::string(name), std::string(value));
   return *this;
@@ -32,14 +66,7 @@ Form& Form::Add(std::string_view name, int64_t value) {
 }
 
 std::string Form::Encode() const {
-  std::string out;
-  for (auto& [name, value] : fields_) {
-    if (!out.empty()) out.push_back('&');
-    out += FormEncode(name);
-    out.push_back('=');
-    out += FormEncode(value);
-  }
-  return out;
+  return EncodeFormFields(fields_);
 }
 
 }  // namespace lantern::http

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,6 +14,13 @@ namespace lantern::http {
 // Percent-encodes one form name or value: letters, digits and "-._*" stay,
 // a space becomes "+", every other byte (UTF-8 included) becomes %XX.
 std::string FormEncode(std::string_view text);
+// The reverse: "+" becomes a space and %XX its byte. Nothing for a broken
+// escape ("%", "%4", "%zz"); the bytes are not checked further.
+std::optional<std::string> FormDecode(std::string_view text);
+
+using FormFields = std::vector<std::pair<std::string, std::string>>;
+// "name=value&name=value", each name and value through FormEncode.
+std::string EncodeFormFields(const FormFields& fields);
 
 class Form {
  public:
@@ -22,12 +30,12 @@ class Form {
   Form& Add(std::string_view name, int64_t value);
   Form& Add(std::string_view name, int32_t value) { return Add(name, int64_t(value)); }
 
-  const std::vector<std::pair<std::string, std::string>>& fields() const { return fields_; }
+  const FormFields& fields() const { return fields_; }
   // "name=value&name=value", in the order the fields were added.
   std::string Encode() const;
 
  private:
-  std::vector<std::pair<std::string, std::string>> fields_;
+  FormFields fields_;
 };
 
 }  // namespace lantern::http

@@ -139,6 +139,13 @@ TEST(HttpForm, EncodesFieldsInOrderWithPercentEncoding) {
   EXPECT_EQ(Form().Encode(), "");
 }
 
+TEST(HttpForm, DecodeReversesEncodeAndRefusesBrokenEscapes) {
+  const std::string text = "a b&c=d+e/\xC3\xA9~*\x01";
+  EXPECT_EQ(FormDecode(FormEncode(text)), text);
+  EXPECT_EQ(FormDecode("x%2fy%2F+z"), "x/y/ z");
+  for (const char* bad : {"%", "%4", "a%zz", "%g1", "50%"}) EXPECT_FALSE(FormDecode(bad)) << bad;
+}
+
 TEST_F(HttpClientTest, PostFormSucceedsWithBodyAndCallbackInsidePump) {
   Form f;
   f.Add("ctrl", "login").Add("udid", "x y");

@@ -4,9 +4,10 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "engine/assets/read_file.h"
 
 namespace lantern::prefs::testing {
 
@@ -25,9 +26,7 @@ class TempFolder {
   std::vector<std::pair<std::string, std::string>> Contents() const {
     std::vector<std::pair<std::string, std::string>> out;
     for (auto& e : std::filesystem::directory_iterator(path_)) {
-      std::ifstream in(e.path(), std::ios::binary);
-      out.emplace_back(e.path().filename().string(),
-                       std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+      out.emplace_back(e.path().filename().string(), ReadFileText(e.path()));
     }
     return out;
   }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "engine/scene/world.h"
+#include "engine/util/hex_text.h"
 
 namespace lantern {
 
@@ -45,15 +46,9 @@ bool FieldTraits<Vec3>::Load(Vec3& m, const json::Value& v, LoadContext&) {
 
 bool FieldTraits<Color>::Load(Color& m, const json::Value& v, LoadContext&) {
   if (v.IsString()) {
-    std::string s = v.AsString();
-    if (s.size() != 7 && s.size() != 9) return false;
-    if (s[0] != '#') return false;
-    char* end = nullptr;
-    unsigned long n = std::strtoul(s.c_str() + 1, &end, 16);
-    if (*end) return false;
-    if (s.size() == 7) n = (n << 8) | 0xff;
-    m = {float((n >> 24) & 0xff) / 255.f, float((n >> 16) & 0xff) / 255.f, float((n >> 8) & 0xff) / 255.f,
-         float(n & 0xff) / 255.f};
+    auto c = ParseHexColor(v.AsString());
+    if (!c) return false;
+    m = *c;
     return true;
   }
   float f[4] = {m.r, m.g, m.b, 1};

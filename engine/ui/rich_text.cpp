@@ -7,33 +7,18 @@
 #include "engine/ui/enabled.h"
 #include "engine/ui/text.h"
 #include "engine/ui/utf8.h"
+#include "engine/util/hex_text.h"
 
 namespace lantern {
 
 namespace {
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 std::optional<Color> ParseColorValue(std::string_view v) {
   if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
     v = v.substr(1, v.size() - 2);
   Color c;
   if (ParseColorName(v, c)) return c;
-  if (!v.empty() && v[0] == '#' && (v.size() == 7 || v.size() == 9)) {
-    float ch[4] = {0, 0, 0, 1};
-    for (size_t i = 0; i + 1 < v.size(); i += 2) {
-      int hi = HexDigit(v[i + 1]), lo = i + 2 < v.size() ? HexDigit(v[i + 2]) : -1;
-      if (hi < 0 || lo < 0) return std::nullopt;
-      ch[i / 2] = float(hi * 16 + lo) / 255.f;
-    }
-    return Color{ch[0], ch[1], ch[2], ch[3]};
-  }
-  return std::nullopt;
+  return ParseHexColor(v);
 }
 
 struct Style {

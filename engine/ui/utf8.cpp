@@ -2,7 +2,7 @@
 
 namespace lantern {
 
-size_t Utf8Length(const std::string& s) {
+size_t Utf8Length(std::string_view s) {
   size_t n = 0;
   for (unsigned char c : s)
     if (Utf8IsLead(c)) ++n;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace lantern {
 
@@ -12,7 +13,8 @@ namespace lantern {
 inline bool Utf8IsLead(unsigned char c) {
   return (c & 0xC0) != 0x80;
 }
-size_t Utf8Length(const std::string& s);
+// Number of code points (lead bytes) of a UTF-8 text.
+size_t Utf8Length(std::string_view s);
 // Cuts a UTF-8 text to at most `chars` code points, never inside a character.
 std::string Utf8Truncate(const std::string& s, size_t chars);
 // Reads the code point at s[i] into `*cp` and returns its byte length (at

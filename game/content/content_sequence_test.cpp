@@ -87,6 +87,11 @@ class SceneChangeTest : public ContentSequenceTest {
           .value;
     });
   }
+  // The source holds this fixture; a later test loading a scene must not reach it.
+  void TearDown() override {
+    lantern::World::Get().SetSceneSource(nullptr);
+    ContentSequenceTest::TearDown();
+  }
   std::vector<std::string> loaded;
 };
 

@@ -5,11 +5,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "engine/assets/asset_folders.h"
+#include "engine/assets/read_file.h"
 #include "engine/audio/audio.h"
 #include "engine/json/value.h"
 #include "engine/log/log.h"
@@ -32,14 +31,6 @@ namespace fs = std::filesystem;
 using lantern::Log;
 
 namespace {
-
-std::string ReadFile(const std::string& path, bool* ok = nullptr) {
-  std::ifstream in(path, std::ios::binary);
-  if (ok) *ok = bool(in);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 std::string ExeDir() {
   std::error_code ec;
@@ -121,8 +112,8 @@ bool ApplyDeploymentSettings(const LaunchOptions& opt, std::string& error) {
     if (fs::exists(p)) file = p.string();
   }
   if (!file.empty()) {
-    bool ok = false;
-    std::string text = ReadFile(file, &ok);
+    std::string text;
+    bool ok = lantern::ReadWholeFile(file, text);
     auto parsed = lantern::json::Parse(text);
     if (!ok || !parsed.ok() || !parsed.value->IsObject()) {
       error = "settings file " + file + " is not a JSON object";
@@ -166,9 +157,8 @@ bool BootGame(const LaunchOptions& opt, std::string& error) {
   std::string scenes = (fs::path(opt.contentDir) / "Scenes").string();
   lantern::World::Get().SetSceneSource(
       [scenes](const std::string& name) -> std::optional<lantern::json::Value> {
-        bool ok = false;
-        std::string text = ReadFile((fs::path(scenes) / (name + ".scene")).string(), &ok);
-        if (!ok) return std::nullopt;
+        std::string text;
+        if (!lantern::ReadWholeFile(fs::path(scenes) / (name + ".scene"), text)) return std::nullopt;
         auto parsed = lantern::json::Parse(text);
         if (!parsed.ok()) {
           Log::Error("Scene " + name + " is not valid JSON: " + parsed.error);
@@ -225,9 +215,8 @@ int RunGame(const LaunchOptions& opt) {
       next = now;
   };
   if (!opt.script.empty()) {
-    bool ok = false;
-    std::string text = ReadFile(opt.script, &ok);
-    if (!ok) {
+    std::string text;
+    if (!lantern::ReadWholeFile(opt.script, text)) {
       Log::Error("cannot read script " + opt.script);
       return 2;
     }

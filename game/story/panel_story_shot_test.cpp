@@ -5,15 +5,12 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engine/loop/engine.h"
 #include "engine/render/offscreen.h"
 #include "engine/render/sprite_source.h"
 #include "engine/scene/world.h"
 #include "engine/ui/layout.h"
-#include "game/shell/local_store.h"
 #include "game/shell/system_data.h"
 #include "game/story/panel_story.h"
 #include "game/story/story_test_fixture.h"
@@ -23,15 +20,6 @@ namespace {
 using lantern::Engine;
 using lantern::World;
 using namespace story_test;
-
-std::optional<lantern::json::Value> ReadScene(const std::string& name) {
-  std::ifstream in(std::string(LANTERN_SOURCE_DIR) + "/assets/scenes/" + name + ".scene");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  auto parsed = lantern::json::Parse(ss.str());
-  if (!parsed.ok()) return std::nullopt;
-  return *parsed.value;
-}
 
 // Solid pictures: the head is pure green, the background a dim blue.
 std::optional<lantern::SpritePixels> Solid(const std::string& name) {
@@ -47,20 +35,13 @@ std::optional<lantern::SpritePixels> Solid(const std::string& name) {
   return px;
 }
 
-class StageShotTest : public ::testing::Test {
+class StageShotTest : public StoryTest {
  protected:
   void SetUp() override {
-    Engine::Get().ResetForTest();
-    LocalStore::SetBackend(nullptr);
-    SystemData::PlayerData = PlayerData();
-    SystemData::PlayerData.PlayerName = "Alma";
-    SystemData::ManData = ManData();
-    SystemData::ManData.Name = "Gil";
-    StoryContent::Install(std::make_shared<FakeContent>());
+    StoryTest::SetUp();
     lantern::ForgetSprites();
     lantern::SpriteSource = Solid;
-    World::Get().SetSceneSource(ReadScene);
-    World::Get().CreateScene("Base")->CreateRoot("SystemData")->AddComponent<SystemData>();
+    World::Get().SetSceneSource(ReadSourceScene);
     ASSERT_TRUE(World::Get().LoadSceneNow("Story"));
     panel = World::Get().FindObject("StoryCanvas/PanelStory")->GetComponent<PanelStory>();
     ASSERT_TRUE(panel);
@@ -71,8 +52,7 @@ class StageShotTest : public ::testing::Test {
     lantern::SpriteSource = nullptr;
     lantern::ForgetSprites();
     lantern::CloseOffscreen();
-    Engine::Get().ResetForTest();
-    StoryContent::Install(nullptr);
+    StoryTest::TearDown();
   }
   // Draws the frame; kept as a PNG in LANTERN_SHOT_DIR when that is set.
   void Shoot(const std::string& name) {

@@ -5,16 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/log/log.h"
 #include "engine/loop/engine.h"
 #include "engine/scene/document.h"
 #include "engine/scene/world.h"
 #include "engine/time/clock.h"
 #include "engine/ui/layout.h"
-#include "game/shell/local_store.h"
 #include "game/shell/system_data.h"
 #include "game/story/story_test_fixture.h"
 #include "game/story/story_text.h"
@@ -27,16 +23,6 @@ using lantern::Task;
 using lantern::World;
 using namespace story_test;
 
-std::optional<lantern::json::Value> ReadScene(const std::string& name) {
-  std::ifstream in(std::string(LANTERN_SOURCE_DIR) + "/assets/scenes/" + name + ".scene");
-  if (!in) return std::nullopt;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  auto parsed = lantern::json::Parse(ss.str());
-  if (!parsed.ok()) return std::nullopt;
-  return *parsed.value;
-}
-
 Picture Pic(const std::string& name) {
   return std::make_shared<StoryPicture>(name);
 }
@@ -45,23 +31,11 @@ double Now() {
   return lantern::Clock::Get().GameTime();
 }
 
-class StageTest : public ::testing::Test {
+class StageTest : public StoryTest {
  protected:
   void SetUp() override {
-    Engine::Get().ResetForTest();
-    LocalStore::SetBackend(nullptr);
-    SystemData::PlayerData = PlayerData();
-    SystemData::PlayerData.PlayerName = "Alma";
-    SystemData::ManData = ManData();
-    SystemData::ManData.Name = "Gil";
-    content = std::make_shared<FakeContent>();
-    StoryContent::Install(content);
-    World::Get().SetSceneSource(ReadScene);
-    World::Get().CreateScene("Base")->CreateRoot("SystemData")->AddComponent<SystemData>();
-  }
-  void TearDown() override {
-    Engine::Get().ResetForTest();
-    StoryContent::Install(nullptr);
+    StoryTest::SetUp();
+    World::Get().SetSceneSource(ReadSourceScene);
   }
   // Opens the Story scene; with no stage to play, its story player leaves
   // the stage to the test.
@@ -101,7 +75,6 @@ class StageTest : public ::testing::Test {
   }
   RoleCtrl* Role(int32_t id) { return panel->objRole.Find(id); }
 
-  std::shared_ptr<FakeContent> content;
   PanelStory* panel = nullptr;
 };
 
@@ -111,7 +84,7 @@ constexpr double kFrame = 1.0 / 60;
 constexpr double kSlack = 3 * kFrame;
 
 TEST_F(StageTest, TheSceneIsCompleteAndLaidOutForAPortraitScreen) {
-  auto doc = ReadScene("Story");
+  auto doc = ReadSourceScene("Story");
   ASSERT_TRUE(doc);
   EXPECT_TRUE(lantern::CheckDocument(*doc, "Story").empty());
   Open();

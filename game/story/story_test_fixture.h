@@ -1,16 +1,25 @@
 // Test doubles of the story: an in-memory content (stages, roles, scenes,
-// chapter rows, bundle pictures) with counters, and helpers to write rows.
+// chapter rows, bundle pictures) with counters, helpers to write rows, and
+// the fixture every story test starts from.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "engine/assets/read_file.h"
 #include "engine/json/value.h"
+#include "engine/loop/engine.h"
+#include "engine/scene/world.h"
 #include "game/shell/define.h"
+#include "game/shell/local_store.h"
+#include "game/shell/system_data.h"
 #include "game/story/story_content.h"
 
 namespace story_test {
@@ -141,6 +150,43 @@ class FakeContent : public StoryContent {
     return out;
   }
   void UnLoadAssetBundle(const std::string& bundle) override { unloads.push_back(bundle); }
+};
+
+// A scene file of the sample content, for a world's scene source; nothing
+// when it is missing or does not parse.
+inline std::optional<lantern::json::Value> ReadSourceScene(const std::string& name) {
+  std::string text;
+  if (!lantern::ReadWholeFile(std::string(LANTERN_SOURCE_DIR) + "/assets/scenes/" + name + ".scene", text))
+    return std::nullopt;
+  auto parsed = lantern::json::Parse(text);
+  if (!parsed.ok()) return std::nullopt;
+  return *parsed.value;
+}
+
+// A fresh game for each test: the engine reset, nothing saved, the player
+// "Alma" living with "Gil", the fake content installed and a base scene
+// holding SystemData.
+class StoryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    lantern::Engine::Get().ResetForTest();
+    LocalStore::SetBackend(nullptr);
+    SystemData::PlayerData = PlayerData();
+    SystemData::PlayerData.PlayerName = "Alma";
+    SystemData::ManData = ManData();
+    SystemData::ManData.Name = "Gil";
+    content = std::make_shared<FakeContent>();
+    StoryContent::Install(content);
+    base = lantern::World::Get().CreateScene("Base");
+    base->CreateRoot("SystemData")->AddComponent<SystemData>();
+  }
+  void TearDown() override {
+    lantern::Engine::Get().ResetForTest();
+    StoryContent::Install(nullptr);
+  }
+
+  std::shared_ptr<FakeContent> content;
+  lantern::Scene* base = nullptr;
 };
 
 }  // namespace story_test

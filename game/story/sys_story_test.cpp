@@ -130,24 +130,8 @@ class RecordingStage : public IStoryStage {
   }
 };
 
-class StoryWalkTest : public ::testing::Test {
+class StoryWalkTest : public StoryTest {
  protected:
-  void SetUp() override {
-    Engine::Get().ResetForTest();
-    LocalStore::SetBackend(nullptr);
-    SystemData::PlayerData = PlayerData();
-    SystemData::PlayerData.PlayerName = "Alma";
-    SystemData::ManData = ManData();
-    SystemData::ManData.Name = "Gil";
-    content = std::make_shared<FakeContent>();
-    StoryContent::Install(content);
-    base = World::Get().CreateScene("Base");
-    base->CreateRoot("SystemData")->AddComponent<SystemData>();
-  }
-  void TearDown() override {
-    Engine::Get().ResetForTest();
-    StoryContent::Install(nullptr);
-  }
   // Opens a story scene for the stage and runs frames until `until` holds.
   SysStory* Play(int32_t stage, const std::function<bool()>& until = {}) {
     SystemData::PlayerData.myStory.playStage = stage;
@@ -162,8 +146,6 @@ class StoryWalkTest : public ::testing::Test {
   void RunUntil(const std::function<bool()>& until) { EXPECT_TRUE(Engine::Get().RunUntil(until, 5000)); }
   bool WaitingForChoice() const { return !stage.choices.empty() && !story->isEnd; }
 
-  std::shared_ptr<FakeContent> content;
-  lantern::Scene* base = nullptr;
   RecordingStage stage;
   SysStory* story = nullptr;
   int plays = 0;

@@ -1,33 +1,15 @@
 #include "game/ui/prefeb.h"
 
-
+#include "engine/assets/asset_folders.h"
 #include "engine/log/log.h"
 #include "engine/scene/registry.h"
 #include "game/content/toolkit_assets.h"
 
 namespace UIPrefeb {
 
-namespace {
-// A template name is a relative path of plain parts ("Tutorial/1000010").
-bool SafeName(std::string_view n) {
-  if (n.empty() || n.front() == '/' || n.find('\\') != std::string_view::npos ||
-      n.find('\0') != std::string_view::npos)
-    return false;
-  size_t start = 0;
-  while (start <= n.size()) {
-    size_t slash = n.find('/', start);
-    std::string_view part =
-        n.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
-    if (part.empty() || part == "." || part == "..") return false;
-    if (slash == std::string_view::npos) break;
-    start = slash + 1;
-  }
-  return true;
-}
-}  // namespace
-
 std::optional<lantern::json::Value> LoadResourcesPrefeb(std::string_view name) {
-  if (!SafeName(name)) {
+  // A template name is a relative path of plain parts ("Tutorial/1000010").
+  if (!lantern::IsSafeRelativeName(name)) {
     lantern::Log::Error("Bad template name '" + std::string(name) + "'");
     return std::nullopt;
   }

@@ -7,11 +7,11 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 
-#include "engine/json/value.h"
 #include "engine/assets/asset_folders.h"
+#include "engine/assets/read_file.h"
+#include "engine/json/value.h"
 #include "engine/loop/engine.h"
 #include "engine/scene/world.h"
 #include "game/shell/define.h"
@@ -40,9 +40,8 @@ class UITest : public ::testing::Test {
     lantern::AssetFolders::SetContentRoot(dir.string());
 
     // The real base scene without the flow controller, which would start patching.
-    std::ifstream in(Source() / "assets/scenes/Base.scene");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    lantern::json::Value scene = *lantern::json::Parse(text).value;
+    lantern::json::Value scene =
+        *lantern::json::Parse(lantern::ReadFileText(Source() / "assets/scenes/Base.scene")).value;
     lantern::json::Array kept;
     for (auto& o : scene["objects"].AsArray())
       if (o["name"].AsString() != "SysMain") kept.push_back(o);
