@@ -18,6 +18,7 @@
 #include "game/shell/local_store.h"
 #include "game/shell/system_data.h"
 #include "game/ui/ui_popup_mgr.h"
+#include "game/shell/testing/base_services.h"
 
 namespace fs = std::filesystem;
 using lantern::Engine;
@@ -61,15 +62,7 @@ class PatchTest : public ::testing::Test {
     Define::Paths::Init((root / "docs").string(), (root / "builtin").string());
     fs::create_directories(Define::Paths::doc);
     Define::Project::adressAssetBundle = "http://127.0.0.1:1/";
-    World::Get().SetSceneSource([](const std::string& name) -> std::optional<lantern::json::Value> {
-      lantern::json::Value doc;
-      doc.Set("name", name);
-      doc.Set("objects", lantern::json::Array{});
-      return doc;
-    });
-    lantern::Scene* base = World::Get().CreateScene("Base");
-    base->CreateRoot("SystemData")->AddComponent<SystemData>();
-    base->CreateRoot("UIPopupMgr")->AddComponent<UIPopupMgr>();
+    testing_support::MakeBaseServicesWithEmptyScenes();
     Game::HttpGetImpl = [this](const std::string& url) -> std::shared_ptr<Game::HttpFetch> {
       requested.push_back(url.substr(Define::Project::adressAssetBundle.size()));
       auto it = files.find(requested.back());

@@ -18,6 +18,7 @@
 #include "game/shell/sys_main.h"
 #include "game/shell/system_data.h"
 #include "game/ui/ui_popup_mgr.h"
+#include "game/shell/testing/base_services.h"
 
 namespace {
 
@@ -40,15 +41,9 @@ class LoginTest : public ::testing::Test {
     SystemData::strNowScene = "Login";
     SystemData::Link_Code = -1;
     SystemData::Password.clear();
-    World::Get().SetSceneSource([](const std::string& name) -> std::optional<lantern::json::Value> {
-      lantern::json::Value doc;
-      doc.Set("name", name);
-      doc.Set("objects", lantern::json::Array{});
-      return doc;
-    });
-    lantern::Scene* base = World::Get().CreateScene("Base");
-    base->CreateRoot("SystemData")->AddComponent<SystemData>();
-    popups = base->CreateRoot("UIPopupMgr")->AddComponent<UIPopupMgr>();
+    auto services = testing_support::MakeBaseServicesWithEmptyScenes();
+    lantern::Scene* base = services.base;
+    popups = services.popups;
     main = base->CreateRoot("SysMain")->AddComponent<SysMain>();
     main->StopAllSequences();
     World::Get().UnloadSceneNow("Patch");

@@ -11,6 +11,7 @@
 #include "game/shell/local_store.h"
 #include "game/shell/system_data.h"
 #include "game/ui/ui_popup_mgr.h"
+#include "game/shell/testing/base_services.h"
 
 namespace {
 
@@ -29,15 +30,8 @@ class FlowTest : public ::testing::Test {
     SystemData::ManData = ManData();
     SystemData::SceneName = "Login";
     SystemData::strNowScene = "Login";
-    World::Get().SetSceneSource([](const std::string& name) -> std::optional<lantern::json::Value> {
-      lantern::json::Value doc;
-      doc.Set("name", name);
-      doc.Set("objects", lantern::json::Array{});
-      return doc;
-    });
-    lantern::Scene* base = World::Get().CreateScene("Base");
-    base->CreateRoot("SystemData")->AddComponent<SystemData>();
-    popups = base->CreateRoot("UIPopupMgr")->AddComponent<UIPopupMgr>();
+    auto services = testing_support::MakeBaseServicesWithEmptyScenes();
+    popups = services.popups;
     World::Get().LoadSceneNow("Login");
     replies["chkitems"] = R"({"error_code":"200","items":[{"item_id":2010001,"nums":3}]})";
     replies["getstagestatus"] = R"({"error_code":"200","stages":[]})";
@@ -108,7 +102,9 @@ TEST_F(FlowTest, CheckTutorialDecisionTable) {
       EXPECT_FALSE(Loaded("Login")) << c.what;
     }
     EXPECT_EQ(!sent.empty() && sent[0] == "pass_stage", c.pays) << c.what;
-    if (c.mark_after != 0) EXPECT_EQ(LocalStore::GetInt("Tutorial"), c.mark_after) << c.what;
+    if (c.mark_after != 0) {
+      EXPECT_EQ(LocalStore::GetInt("Tutorial"), c.mark_after) << c.what;
+    }
     EXPECT_EQ(popups->LoadingPage, 0) << c.what;
     TearDown();
   }
