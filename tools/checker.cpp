@@ -120,9 +120,9 @@ struct Checker {
     }
   }
 
-  void NeedName(const std::string& spec, const std::string& why, bool toCome = false) {
-    auto colon = spec.find(':');
-    std::string kind = spec.substr(0, colon), rest = colon == std::string::npos ? "" : spec.substr(colon + 1);
+  void NeedName(const std::string& required, const std::string& why, bool toCome = false) {
+    auto colon = required.find(':');
+    std::string kind = required.substr(0, colon), rest = colon == std::string::npos ? "" : required.substr(colon + 1);
     auto slash = rest.find('/');
     if (kind == "bundle") {
       Bundle(rest, why);
@@ -130,7 +130,7 @@ struct Checker {
       NeedSprite(rest.substr(0, slash), rest.substr(slash + 1), why);
     } else if (kind == "atlas" && slash != std::string::npos) {
       auto slash2 = rest.find('/', slash + 1);
-      if (slash2 == std::string::npos) return Fault("required_names: bad atlas name " + spec);
+      if (slash2 == std::string::npos) return Fault("required_names: bad atlas name " + required);
       NeedAtlasSprite(rest.substr(0, slash), rest.substr(slash + 1, slash2 - slash - 1),
                       rest.substr(slash2 + 1), why);
     } else if (kind == "template") {
@@ -138,7 +138,7 @@ struct Checker {
     } else if (kind == "sound") {
       NeedAudio(rest, why);
     } else {
-      Fault("required_names: unknown name kind " + spec);
+      Fault("required_names: unknown name kind " + required);
     }
   }
 

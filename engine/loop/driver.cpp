@@ -93,15 +93,15 @@ bool ParseSeconds(const std::vector<std::string>& args, size_t i, double& out) {
 
 }  // namespace
 
-Target Driver::Resolve(const std::string& spec) {
+Target Driver::Resolve(const std::string& text) {
   Target t;
-  if (spec.empty()) return t;
-  if (spec[0] != '@') {
-    Object* o = World::Get().FindObject(spec);
+  if (text.empty()) return t;
+  if (text[0] != '@') {
+    Object* o = World::Get().FindObject(text);
     if (o && o->activeInHierarchy()) t.object = o;
     return t;
   }
-  std::string name = spec.substr(1);
+  std::string name = text.substr(1);
   size_t dot = name.find('.');
   if (dot == std::string::npos) {
     Button* b = Topmost<Button>([&](Button* b) { return b->IsUsable() && b->onClick.BoundTo(name); });

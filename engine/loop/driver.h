@@ -60,7 +60,7 @@ class Driver {
   // failing step and line otherwise.
   int Run(const std::vector<ScriptStep>& steps, std::string* failure);
 
-  static Target Resolve(const std::string& spec);
+  static Target Resolve(const std::string& text);
   // Taps `o` as a player would where a tap reaches it (pointer state and
   // events alike), else straight to its handlers; false when it takes no taps.
   static bool Tap(Object* o);

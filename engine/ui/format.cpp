@@ -63,12 +63,12 @@ bool IsZero(const std::string& ip, const std::string& fp) {
   return ip.empty() && fp.find_first_not_of('0') == std::string::npos;
 }
 
-std::string CustomNumber(double v, std::string_view spec) {
+std::string CustomNumber(double v, std::string_view pattern) {
   // Literal text before and after the digit placeholders is kept.
-  size_t first = spec.find_first_of("0#"), last = spec.find_last_of("0#");
-  if (first == std::string_view::npos) return std::string(spec);
-  std::string_view prefix = spec.substr(0, first), body = spec.substr(first, last - first + 1),
-                   suffix = spec.substr(last + 1);
+  size_t first = pattern.find_first_of("0#"), last = pattern.find_last_of("0#");
+  if (first == std::string_view::npos) return std::string(pattern);
+  std::string_view prefix = pattern.substr(0, first), body = pattern.substr(first, last - first + 1),
+                   suffix = pattern.substr(last + 1);
   bool percent = prefix.find('%') != std::string_view::npos || suffix.find('%') != std::string_view::npos;
   if (percent) v *= 100;
   size_t dot = body.find('.');
@@ -97,10 +97,10 @@ std::string CustomNumber(double v, std::string_view spec) {
   return out;
 }
 
-int SpecPrecision(std::string_view spec, int def) {
-  if (spec.size() <= 1) return def;
+int SpecPrecision(std::string_view pattern, int def) {
+  if (pattern.size() <= 1) return def;
   int p = 0;
-  for (char c : spec.substr(1)) {
+  for (char c : pattern.substr(1)) {
     if (c < '0' || c > '9') return -1;
     p = p * 10 + (c - '0');
     if (p > 30) return 30;
@@ -117,12 +117,12 @@ std::string Fixed(double v, int decimals, bool grouping) {
   return (negative ? "-" : "") + ip + (fp.empty() ? "" : "." + fp);
 }
 
-// "N2", "F0", ...: false when the spec is not a standard one.
-bool Standard(double v, std::string_view spec, std::string& out) {
-  if (spec.empty()) return false;
-  char k = char(spec[0] & ~0x20);
+// "N2", "F0", ...: false when the pattern is not a standard one.
+bool Standard(double v, std::string_view pattern, std::string& out) {
+  if (pattern.empty()) return false;
+  char k = char(pattern[0] & ~0x20);
   if (k != 'N' && k != 'F') return false;
-  int p = SpecPrecision(spec, 2);
+  int p = SpecPrecision(pattern, 2);
   if (p < 0) return false;
   out = Fixed(v, p, k == 'N');
   return true;
@@ -146,19 +146,19 @@ std::string ShortestNumber(float v) {
   return std::string(buf, r.ptr);
 }
 
-std::string FormatNumber(double v, std::string_view spec) {
-  if (spec.empty() || spec == "G" || spec == "g") return ShortestNumber(v);
+std::string FormatNumber(double v, std::string_view pattern) {
+  if (pattern.empty() || pattern == "G" || pattern == "g") return ShortestNumber(v);
   if (std::isnan(v) || std::isinf(v)) return ShortestNumber(v);
   std::string out;
-  if (Standard(v, spec, out)) return out;
-  return CustomNumber(v, spec);
+  if (Standard(v, pattern, out)) return out;
+  return CustomNumber(v, pattern);
 }
 
-std::string FormatInt(int64_t v, std::string_view spec) {
-  if (spec.empty() || spec == "G" || spec == "g") return std::to_string(v);
-  char k = char(spec[0] & ~0x20);
+std::string FormatInt(int64_t v, std::string_view pattern) {
+  if (pattern.empty() || pattern == "G" || pattern == "g") return std::to_string(v);
+  char k = char(pattern[0] & ~0x20);
   if (k == 'D') {
-    int p = SpecPrecision(spec, 0);
+    int p = SpecPrecision(pattern, 0);
     if (p >= 0) {
       std::string d = std::to_string(v);
       if (v < 0) d.erase(0, 1);
@@ -166,17 +166,17 @@ std::string FormatInt(int64_t v, std::string_view spec) {
       return (v < 0 ? "-" : "") + d;
     }
   }
-  if (k == 'X' && SpecPrecision(spec, 0) >= 0) {
+  if (k == 'X' && SpecPrecision(pattern, 0) >= 0) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, spec[0] == 'X' ? "%0*llX" : "%0*llx", SpecPrecision(spec, 0),
+    std::snprintf(buf, sizeof buf, pattern[0] == 'X' ? "%0*llX" : "%0*llx", SpecPrecision(pattern, 0),
                   static_cast<unsigned long long>(v));
     return buf;
   }
-  return FormatNumber(double(v), spec);
+  return FormatNumber(double(v), pattern);
 }
 
-std::string FormatDate(WallTime t, std::string_view spec) {
-  if (spec.empty()) spec = "yyyy/MM/dd HH:mm:ss";
+std::string FormatDate(WallTime t, std::string_view pattern) {
+  if (pattern.empty()) pattern = "yyyy/MM/dd HH:mm:ss";
   std::time_t tt = std::chrono::system_clock::to_time_t(t);
   std::tm tm{};
   localtime_r(&tt, &tm);
@@ -188,10 +188,10 @@ std::string FormatDate(WallTime t, std::string_view spec) {
     while (d.size() < width) d.insert(d.begin(), '0');
     out += d;
   };
-  for (size_t i = 0; i < spec.size();) {
-    char c = spec[i];
+  for (size_t i = 0; i < pattern.size();) {
+    char c = pattern[i];
     size_t n = 1;
-    while (i + n < spec.size() && spec[i + n] == c) ++n;
+    while (i + n < pattern.size() && pattern[i + n] == c) ++n;
     switch (c) {
       case 'y':
         n >= 4 ? num(tm.tm_year + 1900, n) : num((tm.tm_year + 1900) % 100, n);
@@ -225,13 +225,13 @@ std::string FormatDate(WallTime t, std::string_view spec) {
         break;
       case '\'':
       case '"': {
-        size_t end = spec.find(c, i + 1);
-        out.append(spec.substr(i + 1, end == std::string_view::npos ? std::string_view::npos : end - i - 1));
-        i = end == std::string_view::npos ? spec.size() : end + 1;
+        size_t end = pattern.find(c, i + 1);
+        out.append(pattern.substr(i + 1, end == std::string_view::npos ? std::string_view::npos : end - i - 1));
+        i = end == std::string_view::npos ? pattern.size() : end + 1;
         continue;
       }
       case '\\':
-        if (i + 1 < spec.size()) out.push_back(spec[i + 1]);
+        if (i + 1 < pattern.size()) out.push_back(pattern[i + 1]);
         i += 2;
         continue;
       default:
@@ -244,20 +244,20 @@ std::string FormatDate(WallTime t, std::string_view spec) {
 }
 
 namespace {
-std::string FormatOne(const FormatArg& a, std::string_view spec) {
+std::string FormatOne(const FormatArg& a, std::string_view pattern) {
   return std::visit(
       [&](const auto& v) -> std::string {
         using T = std::decay_t<decltype(v)>;
         if constexpr (std::is_same_v<T, int64_t>)
-          return FormatInt(v, spec);
+          return FormatInt(v, pattern);
         else if constexpr (std::is_same_v<T, double>)
-          return FormatNumber(v, spec);
+          return FormatNumber(v, pattern);
         else if constexpr (std::is_same_v<T, float>)
-          return spec.empty() ? ShortestNumber(v) : FormatNumber(double(v), spec);
+          return pattern.empty() ? ShortestNumber(v) : FormatNumber(double(v), pattern);
         else if constexpr (std::is_same_v<T, std::string>)
           return v;
         else
-          return FormatDate(v, spec);
+          return FormatDate(v, pattern);
       },
       a.v);
 }
@@ -285,7 +285,7 @@ std::string Format(std::string_view fmt, const std::vector<FormatArg>& args) {
     std::string_view item = fmt.substr(i + 1, close - i - 1);
     size_t colon = item.find(':');
     std::string_view head = item.substr(0, colon),
-                     spec = colon == std::string_view::npos ? "" : item.substr(colon + 1);
+                     pattern = colon == std::string_view::npos ? "" : item.substr(colon + 1);
     size_t comma = head.find(',');
     std::string_view idx = head.substr(0, comma);
     int width = 0;
@@ -301,7 +301,7 @@ std::string Format(std::string_view fmt, const std::vector<FormatArg>& args) {
       i = close;
       continue;
     }
-    std::string s = FormatOne(args[n], spec);
+    std::string s = FormatOne(args[n], pattern);
     // Width counts bytes, which is what ASCII numbers need.
     if (width > 0 && int(s.size()) < width) s.insert(0, size_t(width) - s.size(), ' ');
     if (width < 0 && int(s.size()) < -width) s.append(size_t(-width) - s.size(), ' ');

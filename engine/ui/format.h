@@ -29,18 +29,18 @@ struct FormatArg {
   FormatArg(WallTime t) : v(t) {}
 };
 
-// Replaces each "{index[,width][:spec]}" with its argument. An index without
+// Replaces each "{index[,width][:pattern]}" with its argument. An index without
 // an argument or a malformed item is left as written.
 std::string Format(std::string_view fmt, const std::vector<FormatArg>& args);
-// One value written with a format spec: custom numeric ("0", "00", "0.##",
+// One value written with a format pattern: custom numeric ("0", "00", "0.##",
 // "#,0.0"), standard numeric ("N0", "N2", "F1", "D3", "X"), or empty for
 // the default text (integers in decimal, fractions in their shortest form).
-std::string FormatNumber(double value, std::string_view spec);
-std::string FormatInt(int64_t value, std::string_view spec);
-// A date-time in local time with a custom date spec ("yyyy/MM/dd HH:mm:ss",
-// "MM-dd", "HH:mm", "tt", literal text in quotes). Empty spec:
+std::string FormatNumber(double value, std::string_view pattern);
+std::string FormatInt(int64_t value, std::string_view pattern);
+// A date-time in local time with a custom date pattern ("yyyy/MM/dd HH:mm:ss",
+// "MM-dd", "HH:mm", "tt", literal text in quotes). Empty pattern:
 // "yyyy/MM/dd HH:mm:ss".
-std::string FormatDate(WallTime t, std::string_view spec);
+std::string FormatDate(WallTime t, std::string_view pattern);
 // The shortest text that reads back as the same number ("1.5", "2", "0.1").
 std::string ShortestNumber(double v);
 std::string ShortestNumber(float v);
