@@ -20,13 +20,18 @@ std::shared_ptr<T> Make(float duration) {
   return t;
 }
 
-// A tween of a Vec3 property of an object.
-TweenPtr Vec3Tween(Object* o, float duration, std::function<Vec3&(Object&)> field,
-                   std::function<Vec3(Vec3)> end) {
+Vec2 LerpValue(Vec2 a, Vec2 b, float p) { return {Lerp(a.x, b.x, p), Lerp(a.y, b.y, p)}; }
+Vec3 LerpValue(Vec3 a, Vec3 b, float p) { return {Lerp(a.x, b.x, p), Lerp(a.y, b.y, p), Lerp(a.z, b.z, p)}; }
+float LerpValue(float a, float b, float p) { return Lerp(a, b, p); }
+
+// A tween of one property of an object, from its value when the tween
+// starts to the end value computed from it.
+template <class V>
+TweenPtr FieldTween(Object* o, float duration, std::function<V&(Object&)> field, std::function<V(V)> end) {
   auto t = Make(duration);
   t->SetTarget(o);
   if (!o) return t;
-  auto from = std::make_shared<Vec3>(), to = std::make_shared<Vec3>();
+  auto from = std::make_shared<V>(), to = std::make_shared<V>();
   Ref<Object> ref(o);
   t->capture = [=] {
     if (Object* x = ref.get()) {
@@ -35,10 +40,14 @@ TweenPtr Vec3Tween(Object* o, float duration, std::function<Vec3&(Object&)> fiel
     }
   };
   t->apply = [=](float p) {
-    if (Object* x = ref.get())
-      field(*x) = Vec3(Lerp(from->x, to->x, p), Lerp(from->y, to->y, p), Lerp(from->z, to->z, p));
+    if (Object* x = ref.get()) field(*x) = LerpValue(*from, *to, p);
   };
   return t;
+}
+
+TweenPtr Vec3Tween(Object* o, float duration, std::function<Vec3&(Object&)> field,
+                   std::function<Vec3(Vec3)> end) {
+  return FieldTween<Vec3>(o, duration, std::move(field), std::move(end));
 }
 
 Vec3& LocalPos(Object& o) {
@@ -140,31 +149,14 @@ TweenPtr Scale(Object* o, float to, float duration) {
 }
 
 TweenPtr SizeDelta(Object* o, Vec2 to, float duration) {
-  auto t = Make(duration);
-  t->SetTarget(o);
-  auto from = std::make_shared<Vec2>();
-  Ref<Object> ref(o);
-  t->capture = [=] {
-    if (Object* x = ref.get()) *from = x->rect.sizeDelta;
-  };
-  t->apply = [=](float p) {
-    if (Object* x = ref.get()) x->rect.sizeDelta = Vec2(Lerp(from->x, to.x, p), Lerp(from->y, to.y, p));
-  };
-  return t;
+  return FieldTween<Vec2>(
+      o, duration, [](Object& x) -> Vec2& { return x.rect.sizeDelta; }, [to](Vec2) { return to; });
 }
 
 TweenPtr Rotate(Object* o, float degrees, float duration) {
-  auto t = Make(duration);
-  t->SetTarget(o);
-  auto from = std::make_shared<float>();
-  Ref<Object> ref(o);
-  t->capture = [=] {
-    if (Object* x = ref.get()) *from = x->transform.localRotation;
-  };
-  t->apply = [=](float p) {
-    if (Object* x = ref.get()) x->transform.localRotation = Lerp(*from, degrees, p);
-  };
-  return t;
+  return FieldTween<float>(
+      o, duration, [](Object& x) -> float& { return x.transform.localRotation; },
+      [degrees](float) { return degrees; });
 }
 
 TweenPtr To(Component* owner, std::function<float()> get, std::function<void(float)> set, float to,
