@@ -95,8 +95,15 @@ TEST(KeyValueStore, WritesThatReturnedSurviveSigkill) {
   for (int32_t i = 0; i <= last; ++i) {
     ASSERT_EQ(kv.GetInt("n" + std::to_string(i), -1), i) << i;
   }
-  for (int32_t i = std::max(0, last - 39); i <= last; ++i) {
-    EXPECT_EQ(kv.GetString("s" + std::to_string(i % 40)), std::string(size_t(i % 300), char('a' + i % 26)));
+  auto text_of = [](int32_t i) { return std::string(size_t(i % 300), char('a' + i % 26)); };
+  for (int32_t i = std::max(0, last - 38); i <= last; ++i) {
+    EXPECT_EQ(kv.GetString("s" + std::to_string(i % 40)), text_of(i));
+  }
+  // The writer may have finished one more round before the kill without
+  // reporting it; that round rewrites the oldest text key of the window.
+  if (last >= 39) {
+    std::string oldest = kv.GetString("s" + std::to_string((last - 39) % 40));
+    EXPECT_TRUE(oldest == text_of(last - 39) || oldest == text_of(last + 1)) << oldest.size();
   }
   EXPECT_FALSE(log.Contains(LogLevel::Warning, "set aside"));
   EXPECT_TRUE(kv.SetInt("after", 1));
