@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "engine/sequence/task.h"
-#include "game/content/content_exceptions.h"
-#include "game/content/sheet_index.h"
+#include "game/base/content_exceptions.h"
+#include "game/base/sheets/sheet_index.h"
 
 class AssetDepot;
 

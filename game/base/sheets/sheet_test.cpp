@@ -1,4 +1,4 @@
-#include "game/content/sheet.h"
+#include "game/base/sheets/sheet.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "game/content/content_fixture.h"
 #include "game/content/dictionary_converter.h"
-#include "game/content/sheets.h"
+#include "game/base/sheets/sheets.h"
 
 namespace {
 

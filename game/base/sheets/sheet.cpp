@@ -1,4 +1,4 @@
-#include "game/content/sheet.h"
+#include "game/base/sheets/sheet.h"
 
 #include <algorithm>
 

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "engine/json/record.h"
-#include "game/content/sheet.h"
-#include "game/content/sheet_define.h"
+#include "game/base/sheets/sheet.h"
+#include "game/base/sheets/sheet_define.h"
 
 template <class T>
 class RowSheet : public Sheet<T> {
