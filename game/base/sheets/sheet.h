@@ -23,7 +23,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <ranges>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -89,6 +88,41 @@ class SheetInterface {
 // that `sheet` would not decode, or 0 when every line decodes. Costs a second
 // pass: meant for the message after Merge has raised.
 size_t FirstBadSheetLine(const SheetInterface& sheet, std::string_view text);
+
+// The rows of a sheet in enumeration order, without their keys: a view that
+// lives no longer than the sheet.
+template <class T>
+class SheetRowsView {
+ public:
+  using Pairs = std::vector<std::pair<int32_t, T>>;
+  class Iterator {
+   public:
+    using difference_type = std::ptrdiff_t;
+    using value_type = T;
+    explicit Iterator(typename Pairs::const_iterator at) : at_(at) {}
+    const T& operator*() const { return at_->second; }
+    const T* operator->() const { return &at_->second; }
+    Iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    bool operator==(const Iterator& o) const { return at_ == o.at_; }
+
+   private:
+    typename Pairs::const_iterator at_;
+  };
+
+  explicit SheetRowsView(const Pairs& pairs) : pairs_(&pairs) {}
+  Iterator begin() const { return Iterator(pairs_->begin()); }
+  Iterator end() const { return Iterator(pairs_->end()); }
+  size_t size() const { return pairs_->size(); }
+  bool empty() const { return pairs_->empty(); }
+  const T& operator[](size_t i) const { return (*pairs_)[i].second; }
+  const T& front() const { return pairs_->front().second; }
+
+ private:
+  const Pairs* pairs_;
+};
 
 template <class T>
 class Sheet : public SheetInterface {
@@ -166,7 +200,7 @@ class Sheet : public SheetInterface {
     return out;
   }
   // The rows in enumeration order, without their keys.
-  auto Rows() const { return datas | std::views::values; }
+  SheetRowsView<T> Rows() const { return SheetRowsView<T>(datas); }
   // (key, row) pairs in enumeration order.
   const std::vector<Row>& GetEnumerator() const { return datas; }
   typename std::vector<Row>::const_iterator begin() const { return datas.begin(); }
