@@ -43,11 +43,12 @@ int Pixel(float v) {
 }
 
 // Multiplies every pixel of a 32-bit surface by the colour `tint` gives its
-// row's height (1 the top row, 0 the bottom one).
+// row's height (1 the top row, 0 the bottom one; a single row counts as the
+// bottom, where a gradient has no height to blend over).
 void MultiplyRows(SDL_Surface* s, const std::function<Color(float y01)>& tint) {
   SDL_LockSurface(s);
   for (int y = 0; y < s->h; ++y) {
-    Color c = tint(s->h > 1 ? 1.f - float(y) / float(s->h - 1) : 1.f);
+    Color c = tint(s->h > 1 ? 1.f - float(y) / float(s->h - 1) : 0.f);
     auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
     for (int x = 0; x < s->w; ++x) {
       Uint8 r, g, b, a;
