@@ -15,8 +15,8 @@ namespace pack {
 constexpr int kAtlasGap = 2;
 
 struct Shelves {
-  lantern::RgbaImage sheet;                 // transparent, sized to fit every cell
-  std::vector<std::pair<int, int>> at;      // top-left corner of each cell, in input order
+  lantern::RgbaImage sheet;             // transparent, sized to fit every cell
+  std::vector<std::pair<int, int>> at;  // top-left corner of each cell, in input order
 };
 
 Shelves PackShelves(const std::vector<std::pair<std::string, lantern::RgbaImage>>& cells, int maxWidth);

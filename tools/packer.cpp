@@ -115,8 +115,8 @@ struct Builder {
                static_cast<int>(std::clamp<int64_t>(h, 0, 1 << 16)));
   }
 
-  Drawn Svg(const std::string& name, const std::string& src, const std::map<std::string, std::string>& vars, int w,
-            int h) {
+  Drawn Svg(const std::string& name, const std::string& src, const std::map<std::string, std::string>& vars,
+            int w, int h) {
     if (!lantern::IsSafeRelativeName(src)) return {{}, name + ": bad SVG path " + src};
     std::string text;
     if (!lantern::ReadWholeFile(assets / "art" / src, text)) return {{}, name + ": cannot read art/" + src};

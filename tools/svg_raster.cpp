@@ -45,8 +45,10 @@ Raster RasterSvg(std::string_view svg, int w, int h) {
   }
   if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return {{}, "bad picture size"};
 
-  std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
-  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return {{}, "cannot make a picture surface"};
+  std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+    return {{}, "cannot make a picture surface"};
   {
     std::unique_ptr<cairo_t, CairoDeleter> cr(cairo_create(surface.get()));
     // The viewBox is fitted into the box as SVG does (aspect kept unless the

@@ -16,7 +16,8 @@ struct Raster {
   std::string error;
 };
 
-// Draws the document into w × h pixels, its viewBox fitted to the box. With w or h 0 the document's own pixel size is used.
+// Draws the document into w × h pixels, its viewBox fitted to the box. With w or h 0 the document's own pixel
+// size is used.
 Raster RasterSvg(std::string_view svg, int w, int h);
 
 // Replaces every "${key}" in an SVG source with its value, so one drawing

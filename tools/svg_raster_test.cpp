@@ -42,9 +42,11 @@ TEST(SvgRaster, UsesTheDocumentSizeWhenNoneIsAskedAndRefusesJunk) {
   EXPECT_EQ(own.image.width, 24);
   EXPECT_EQ(own.image.height, 12);
   EXPECT_FALSE(pack::RasterSvg("not svg at all", 8, 8).error.empty());
-  EXPECT_FALSE(pack::RasterSvg(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 1 1"/>)", 0, 0).error.empty());
-  EXPECT_FALSE(pack::RasterSvg(R"(<svg xmlns="http://www.w3.org/2000/svg" width="9000" height="9000"/>)", 0, 0)
-                   .error.empty());
+  EXPECT_FALSE(
+      pack::RasterSvg(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 1 1"/>)", 0, 0).error.empty());
+  EXPECT_FALSE(
+      pack::RasterSvg(R"(<svg xmlns="http://www.w3.org/2000/svg" width="9000" height="9000"/>)", 0, 0)
+          .error.empty());
 }
 
 TEST(SvgRaster, FillsVariablesAndNamesAMissingOne) {
@@ -56,7 +58,8 @@ TEST(SvgRaster, FillsVariablesAndNamesAMissingOne) {
 
 TEST(AtlasShelves, CellsNeitherOverlapNorLeaveTheSheet) {
   std::vector<std::pair<std::string, lantern::RgbaImage>> cells;
-  for (auto [w, h] : std::vector<std::pair<int, int>>{{100, 40}, {30, 90}, {64, 64}, {200, 10}, {5, 5}, {120, 90}}) {
+  for (auto [w, h] :
+       std::vector<std::pair<int, int>>{{100, 40}, {30, 90}, {64, 64}, {200, 10}, {5, 5}, {120, 90}}) {
     lantern::RgbaImage img;
     img.width = w;
     img.height = h;
@@ -73,8 +76,8 @@ TEST(AtlasShelves, CellsNeitherOverlapNorLeaveTheSheet) {
     for (size_t j = 0; j < i; ++j) {
       auto [x2, y2] = s.at[j];
       int w2 = cells[j].second.width, h2 = cells[j].second.height;
-      bool apart = x + w + pack::kAtlasGap <= x2 || x2 + w2 + pack::kAtlasGap <= x || y + h + pack::kAtlasGap <= y2 ||
-                   y2 + h2 + pack::kAtlasGap <= y;
+      bool apart = x + w + pack::kAtlasGap <= x2 || x2 + w2 + pack::kAtlasGap <= x ||
+                   y + h + pack::kAtlasGap <= y2 || y2 + h2 + pack::kAtlasGap <= y;
       EXPECT_TRUE(apart) << i << " meets " << j;
     }
   }
@@ -93,7 +96,9 @@ class SvgPackTest : public ::testing::Test {
     lantern::Bundle::UnloadAll(false);
     fs::remove_all(dir_);
   }
-  void Write(const std::string& rel, const std::string& text) { std::ofstream(dir_ / "assets" / rel) << text; }
+  void Write(const std::string& rel, const std::string& text) {
+    std::ofstream(dir_ / "assets" / rel) << text;
+  }
   fs::path dir_;
 };
 
