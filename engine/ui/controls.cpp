@@ -45,6 +45,7 @@ LANTERN_REGISTER(InputField) {
   t.Field("textComponent", &InputField::textComponent);
   t.Field("characterLimit", &InputField::characterLimit);
   t.Field("interactable", &InputField::interactable);
+  t.Field("password", &InputField::password);
 }
 
 namespace {
@@ -118,6 +119,7 @@ void InputField::Update() {
 void InputField::EndEdit() {
   if (Focus().get() == this) {
     Focus().Reset();
+    if (onAnyEndEdit) onAnyEndEdit(*this);
     onEndEdit.Invoke(text_);
   }
 }

@@ -2,6 +2,8 @@
 // shown text goes to the `textComponent` when one is set.
 #pragma once
 
+#include <functional>
+
 #include <string>
 
 #include "engine/event/event.h"
@@ -17,6 +19,8 @@ class InputField : public Component, public PointerHandler {
   Ref<Text> textComponent;
   int characterLimit = 0;  // 0: no limit
   bool interactable = true;
+  // A secret (a password): its text is never written down by the recorder.
+  bool password = false;
   Event<const std::string&> onValueChanged;
   Event<const std::string&> onEndEdit;
 
@@ -25,6 +29,8 @@ class InputField : public Component, public PointerHandler {
   void SetText(const std::string& t);
   void OnPointerClick() override;
   static InputField* focused();
+  // Told of every field whose editing ends, before its own onEndEdit.
+  static inline std::function<void(InputField&)> onAnyEndEdit;
   // Ends editing when this field has the focus: drops the focus and raises
   // onEndEdit (Enter, or a tap elsewhere).
   void EndEdit();
