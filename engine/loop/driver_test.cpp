@@ -148,7 +148,7 @@ TEST(Script, TheRecorderWritesTapsTypingAndPausesAsAScriptThatReplays) {
   Engine::Get().ResetForTest();
   auto doc = *json::Parse(R"({"name":"Panel","components":[{"type":"Clicker","Name":"Name"}],"children":[
       {"name":"Name","rect":{"size":[300,100]},"components":[{"type":"Image"},{"type":"InputField"}]},
-      {"name":"Secret","pos":[0,300],"rect":{"size":[300,100]},"components":[{"type":"Image"},{"type":"InputField","password":true}]},
+      {"name":"Secret","pos":[0,300],"rect":{"size":[300,100]},"components":[{"type":"Image"},{"type":"InputField","masked":true}]},
       {"name":"Ok Button","pos":[0,-300],"rect":{"size":[300,100]},
        "components":[{"type":"Image"},{"type":"Button","onClick":[{"target":".","method":"OnClickOK"}]}]}]})")
                   .value;

@@ -97,7 +97,7 @@ bool SessionRecorder::Start(const std::string& path, std::string* error) {
   InputField::onAnyEndEdit = [](InputField& f) {
     LookAtScenes();
     Pause();
-    if (f.password) {
+    if (f.masked) {
       // A secret never goes into a file anyone may be sent: the replay
       // needs it typed in by whoever replays.
       Line("# a password was typed here: replace PASSWORD to replay");
