@@ -125,8 +125,19 @@ struct Builder {
     if (name.empty()) return {{}, "a picture without a name"};
     std::string src = s["svg"].AsString();
     if (src.empty()) return DrawSprite(s);
+    // A value "@file" is that file's text (a fragment of SVG shared by
+    // several pictures: a character's hair, a face).
     std::map<std::string, std::string> vars;
-    for (auto& [k, v] : s["vars"].AsObject()) vars[k] = v.AsString();
+    for (auto& [k, v] : s["vars"].AsObject()) {
+      std::string value = v.AsString();
+      if (!value.empty() && value[0] == '@') {
+        std::string file = value.substr(1);
+        if (!lantern::IsSafeRelativeName(file) || !lantern::ReadWholeFile(assets / "art" / file, value)) {
+          return {{}, name + ": cannot read art/" + file + " for ${" + k + "}"};
+        }
+      }
+      vars[k] = std::move(value);
+    }
     int64_t w = s["w"].AsInt(0), h = s["h"].AsInt(0);
     return Svg(name, src, vars, static_cast<int>(std::clamp<int64_t>(w, 0, 1 << 16)),
                static_cast<int>(std::clamp<int64_t>(h, 0, 1 << 16)));
@@ -137,8 +148,13 @@ struct Builder {
     if (!lantern::IsSafeRelativeName(src)) return {{}, name + ": bad SVG path " + src};
     std::string text;
     if (!lantern::ReadWholeFile(assets / "art" / src, text)) return {{}, name + ": cannot read art/" + src};
-    auto filled = FillSvgVars(text, vars);
-    if (!filled.error.empty()) return {{}, name + ": art/" + src + ": " + filled.error};
+    // Fragments may name values themselves (a face in the skin colour):
+    // fill again while any are left, a few levels deep.
+    Filled filled{std::move(text), {}};
+    for (int depth = 0; depth < 4 && filled.text.find("${") != std::string::npos; ++depth) {
+      filled = FillSvgVars(filled.text, vars);
+      if (!filled.error.empty()) return {{}, name + ": art/" + src + ": " + filled.error};
+    }
     auto raster = RasterSvg(filled.text, w, h);
     if (!raster.error.empty()) return {{}, name + ": art/" + src + ": " + raster.error};
     return {std::move(raster.image), {}};
