@@ -38,7 +38,7 @@ class Probe : public Component {
   bool updated_ = false;
 };
 
-LANTERN_REGISTER(Probe) {
+LANTERN_TYPE(Probe) {
   t.Field("tag", &Probe::tag);
   t.Field("number", &Probe::number);
   t.Field("other", &Probe::other);
@@ -50,6 +50,7 @@ LANTERN_REGISTER(Probe) {
 class SceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    LANTERN_ADD_TYPE(Probe);
     Engine::Get().ResetForTest();
     Calls().clear();
   }

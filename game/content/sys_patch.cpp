@@ -15,7 +15,7 @@
 
 using lantern::Log;
 
-LANTERN_REGISTER(SysPatch) {
+LANTERN_TYPE(SysPatch) {
   t.Field("panelPatch", &SysPatch::panelPatch);
 }
 

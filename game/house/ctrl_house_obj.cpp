@@ -3,7 +3,7 @@
 #include "engine/scene/registry.h"
 #include "game/shell/system_data.h"
 
-LANTERN_REGISTER(CtrlHouseObj) {
+LANTERN_TYPE(CtrlHouseObj) {
   t.Field("UnLockLv", &CtrlHouseObj::UnLockLv);
   t.Field("UnLockStoryID", &CtrlHouseObj::UnLockStoryID);
 }
