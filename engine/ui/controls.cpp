@@ -138,6 +138,7 @@ void InputField::Update() {
 void InputField::EndEdit() {
   if (Focus().get() == this) {
     Focus().Reset();
+    if (onAnyEndEdit) onAnyEndEdit(*this);
     onEndEdit.Invoke(text_);
   }
 }
