@@ -204,7 +204,10 @@ TEST_F(AccountE2E, NewPlayerTourSaysWhatHappensInThePlayersOwnTime) {
       << output;
   const std::string told = TipTime(Lines("Tip: The account will be deleted at"));
   ASSERT_FALSE(told.empty()) << output;
-  EXPECT_NEAR(double(Seconds(told)), double(Seconds(asked)), 120) << asked << " then " << told;
+  // The first moment is the client's clock plus the seconds left, and a
+  // client on the virtual clock runs ahead of the server by minutes; a zone
+  // mix-up shows as hours.
+  EXPECT_NEAR(double(Seconds(told)), double(Seconds(asked)), 1800) << asked << " then " << told;
   // No keeps the account.
   ASSERT_EQ(Play("wait-scene Login 30\ntap @SendLogin 10\nwait-text \"Go on with the deletion?\" 20\n"
                  "tap @OnClickNo 10\nwait-log \"Receive CancelDelAccount\" 20\nwait-text \"cancelled\" 10\nquit\n",
