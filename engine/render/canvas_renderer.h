@@ -1,6 +1,6 @@
 // Draws what a player sees onto an SDL renderer (a window's, or a software
 // one on a surface): the world's sprites under the main camera, ordered by
-// sorting value, then the UI in draw order — pictures, coloured rectangles
+// sorting value among the skeletons and lights, then the UI in draw order — pictures, coloured rectangles
 // and texts (their styled runs, outlines and gradients), with the alpha of
 // their groups and the clipping of their masks.
 // Canvas units (1080 x 1920, y up) map to the renderer's output, whose
@@ -18,6 +18,8 @@
 namespace lantern {
 
 class Text;
+class SkeletonAnimation;
+class PointLight2D;
 
 class CanvasRenderer {
  public:
@@ -43,7 +45,9 @@ class CanvasRenderer {
   // Draws a sprite (or, without one, a rectangle) into `dst`, turned by
   // `angle` degrees counter-clockwise about `pivot` (in `dst`'s frame).
   void DrawPicture(const std::string& sprite, const SDL_FRect& dst, const struct Color& c, float angle = 0,
-                   SDL_FPoint pivot = {0, 0});
+                   SDL_FPoint pivot = {0, 0}, bool flipX = false);
+  void DrawSkeleton(Object* o, SkeletonAnimation& k);
+  void DrawLight(Object* o, PointLight2D& l);
   SDL_Texture* White();
   void DrawText(Object* o, Text& t, float alpha);
   bool SetClip(const Object* o);
@@ -55,6 +59,7 @@ class CanvasRenderer {
   std::unordered_map<std::string, Tex> sprites_;  // a null texture: missing
   std::unordered_map<std::string, Tex> texts_;
   SDL_Texture* white_ = nullptr;  // one white pixel: turned rectangles
+  SDL_Texture* light_ = nullptr;  // the glow of point lights
 };
 
 }  // namespace lantern

@@ -34,12 +34,8 @@ void Tip(const std::string& text, std::function<void()> cb = {}) {
 }
 }  // namespace
 
-void PanelSetting::ShowChoice(lantern::Object* selector, bool muted) {
-  // The selected option is the one that cannot be tapped again.
-  if (!selector) return;
-  for (int i = 0; i < 2 && i < int(selector->childCount()); ++i) {
-    if (auto* b = selector->GetChild(i)->GetComponent<lantern::Button>()) b->interactable = (i == 1) != muted;
-  }
+void PanelSetting::ShowChoice(CtrlSingleChoice* selector, bool muted) {
+  if (selector) selector->OnClickSelectById(muted ? 1 : 0);
 }
 
 void PanelSetting::OnEnable() {

@@ -271,12 +271,17 @@ TEST_F(LoginTest, SelectorsShowAndSwitchTheAudioMutes) {
   auto* setting = panel->AddComponent<PanelSetting>();
   auto selector = [&](const char* name) {
     lantern::Object* o = panel->CreateChild(name);
-    for (const char* opt : {"On", "Off"}) o->CreateChild(opt)->AddComponent<lantern::Button>();
-    return o;
+    auto* group = o->AddComponent<CtrlSingleChoice>();
+    for (const char* opt : {"On", "Off"}) {
+      lantern::Object* b = o->CreateChild(opt);
+      auto* choice = b->AddComponent<BtnSingleChoice>();
+      choice->MyButton = b->AddComponent<ButtonEx>();
+      group->SingleChoices.emplace_back(choice);
+    }
+    return group;
   };
-  auto usable = [](lantern::Object* sel) {
-    return std::pair{sel->GetChild(0)->GetComponent<lantern::Button>()->interactable,
-                     sel->GetChild(1)->GetComponent<lantern::Button>()->interactable};
+  auto usable = [](CtrlSingleChoice* sel) {
+    return std::pair{sel->SingleChoices[0]->MyButton->interactable, sel->SingleChoices[1]->MyButton->interactable};
   };
   setting->singleChoiceMusic = selector("Music");
   setting->singleChoiceSound = selector("Sound");
