@@ -135,6 +135,14 @@ CanvasRenderer::Tex* CanvasRenderer::Sprite(const std::string& name) {
 
 void CanvasRenderer::Draw() {
   ++frame_;
+  if (sprites_generation_ != SpriteGeneration()) {
+    // Bundles or the source changed: a name may now stand for another
+    // picture, or for one that was missing before.
+    sprites_generation_ = SpriteGeneration();
+    for (auto& [k, t] : sprites_)
+      if (t.tex) SDL_DestroyTexture(t.tex);
+    sprites_.clear();
+  }
   SDL_RenderSetClipRect(r_, nullptr);
   SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
   SDL_RenderClear(r_);

@@ -138,6 +138,9 @@ lantern::Task DownloadSaveAssetBundle(std::string name, bool* saved) {
     co_return;
   }
   Log::Info("Saved Data to: " + Shown(target));
+  // A copy loaded before (the patch screen's own pictures) is the old one:
+  // the next lookup loads the new file.
+  UnLoadAssetBundle(name);
   if (saved) *saved = true;
 }
 

@@ -20,6 +20,7 @@
 #include "engine/render/world_pointer.h"
 #include "engine/scene/world.h"
 #include "engine/time/clock.h"
+#include "game/content/content_hooks.h"
 #include "game/content/http_get.h"
 #include "game/net/game_http.h"
 #include "game/shell/define.h"
@@ -182,6 +183,7 @@ bool BootGame(const LaunchOptions& opt, std::string& error) {
   lantern::Clock::Get().SetVirtual(opt.virtualClock);
   Game::InstallHttpTransport();
   Game::InstallHttpGet();
+  Game::InstallSpriteSource();
 
   std::string scenes = (fs::path(opt.contentDir) / "Scenes").string();
   lantern::World::Get().SetSceneSource(
