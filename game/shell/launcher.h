@@ -12,6 +12,7 @@ struct LaunchOptions {
   std::string configDir;   // the user's settings folder ($XDG_CONFIG_HOME or ~/.config)
   std::string contentDir;  // the built-in content folder
   std::string script;      // a script file for the driver
+  std::string record;      // writes the session as a script here
   std::string settingsFile;
   std::string server, patchServer, storeUrl, certCode;
   double maxSeconds = 0;   // headless without a script: stop after this many seconds (0: never)
