@@ -157,6 +157,11 @@ struct Checker {
         Fault(where + " line " + std::to_string(lineNo) + ": row does not decode");
         continue;
       }
+      // The loader skips a key the row does not declare, so a misspelt field
+      // would read as its default without a word.
+      for (const std::string& key : sheet_.UndeclaredKeys(line)) {
+        Fault(where + " line " + std::to_string(lineNo) + ": key \"" + key + "\" is not a field of the row");
+      }
       sheet_.Merge(line);
       auto v = lantern::json::Parse(line);
       keys[sheet_.GetName()].insert((*v.value)["pkey"].AsInt());

@@ -81,6 +81,9 @@ TEST_F(PackTest, CheckNamesEachFaultOfABrokenCopy) {
   // One copy carries every fault; the check must name each.
   Replace(assets / "sheets/ItemsData.json", "{\"pkey\":2010120,\"IsMission\":false,\"IsFood\":true",
           "{\"pkey\":2010120,\"IsMission\":false,\"IsFood\":\"yes\"");
+  // A misspelt field decodes (as its default) but must not pass the check.
+  Replace(assets / "sheets/ItemsData.json", "{\"pkey\":2010130,\"IsMission\":false,\"IsFood\":true",
+          "{\"pkey\":2010130,\"IsMission\":false,\"IsFod\":true");
   Replace(assets / "sheets/LocalizationData.json", "{\"pkey\":9000081,", "{\"pkey\":8000081,");
   Replace(assets / "sheets/LocalizationData.json", "\"pkey\":9000100,\"zh_CHT\":\"是\"",
           "\"pkey\":9000100,\"zh_CHT\":\"\"");
@@ -108,6 +111,7 @@ TEST_F(PackTest, CheckNamesEachFaultOfABrokenCopy) {
   for (auto& f : check.faults) all += f + "\n";
   for (const char* expected : {
            "ItemsData.json line 11: row does not decode",
+           "ItemsData.json line 12: key \"IsFod\" is not a field of the row",
            "localization key 9000081 (asked for by the code) is missing",
            "localization key 9000100 (asked for by the code) has no zh_CHT text",
            "Dialoguech_00.json stage 1000010: row 1000010011: the walk lands on a ChoseSrc row",
