@@ -104,7 +104,8 @@ struct Checker {
 
   void NeedAudio(const std::string& name, const std::string& why) {
     std::error_code ec;
-    if (!lantern::IsSafeRelativeName(name) || !fs::is_regular_file(out / (name + ".wav"), ec)) {
+    if (!lantern::IsSafeRelativeName(name) ||
+        (!fs::is_regular_file(out / (name + ".ogg"), ec) && !fs::is_regular_file(out / (name + ".wav"), ec))) {
       Fault("sound " + name + " (" + why + ") is missing");
     }
   }
