@@ -7,7 +7,12 @@
 #include "game/audio/sys_music.h"
 #include "game/content/panel_patch.h"
 #include "game/content/sys_patch.h"
+#include "game/house/base_interactive.h"
 #include "game/house/ctrl_house_obj.h"
+#include "game/house/panel_talk.h"
+#include "game/house/spine_actions.h"
+#include "game/house/spine_ctrl.h"
+#include "game/house/sprite_ctrl.h"
 #include "game/net/panel_input_name.h"
 #include "game/net/panel_login.h"
 #include "game/net/panel_set_password.h"
@@ -39,7 +44,29 @@ LANTERN_TYPE_EXTERN(PlayBGM)
 LANTERN_TYPE_EXTERN(PlaySound)
 LANTERN_TYPE_EXTERN(PanelPatch)
 LANTERN_TYPE_EXTERN(SysPatch)
+LANTERN_TYPE_EXTERN(BaseInteractive)
 LANTERN_TYPE_EXTERN(CtrlHouseObj)
+LANTERN_TYPE_EXTERN(PanelTalk)
+LANTERN_TYPE_EXTERN(SpineIdle)
+LANTERN_TYPE_EXTERN(SpineWalk)
+LANTERN_TYPE_EXTERN(SpineEat)
+LANTERN_TYPE_EXTERN(SpineRest)
+LANTERN_TYPE_EXTERN(SpineSleep)
+LANTERN_TYPE_EXTERN(SpineWork)
+LANTERN_TYPE_EXTERN(SpineSpell)
+LANTERN_TYPE_EXTERN(SpineClear)
+LANTERN_TYPE_EXTERN(SpineOut)
+LANTERN_TYPE_EXTERN(SpineAction)
+LANTERN_TYPE_EXTERN(SpineAnima)
+LANTERN_TYPE_EXTERN(SpineGift)
+LANTERN_TYPE_EXTERN(SpineTalk)
+LANTERN_TYPE_EXTERN(SpineCtrl)
+LANTERN_TYPE_EXTERN(CtrlPlayer)
+LANTERN_TYPE_EXTERN(CtrlMan)
+LANTERN_TYPE_EXTERN(CtrlCat)
+LANTERN_TYPE_EXTERN(CtrlNpc)
+LANTERN_TYPE_EXTERN(BaseAction)
+LANTERN_TYPE_EXTERN(SpriteCtrl)
 LANTERN_TYPE_EXTERN(PanelInputName)
 LANTERN_TYPE_EXTERN(PanelLogin)
 LANTERN_TYPE_EXTERN(PanelSetPassword)
@@ -90,7 +117,29 @@ void RegisterGameTypes() {
     LANTERN_ADD_TYPE(PlaySound);
     LANTERN_ADD_TYPE(PanelPatch);
     LANTERN_ADD_TYPE(SysPatch);
+    LANTERN_ADD_TYPE(BaseInteractive);
     LANTERN_ADD_TYPE(CtrlHouseObj);
+    LANTERN_ADD_TYPE(PanelTalk);
+    LANTERN_ADD_TYPE(SpineIdle);
+    LANTERN_ADD_TYPE(SpineWalk);
+    LANTERN_ADD_TYPE(SpineEat);
+    LANTERN_ADD_TYPE(SpineRest);
+    LANTERN_ADD_TYPE(SpineSleep);
+    LANTERN_ADD_TYPE(SpineWork);
+    LANTERN_ADD_TYPE(SpineSpell);
+    LANTERN_ADD_TYPE(SpineClear);
+    LANTERN_ADD_TYPE(SpineOut);
+    LANTERN_ADD_TYPE(SpineAction);
+    LANTERN_ADD_TYPE(SpineAnima);
+    LANTERN_ADD_TYPE(SpineGift);
+    LANTERN_ADD_TYPE(SpineTalk);
+    LANTERN_ADD_TYPE(SpineCtrl);
+    LANTERN_ADD_TYPE(CtrlPlayer);
+    LANTERN_ADD_TYPE(CtrlMan);
+    LANTERN_ADD_TYPE(CtrlCat);
+    LANTERN_ADD_TYPE(CtrlNpc);
+    LANTERN_ADD_TYPE(BaseAction);
+    LANTERN_ADD_TYPE(SpriteCtrl);
     LANTERN_ADD_TYPE(PanelInputName);
     LANTERN_ADD_TYPE(PanelLogin);
     LANTERN_ADD_TYPE(PanelSetPassword);
