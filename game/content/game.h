@@ -14,7 +14,7 @@
 
 #include "engine/scene/object.h"
 #include "game/content/asset_depot.h"
-#include "game/content/sheets.h"
+#include "game/base/sheets/sheets.h"
 #include "game/util/timewatch.h"
 
 namespace Game {
@@ -79,6 +79,12 @@ template <class T>
 std::shared_ptr<T> GetAsset(std::string_view assetBundleName_, std::string_view assetName_) {
   auto depot = GetAssetDepot(assetBundleName_);
   return depot ? depot->GetAsset<T>(assetName_) : nullptr;
+}
+// Through the named depot; empty when no depot of that name is registered.
+template <class T>
+AssetComponent<T> GetAssetComponent(std::string_view assetBundleName_, std::string_view assetName_) {
+  auto depot = GetAssetDepot(assetBundleName_);
+  return depot ? depot->GetAssetComponent<T>(assetName_) : AssetComponent<T>();
 }
 
 // Copies the built-in template `assetName_` under `parent_` and logs
