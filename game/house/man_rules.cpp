@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/content/sheet_define.h"
+#include "game/base/sheets/sheet_define.h"
 #include "game/util/list_random_select.h"
 
 namespace ManRules {

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "game/content/sheet_define.h"
+#include "game/base/sheets/sheet_define.h"
 #include "game/util/rand_tool.h"
 
 namespace {

@@ -9,7 +9,9 @@
 #include "game/content/game.h"
 #include "game/house/g_timer.h"
 #include "game/house/man_rules.h"
+#include "game/house/house_hooks.h"
 #include "game/house/panel_action.h"
+#include "game/house/spine_ctrl.h"
 #include "game/house/sys_house.h"
 #include "game/shell/localization.h"
 #include "game/shell/sys_main.h"
@@ -67,10 +69,15 @@ double SecondsLeft() {
 
 void SysAction::Awake() {
   instance = this;
+  HouseHooks::IsManSleeping = [] { return SystemData::ManData.isSleep; };
+  HouseHooks::OnClickStopSleep = [this] { OnClickStopSleep(); };
 }
 
 void SysAction::OnDestroy() {
-  if (instance == this) instance = nullptr;
+  if (instance != this) return;
+  instance = nullptr;
+  HouseHooks::IsManSleeping = nullptr;
+  HouseHooks::OnClickStopSleep = nullptr;
 }
 
 void SysAction::Start() {
@@ -324,9 +331,8 @@ void SysAction::ReceiveSleepStatu(const std::string& body) {
   Log::Info("Receive SleepStatu");
   auto m = PacketDefine::Decode<PacketDefine::ManSleep>(body);
   if (!m.ok()) {
-    if (SysHouse::instance && SysHouse::instance->manAction == Define::ActionType::Sleep) {
-      SysHouse::instance->manAction = Define::ActionType::None;
-    }
+    if (SysHouse::instance)
+      if (auto* man = SysHouse::instance->spineMan.get()) man->isAct = false;
     Tip("_Fail to change sleep statu\nCode:" + m.error_code);
     return;
   }

@@ -5,6 +5,8 @@
 #include "engine/scene/registry.h"
 #include "game/content/game.h"
 #include "game/house/ctrl_house_obj.h"
+#include "game/house/house_hooks.h"
+#include "game/house/spine_ctrl.h"
 #include "game/house/man_rules.h"
 #include "game/house/sys_action.h"
 #include "game/shell/localization.h"
@@ -23,6 +25,10 @@ using lantern::WallTime;
 
 LANTERN_REGISTER(SysHouse) {
   t.Field("spineMan", &SysHouse::spineMan);
+  t.Field("spinePlayer", &SysHouse::spinePlayer);
+  t.Field("pointBird", &SysHouse::pointBird);
+  t.Field("pointBoiler", &SysHouse::pointBoiler);
+  t.Field("pointPlayerSpell", &SysHouse::pointPlayerSpell);
   t.Field("objTomb", &SysHouse::objTomb);
   t.Field("objBed", &SysHouse::objBed);
   t.Field("objBedHead", &SysHouse::objBedHead);
@@ -66,6 +72,13 @@ void SysHouse::Awake() {
   instance = this;
   SysMain::CheckManStateTip = [this] { CheckManStateTip(); };
   SysMain::RefeshHarvest = [this] { RefeshHarvest(nullptr); };
+  HouseHooks::UsingHouseObj = [this](ActionType type, bool isuse) { UsingHouseObj(type, isuse); };
+  HouseHooks::HouseLevel = [] { return SystemData::PlayerData.HouseLv; };
+  HouseHooks::ShowBedHead = [this] {
+    // He has walked into the bed: only the bed head shows him now.
+    DestroyMan();
+    SetShown(objBedHead, true);
+  };
 }
 
 void SysHouse::OnDestroy() {
@@ -74,6 +87,9 @@ void SysHouse::OnDestroy() {
     instance = nullptr;
     SysMain::CheckManStateTip = nullptr;
     SysMain::RefeshHarvest = nullptr;
+    HouseHooks::UsingHouseObj = nullptr;
+    HouseHooks::HouseLevel = nullptr;
+    HouseHooks::ShowBedHead = nullptr;
   }
 }
 
@@ -110,11 +126,11 @@ void SysHouse::CheckMan() {
   }
 }
 
-lantern::Object* SysHouse::CreateSpineMan(const std::string& name, lantern::Vec2 pos) {
+SpineCtrl* SysHouse::CreateSpineMan(const std::string& name, lantern::Vec2 pos) {
   if (Man().isSleep && Player().HouseLv >= ManRules::BedSleepLevel) return nullptr;
   if (auto* man = spineMan.get()) {
-    man->SetActive(true);
-    man->transform.localPosition = {pos.x, pos.y, 0};
+    man->gameObject()->SetActive(true);
+    man->gameObject()->transform.localPosition = {pos.x, pos.y, 0};
     return man;
   }
   auto doc = UIPrefeb::LoadResourcesPrefeb(name);
@@ -122,18 +138,21 @@ lantern::Object* SysHouse::CreateSpineMan(const std::string& name, lantern::Vec2
     lantern::Log::Error("The man's template is missing: " + name);
     return nullptr;
   }
-  lantern::Object* man = lantern::Instantiate(*doc, gameObject());
-  if (!man) return nullptr;
-  man->transform.localPosition = {pos.x, pos.y, 0};
+  lantern::Object* o = lantern::Instantiate(*doc, gameObject());
+  auto* man = o ? o->GetComponentInChildren<SpineCtrl>(true) : nullptr;
+  if (!man) {
+    lantern::Log::Error("The man's template has no character: " + name);
+    if (o) lantern::Destroy(o);
+    return nullptr;
+  }
+  o->transform.localPosition = {pos.x, pos.y, 0};
   spineMan = man;
-  manAction = ActionType::None;
   return man;
 }
 
 void SysHouse::DestroyMan() {
-  if (auto* man = spineMan.get()) lantern::Destroy(man);
+  if (auto* man = spineMan.get()) lantern::Destroy(man->gameObject());
   spineMan = nullptr;
-  manAction = ActionType::None;
 }
 
 void SysHouse::SetManDead(bool isdead) {
@@ -149,10 +168,8 @@ void SysHouse::SetManDead(bool isdead) {
 }
 
 void SysHouse::SetManBack() {
-  if (CreateSpineMan("SpineMan", DoorPos)) {
-    // Coming back in ends the Out action he left for.
-    if (manAction == ActionType::Out) SetBusy(ActionType::None);
-  }
+  // He fades in at the door and walks in: the end of his Out action.
+  if (auto* man = CreateSpineMan("SpineMan", DoorPos)) man->StopAction(ActionType::Out);
 }
 
 void SysHouse::UpdateManState(const PacketDefine::ManState& data) {
@@ -162,8 +179,8 @@ void SysHouse::UpdateManState(const PacketDefine::ManState& data) {
   }
   auto s = static_cast<ManState>(data.man_status);
   ManState was = Man().State;
-  // The state must be current before the man is (re)created: creating him
-  // reads it.
+  // The state must be current before the man is created again: the
+  // character's start reads it.
   Man().UpdateManState(data.man_status, data.next_refresh_man_status_time);
   if (s != ManState::Dead && was == ManState::Dead) SetManDead(false);
   if (s != ManState::Away && was == ManState::Away) SetManBack();
@@ -175,18 +192,13 @@ void SysHouse::UpdateManState(const PacketDefine::ManState& data) {
 
 void SysHouse::SetManSleep(bool issleep) {
   if (issleep) {
-    if (Player().HouseLv >= ManRules::BedSleepLevel) {
-      // He lies down in the bed: only the bed head shows him.
-      DestroyMan();
-      SetShown(objBedHead, true);
-    } else {
-      SetBusy(ActionType::Sleep);
-    }
+    if (auto* man = spineMan.get()) man->DoAction(ActionType::Sleep);
+    else if (Player().HouseLv >= ManRules::BedSleepLevel) SetShown(objBedHead, true);
     return;
   }
   SetShown(objBedHead, false);
   if (!spineMan.get()) CreateSpineMan("SpineMan", BedPos);
-  if (manAction == ActionType::Sleep) SetBusy(ActionType::None);
+  if (auto* man = spineMan.get()) man->StopAction(ActionType::Sleep);
 }
 
 void SysHouse::CheckManStateTip() {
@@ -196,22 +208,13 @@ void SysHouse::CheckManStateTip() {
 }
 
 bool SysHouse::IsManBuzy() const {
-  if (!spineMan.get()) return true;
-  switch (manAction) {
-    case ActionType::Read:
-    case ActionType::Cook:
-    case ActionType::Sword:
-    case ActionType::Think:
-    case ActionType::Dance:
-    case ActionType::Out:
-      return true;
-    default:
-      return false;
-  }
+  auto* man = spineMan.get();
+  return !man || man->isAct;
 }
 
 bool SysHouse::IsManLock() const {
-  return !spineMan.get() || manAction == ActionType::Free;
+  auto* man = spineMan.get();
+  return !man || man->isLock;
 }
 
 void SysHouse::OnClickTomb() {
@@ -234,15 +237,10 @@ ActionType SysHouse::GetActionType(int actionid) {
   return row ? ManRules::GetActionType(row->ShowType) : ActionType::Out;
 }
 
-void SysHouse::SetBusy(ActionType act) {
-  if (act == ActionType::None && manAction != ActionType::None) UsingHouseObj(manAction, false);
-  manAction = act;
-  if (act != ActionType::None) UsingHouseObj(act, true);
-}
-
 void SysHouse::PlayManAction(int actionid, double time) {
   const auto* row = Game::sheetAction.Get(actionid);
-  if (!spineMan.get() || !row) return;
+  auto* man = spineMan.get();
+  if (!man || !row) return;
   ActionType act = ManRules::GetActionType(row->ShowType);
   if (time > 0) {
     bool isFree = act == ActionType::Free;
@@ -254,28 +252,27 @@ void SysHouse::PlayManAction(int actionid, double time) {
         },
         this);
   }
-  SetBusy(act);
-  // Out takes him out of the house: he is gone until the action ends.
-  if (act == ActionType::Out) DestroyMan(), manAction = ActionType::Out;
+  man->DoAction(act);
 }
 
 void SysHouse::PlayFastManAction(int actionid, double time) {
+  if (auto* man = spineMan.get()) man->isSkipMove = true;
   PlayManAction(actionid, time);
 }
 
 void SysHouse::StopAction(WallTime) {
-  if (!spineMan.get()) {
-    // He comes back only if he can: not while away or dead.
+  auto* man = spineMan.get();
+  if (!man) {
+    // He comes back from an action only if he can: not while away or dead.
     ManState s = Man().State;
     if (s == ManState::Normal || s == ManState::Sick) SetManBack();
-    manAction = ActionType::None;
     return;
   }
-  SetBusy(ActionType::None);
+  man->StopAction(man->nowAction);
 }
 
 void SysHouse::StopFreeAction(WallTime) {
-  if (manAction == ActionType::Free) SetBusy(ActionType::None);
+  if (auto* man = spineMan.get()) man->StopAction(ActionType::Free);
 }
 
 void SysHouse::StopManAction(int actionid) {
@@ -289,6 +286,64 @@ void SysHouse::StopManAction(int actionid) {
 
 void SysHouse::UsingHouseObj(ActionType type, bool isuse) {
   if (type == ActionType::Cook) SetShown(objCookPot, !isuse);
+}
+
+void SysHouse::RefreshManClothes() {
+  auto* man = spineMan.get();
+  if (!man) return;
+  const auto& m = Man();
+  man->SetSkin(m.iSkin == 2020020 ? "villager" : m.iSkin == 2020030 ? "leather" : "barbarian");
+  man->HideAllSlot();
+  std::vector<std::string> slots;
+  switch (m.iHead) {
+    case 2020040: slots = {"dummy_hatL01"}; break;
+    case 2020050: slots = {"dummy_hatL02", "dummy_hatR02"}; break;
+    case 2020060: slots = {"dummy_hatL03", "dummy_hatR03"}; break;
+    default: break;
+  }
+  switch (m.iBack) {
+    case 2020070: slots.push_back("dummy_back02"); break;
+    case 2020080: slots.push_back("dummy_back01"); break;
+    case 2020090: slots.push_back("dummy_back03"); break;
+    default: break;
+  }
+  for (const auto& name : slots) man->SetSlotAlpha(name, 1);
+}
+
+// ---- talk-with conversations
+
+void SysHouse::PlayTalkWith(int pkey) {
+  // The lock is stored first: leaving in the middle does not give the
+  // conversation again.
+  if (SystemData::instance) SystemData::instance->SaveTalkWithTime();
+  StartSequence(IE_TalkWith(pkey), "IE_TalkWith");
+}
+
+lantern::Task SysHouse::IE_TalkWith(int pkey) {
+  const auto* row = Game::sheetTalkWith.Get(pkey);
+  if (!row) co_return;
+  const std::pair<std::string, int> lines[] = {
+      {row->Talker_01, row->Chat_01}, {row->Talker_02, row->Chat_02}, {row->Talker_03, row->Chat_03}, {row->Talker_04, row->Chat_04}};
+  for (const auto& [talker, chat] : lines) {
+    if (talker == "none") continue;
+    SetTalk(talker, chat);
+    co_await lantern::WaitSeconds(4);
+  }
+}
+
+bool SysHouse::SetTalk(const std::string& name, int strid) {
+  if (name == "player") {
+    if (auto* p = spinePlayer.get()) p->TalkNow(strid);
+    return spinePlayer.get() != nullptr;
+  }
+  if (name == "gil") {
+    auto* man = spineMan.get();
+    if (!man) return false;
+    man->TalkNow(strid);
+    man->SetNextTalkTimeBySec(20);
+    return true;
+  }
+  return false;
 }
 
 // ---- the neighbour
@@ -305,12 +360,15 @@ void SysHouse::CreateSpine(const std::string& name) {
   if (!npc) return;
   npc->transform.localPosition = {vecNpcPos.x, vecNpcPos.y, 0};
   objNpc = npc;
+  ctrlNpc = npc->GetComponentInChildren<CtrlNpc>(true);
+  if (auto* c = ctrlNpc.get()) c->StartSequence(c->Fade(true), "Fade");
   if (SysMusic::instance) SysMusic::instance->PlaySound("s_08");
 }
 
 void SysHouse::DestroySpine() {
   if (auto* npc = objNpc.get()) lantern::Destroy(npc);
   objNpc = nullptr;
+  ctrlNpc = nullptr;
 }
 
 // ---- harvests

@@ -19,15 +19,20 @@
 #include "game/shell/define.h"
 
 class CtrlHarvest;
+class CtrlNpc;
+class SpineCtrl;
 
 class SysHouse : public lantern::Component {
  public:
   static inline SysHouse* instance = nullptr;
 
-  // The man's object, while he is shown.
-  lantern::Ref<lantern::Object> spineMan;
+  // The man's character, while he is shown; the witch's.
+  lantern::Ref<SpineCtrl> spineMan;
+  lantern::Ref<SpineCtrl> spinePlayer;
+  lantern::Ref<lantern::Object> pointBird, pointBoiler, pointPlayerSpell;
   lantern::Ref<lantern::Object> objTomb, objBed, objBedHead, objCookPot, objStorePaintVfx;
   lantern::Ref<lantern::Object> objNpc;
+  lantern::Ref<CtrlNpc> ctrlNpc;
   lantern::Vec2 vecNpcPos{-5.3f, -5.4f};
   std::map<Define::TickerType, CtrlHarvest*> ctrlHarvest;
   lantern::Event<> EventHouseLockObj;
@@ -43,7 +48,7 @@ class SysHouse : public lantern::Component {
 
   // ---- the man
   void CheckMan();
-  lantern::Object* CreateSpineMan(const std::string& name, lantern::Vec2 pos);
+  SpineCtrl* CreateSpineMan(const std::string& name, lantern::Vec2 pos);
   void SetManDead(bool isdead);
   void SetManBack();
   void UpdateManState(const PacketDefine::ManState& data);
@@ -61,8 +66,14 @@ class SysHouse : public lantern::Component {
   void StopFreeAction(lantern::WallTime time);
   void StopManAction(int actionid);
   void UsingHouseObj(Define::ActionType type, bool isuse);
-  // The action the man is doing in the house (None: idle or not shown).
-  Define::ActionType manAction = Define::ActionType::None;
+  void RefreshManClothes();
+
+  // ---- talk-with conversations
+  void PlayTalkWith(int pkey);
+  lantern::Task IE_TalkWith(int pkey);
+  // Who says a line: "player" (the witch) or "gil" (the man); false when
+  // nobody of that name is shown.
+  bool SetTalk(const std::string& name, int strid);
 
   // ---- the neighbour
   void CreateSpine(const std::string& name);
@@ -84,7 +95,6 @@ class SysHouse : public lantern::Component {
 
  private:
   void DestroyMan();
-  void SetBusy(Define::ActionType act);
 };
 
 // A harvestable object (the green pot, the purple pot, the tree ladder): ripe
