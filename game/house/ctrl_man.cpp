@@ -55,8 +55,8 @@ int CtrlMan::GetTalkStrID() {
   const auto& m = SystemData::ManData;
   int early = RandTool::NextInt(1, 10);
   int n = RandTool::NextInt(1, 21);
-  return ManRules::GetTalkStrID(SystemData::PlayerData.myStory.lastStage, m.State, m.Tired, m.Hungry, m.Love, early,
-                                n);
+  return ManRules::GetTalkStrID(SystemData::PlayerData.myStory.lastStage, m.State, m.Tired, m.Hungry, m.Love,
+                                early, n);
 }
 
 void CtrlMan::GetNextTalkTimeByLove() {

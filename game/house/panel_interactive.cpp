@@ -36,7 +36,7 @@ LANTERN_REGISTER(PanelInteractive) {
 
 namespace {
 
-const std::pair<A, const char*> kButtons[] = {{A::Clear, "Clear"}, {A::Eat, "Eat"},   {A::Feed, "Feed"},
+const std::pair<A, const char*> kButtons[] = {{A::Clear, "Clear"}, {A::Eat, "Eat"},     {A::Feed, "Feed"},
                                               {A::Gift, "Gift"},   {A::Sleep, "Sleep"}, {A::Talk, "Talk"},
                                               {A::None, "None"}};
 
@@ -128,14 +128,18 @@ void PanelInteractive::OnClickAction(A action) {
 }
 
 void PanelInteractive::OnClickEat() {
-  if (OpenFood) OpenFood(target.get());
-  else lantern::Log::Info("No feeding controller in this scene");
+  if (OpenFood)
+    OpenFood(target.get());
+  else
+    lantern::Log::Info("No feeding controller in this scene");
   Close();
 }
 
 void PanelInteractive::OnClickGift() {
-  if (OpenGift) OpenGift();
-  else lantern::Log::Info("No gift controller in this scene");
+  if (OpenGift)
+    OpenGift();
+  else
+    lantern::Log::Info("No gift controller in this scene");
   Close();
 }
 
@@ -176,7 +180,8 @@ void PanelInteractive::RefreshTalk() {
     return;
   }
   if (auto* timer = talkTimer.get()) timer->StopTimer();
-  talkKeys_ = ManRules::TalkWithChoices(Game::sheetTalkWith.Values(), SystemData::PlayerData.myStory.lastStage);
+  talkKeys_ =
+      ManRules::TalkWithChoices(Game::sheetTalkWith.Values(), SystemData::PlayerData.myStory.lastStage);
   for (size_t i = 0; i < btnTalkChoose.size(); ++i) {
     auto* b = btnTalkChoose[i].get();
     if (!b) continue;

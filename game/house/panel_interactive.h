@@ -23,8 +23,8 @@ class PanelInteractive : public lantern::Component {
   static inline PanelInteractive* instance = nullptr;
 
   lantern::Ref<lantern::Object> objButtonGroup;
-  lantern::Ref<lantern::Object> objTalk;                      // G_ActTalk
-  std::vector<lantern::Ref<lantern::Button>> btnTalkChoose;   // three Btn_TalkChoose
+  lantern::Ref<lantern::Object> objTalk;                     // G_ActTalk
+  std::vector<lantern::Ref<lantern::Button>> btnTalkChoose;  // three Btn_TalkChoose
   lantern::Ref<G_Timer> talkTimer;
   lantern::Ref<lantern::Text> txtLv;
   lantern::Ref<BaseInteractive> target;

@@ -8,8 +8,8 @@
 #include "game/audio/sys_music.h"
 #include "game/content/game.h"
 #include "game/house/g_timer.h"
-#include "game/house/man_rules.h"
 #include "game/house/house_hooks.h"
+#include "game/house/man_rules.h"
 #include "game/house/panel_action.h"
 #include "game/house/spine_ctrl.h"
 #include "game/house/sys_house.h"
@@ -271,8 +271,10 @@ void SysAction::ReceiveFinishAction(const std::string& body) {
     if (auto* p = UIPopupMgr::instance) p->PopItem(ids, counts);
   }
   Man().UpdateManData(res);
-  if (SysHouse::instance) SysHouse::instance->StopManAction(Player().ActionID);
-  else Player().ActionID = -1;
+  if (SysHouse::instance)
+    SysHouse::instance->StopManAction(Player().ActionID);
+  else
+    Player().ActionID = -1;
 }
 
 void SysAction::TipForFinishAction(const PacketDefine::FinishAction& data) {

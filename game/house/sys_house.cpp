@@ -3,11 +3,12 @@
 #include "engine/log/log.h"
 #include "engine/scene/document.h"
 #include "engine/scene/registry.h"
+#include "game/audio/sys_music.h"
 #include "game/content/game.h"
 #include "game/house/ctrl_house_obj.h"
 #include "game/house/house_hooks.h"
-#include "game/house/spine_ctrl.h"
 #include "game/house/man_rules.h"
+#include "game/house/spine_ctrl.h"
 #include "game/house/sys_action.h"
 #include "game/shell/localization.h"
 #include "game/shell/sys_main.h"
@@ -16,7 +17,6 @@
 #include "game/ui/prefeb.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_popup_mgr.h"
-#include "game/audio/sys_music.h"
 
 using ActionType = Define::ActionType;
 using ManState = Define::ManState;
@@ -96,7 +96,8 @@ void SysHouse::OnDestroy() {
 void SysHouse::Start() {
   CheckMan();
   UIManager::EventUpdateFreeGacha.Add(
-      [this] { SetShown(objStorePaintVfx, SystemData::instance && SystemData::instance->haveFreeGacha); }, this);
+      [this] { SetShown(objStorePaintVfx, SystemData::instance && SystemData::instance->haveFreeGacha); },
+      this);
   if (SystemData::instance) SystemData::instance->RefreshFreeGacha();
 }
 
@@ -163,7 +164,8 @@ void SysHouse::SetManDead(bool isdead) {
     return;
   }
   lantern::Vec2 at = ManPos;
-  if (auto* tomb = objTomb.get()) at = lantern::Vec2{tomb->transform.localPosition.x, tomb->transform.localPosition.y};
+  if (auto* tomb = objTomb.get())
+    at = lantern::Vec2{tomb->transform.localPosition.x, tomb->transform.localPosition.y};
   CreateSpineMan("SpineMan", at);
 }
 
@@ -184,16 +186,20 @@ void SysHouse::UpdateManState(const PacketDefine::ManState& data) {
   Man().UpdateManState(data.man_status, data.next_refresh_man_status_time);
   if (s != ManState::Dead && was == ManState::Dead) SetManDead(false);
   if (s != ManState::Away && was == ManState::Away) SetManBack();
-  if (s == ManState::Away) DestroyMan();
-  else if (s == ManState::Dead) SetManDead(true);
+  if (s == ManState::Away)
+    DestroyMan();
+  else if (s == ManState::Dead)
+    SetManDead(true);
   Man().UpdateManTired(data.tired_pt);
   Man().UpdateManHungry(data.hungry_pt);
 }
 
 void SysHouse::SetManSleep(bool issleep) {
   if (issleep) {
-    if (auto* man = spineMan.get()) man->DoAction(ActionType::Sleep);
-    else if (Player().HouseLv >= ManRules::BedSleepLevel) SetShown(objBedHead, true);
+    if (auto* man = spineMan.get())
+      man->DoAction(ActionType::Sleep);
+    else if (Player().HouseLv >= ManRules::BedSleepLevel)
+      SetShown(objBedHead, true);
     return;
   }
   SetShown(objBedHead, false);
@@ -247,8 +253,10 @@ void SysHouse::PlayManAction(int actionid, double time) {
     SysTicker::AddTickers(
         TickerType::ManAction, time, nullptr,
         [this, isFree](WallTime t) {
-          if (isFree) StopFreeAction(t);
-          else StopAction(t);
+          if (isFree)
+            StopFreeAction(t);
+          else
+            StopAction(t);
         },
         this);
   }
@@ -296,16 +304,30 @@ void SysHouse::RefreshManClothes() {
   man->HideAllSlot();
   std::vector<std::string> slots;
   switch (m.iHead) {
-    case 2020040: slots = {"dummy_hatL01"}; break;
-    case 2020050: slots = {"dummy_hatL02", "dummy_hatR02"}; break;
-    case 2020060: slots = {"dummy_hatL03", "dummy_hatR03"}; break;
-    default: break;
+    case 2020040:
+      slots = {"dummy_hatL01"};
+      break;
+    case 2020050:
+      slots = {"dummy_hatL02", "dummy_hatR02"};
+      break;
+    case 2020060:
+      slots = {"dummy_hatL03", "dummy_hatR03"};
+      break;
+    default:
+      break;
   }
   switch (m.iBack) {
-    case 2020070: slots.push_back("dummy_back02"); break;
-    case 2020080: slots.push_back("dummy_back01"); break;
-    case 2020090: slots.push_back("dummy_back03"); break;
-    default: break;
+    case 2020070:
+      slots.push_back("dummy_back02");
+      break;
+    case 2020080:
+      slots.push_back("dummy_back01");
+      break;
+    case 2020090:
+      slots.push_back("dummy_back03");
+      break;
+    default:
+      break;
   }
   for (const auto& name : slots) man->SetSlotAlpha(name, 1);
 }
@@ -322,8 +344,10 @@ void SysHouse::PlayTalkWith(int pkey) {
 lantern::Task SysHouse::IE_TalkWith(int pkey) {
   const auto* row = Game::sheetTalkWith.Get(pkey);
   if (!row) co_return;
-  const std::pair<std::string, int> lines[] = {
-      {row->Talker_01, row->Chat_01}, {row->Talker_02, row->Chat_02}, {row->Talker_03, row->Chat_03}, {row->Talker_04, row->Chat_04}};
+  const std::pair<std::string, int> lines[] = {{row->Talker_01, row->Chat_01},
+                                               {row->Talker_02, row->Chat_02},
+                                               {row->Talker_03, row->Chat_03},
+                                               {row->Talker_04, row->Chat_04}};
   for (const auto& [talker, chat] : lines) {
     if (talker == "none") continue;
     SetTalk(talker, chat);
@@ -450,7 +474,9 @@ void SysHouse::ReceiveHouseLvUp(const std::string& body) {
   }
   Player().HouseLv = m.house_lv;
   CheckHouseObjUnlock();
-  if (m.house_lv == 4) Player().UpdateItemNums(Define::AssignItem::Energy, Player().GetItemNums(Define::AssignItem::Energy), 120);
+  if (m.house_lv == 4)
+    Player().UpdateItemNums(Define::AssignItem::Energy, Player().GetItemNums(Define::AssignItem::Energy),
+                            120);
   if (m.house_lv == 9 || m.house_lv == 10 || m.house_lv == 16) SendGetHarvestTime();
   Player().UpdateItemNums(Define::AssignItem::Coin, m.game_coin);
   Player().UpdateItemNums(Define::AssignItem::MagicChip, m.item_2013020);

@@ -11,10 +11,10 @@
 
 #include "engine/event/event.h"
 #include "engine/scene/math.h"
-#include "engine/ui/pointer.h"
 #include "engine/scene/object.h"
 #include "engine/scene/ref.h"
 #include "engine/time/clock.h"
+#include "engine/ui/pointer.h"
 #include "game/net/packet_define.h"
 #include "game/shell/define.h"
 
