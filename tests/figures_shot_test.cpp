@@ -18,6 +18,8 @@
 #include "game/content/game.h"
 #include "game/content/toolkit_assets.h"
 #include "game/house/spine_ctrl.h"
+#include "game/ui/living_lights.h"
+#include "engine/world/point_light.h"
 #include "tests/e2e_util.h"
 
 namespace {
@@ -109,6 +111,62 @@ TEST_F(FiguresShot, TheManInTwoOutfitsShowsOnlyTheSlotsHeWears) {
   SDL_Color cape{0xb5, 0x47, 0x4f, 255};
   EXPECT_EQ(Near(c, {290 + 10, 660 + 60, 60, 120}, cape), 0);
   EXPECT_EQ(Near(c, {790 - 70, 660 + 60, 60, 120}, cape), 0);
+}
+
+// The house as the Main scene builds it: the witch before the hearth and the
+// two lamps, whose light lives: two frames 0.6 s apart differ around the
+// lamps and nowhere else (the witch, who moves, is hidden for the count).
+TEST_F(FiguresShot, TheHouseLampsFlickerAndNothingElseMoves) {
+  fs::path scenes = content / "Scenes";
+  lantern::World::Get().SetSceneSource([scenes](const std::string& name) -> std::optional<lantern::json::Value> {
+    auto parsed = lantern::json::Parse(lantern::ReadFileText(scenes / (name + ".scene")));
+    if (!parsed.ok()) return std::nullopt;
+    return parsed.value;
+  });
+  ASSERT_TRUE(lantern::World::Get().LoadSceneNow("Main"));
+  Engine::Get().RunFrames(30);
+  lantern::OffscreenCanvas c;
+  ASSERT_TRUE(c.ok());
+  lantern::SavePng(c.Render(), (fs::path(e2e::BinDir()) / "house_shot.png").string(), nullptr);
+  Object* witch = lantern::World::Get().FindObject("House/Witch");
+  ASSERT_TRUE(witch);
+  ASSERT_TRUE(witch->GetComponent<lantern::SkeletonAnimation>()->skeleton()) << "the witch has her skeleton";
+  witch->SetActive(false);
+  SDL_Surface* first = SDL_DuplicateSurface(c.Render());
+  Engine::Get().RunFrames(36);  // 0.6 s
+  SDL_Surface* second = c.Render();
+  // Where the lamps may differ: their lights' widest reach on the canvas.
+  struct Lamp {
+    const char* name;
+  } lamps[] = {{"House/LampLight"}, {"House/HearthLight"}};
+  std::vector<lantern::Rect> areas;
+  for (auto& l : lamps) {
+    Object* o = lantern::World::Get().FindObject(l.name);
+    ASSERT_TRUE(o) << l.name;
+    auto* light = o->GetComponent<lantern::PointLight2D>();
+    auto* wander = o->GetComponent<RandomLightRadius>();
+    float reach = (wander->Radius + wander->RadiusPlusMax) * 100 + 4;
+    lantern::Vec2 at = lantern::Camera::WorldToCanvas(o->WorldPosition());
+    areas.push_back({at.x - reach, at.y - reach, reach * 2, reach * 2});
+    (void)light;
+  }
+  int inside = 0, outside = 0;
+  for (int y = 0; y < first->h; y += 2)
+    for (int x = 0; x < first->w; x += 2) {
+      auto px = [&](SDL_Surface* s) {
+        Uint8 r, g, b;
+        SDL_GetRGB(static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x], s->format, &r, &g, &b);
+        return r + g + b;
+      };
+      if (std::abs(px(first) - px(second)) <= 3) continue;
+      lantern::Vec2 p{float(x), lantern::kCanvasHeight - float(y)};
+      bool in = false;
+      for (auto& a : areas) in = in || a.Contains(p);
+      (in ? inside : outside) += 1;
+    }
+  SDL_FreeSurface(first);
+  EXPECT_GT(inside, 200) << "the lamps' light did not change";
+  EXPECT_EQ(outside, 0);
 }
 
 }  // namespace
