@@ -82,7 +82,7 @@ void PanelAction::Show() {
   gameObject()->SetActive(true);
   UIManager::EventUpdateMan.RemoveKey(this);
   UIManager::EventUpdateMan.Add([this] { RefreshMan(); }, this);
-  if (auto* i = imgMan.get()) i->sprite = SystemData::PlayerData.GetManSpriteName();
+  if (auto* i = imgMan.get()) i->sprite = "role3/" + SystemData::PlayerData.GetManSpriteName();
   RefreshMan();
   Refresh();
   if (SysAction::instance) SysAction::instance->GetActionList();
