@@ -285,7 +285,7 @@ void SysAction::TipForFinishAction(const PacketDefine::FinishAction& data) {
                                    {9000303, data.chg_moral_pt},
                                    {9000304, data.chg_charming_pt}};
   for (auto [name, chg] : changes) {
-    if (chg > 0) s += Localization::Format(Text(9000308), {Text(name), chg});
+    if (chg > 0) s += "\n" + Localization::Format(Text(9000308), {Text(name), chg});
   }
   Tip(s);
 }
