@@ -4,7 +4,7 @@
 #include "game/house/sys_house.h"
 #include "game/shell/system_data.h"
 
-LANTERN_REGISTER(CtrlHouseObj) {
+LANTERN_TYPE(CtrlHouseObj) {
   t.Field("UnLockLv", &CtrlHouseObj::UnLockLv);
   t.Field("UnLockStoryID", &CtrlHouseObj::UnLockStoryID);
 }
