@@ -5,7 +5,7 @@
 
 #include "engine/scene/registry.h"
 
-LANTERN_REGISTER(G_Timer) {
+LANTERN_TYPE(G_Timer) {
   t.Field("txtTime", &G_Timer::txtTime);
 }
 

@@ -13,7 +13,7 @@
 #include "game/ui/prefeb.h"
 #include "game/ui/ui_manager.h"
 
-LANTERN_REGISTER(G_Action) {
+LANTERN_TYPE(G_Action) {
   t.Field("imgIcon", &G_Action::imgIcon);
   t.Field("txtTitle", &G_Action::txtTitle);
   t.Field("txtDesc", &G_Action::txtDesc);
@@ -24,7 +24,7 @@ LANTERN_REGISTER(G_Action) {
   t.Method("OnClickAction", &G_Action::OnClickAction);
 }
 
-LANTERN_REGISTER(PanelAction) {
+LANTERN_TYPE(PanelAction) {
   t.Field("imgMan", &PanelAction::imgMan);
   t.Field("txtStatus", &PanelAction::txtStatus);
   t.Field("listContent", &PanelAction::listContent);

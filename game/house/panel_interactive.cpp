@@ -17,7 +17,7 @@
 
 using A = Define::ActionType;
 
-LANTERN_REGISTER(PanelInteractive) {
+LANTERN_TYPE(PanelInteractive) {
   t.Field("objButtonGroup", &PanelInteractive::objButtonGroup);
   t.Field("objTalk", &PanelInteractive::objTalk);
   t.Field("btnTalkChoose", &PanelInteractive::btnTalkChoose);

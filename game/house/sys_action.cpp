@@ -28,7 +28,7 @@ using lantern::Log;
 using lantern::Task;
 using lantern::WallTime;
 
-LANTERN_REGISTER(SysAction) {
+LANTERN_TYPE(SysAction) {
   t.Field("UI", &SysAction::UI);
   t.Field("UITimer", &SysAction::UITimer);
   t.Field("RedTip", &SysAction::RedTip);

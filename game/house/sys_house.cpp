@@ -23,7 +23,7 @@ using ManState = Define::ManState;
 using TickerType = Define::TickerType;
 using lantern::WallTime;
 
-LANTERN_REGISTER(SysHouse) {
+LANTERN_TYPE(SysHouse) {
   t.Field("spineMan", &SysHouse::spineMan);
   t.Field("spinePlayer", &SysHouse::spinePlayer);
   t.Field("pointBird", &SysHouse::pointBird);
@@ -40,7 +40,7 @@ LANTERN_REGISTER(SysHouse) {
   t.Method("SendHouseLvUp", &SysHouse::SendHouseLvUp);
 }
 
-LANTERN_REGISTER(CtrlHarvest) {
+LANTERN_TYPE(CtrlHarvest) {
   t.Field("myType", &CtrlHarvest::myType);
   t.Field("myVfx", &CtrlHarvest::myVfx);
 }

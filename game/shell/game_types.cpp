@@ -9,10 +9,15 @@
 #include "game/content/sys_patch.h"
 #include "game/house/base_interactive.h"
 #include "game/house/ctrl_house_obj.h"
+#include "game/house/g_timer.h"
+#include "game/house/panel_action.h"
+#include "game/house/panel_interactive.h"
 #include "game/house/panel_talk.h"
 #include "game/house/spine_actions.h"
 #include "game/house/spine_ctrl.h"
 #include "game/house/sprite_ctrl.h"
+#include "game/house/sys_action.h"
+#include "game/house/sys_house.h"
 #include "game/net/panel_input_name.h"
 #include "game/net/panel_login.h"
 #include "game/net/panel_set_password.h"
@@ -46,6 +51,10 @@ LANTERN_TYPE_EXTERN(PanelPatch)
 LANTERN_TYPE_EXTERN(SysPatch)
 LANTERN_TYPE_EXTERN(BaseInteractive)
 LANTERN_TYPE_EXTERN(CtrlHouseObj)
+LANTERN_TYPE_EXTERN(G_Timer)
+LANTERN_TYPE_EXTERN(G_Action)
+LANTERN_TYPE_EXTERN(PanelAction)
+LANTERN_TYPE_EXTERN(PanelInteractive)
 LANTERN_TYPE_EXTERN(PanelTalk)
 LANTERN_TYPE_EXTERN(SpineIdle)
 LANTERN_TYPE_EXTERN(SpineWalk)
@@ -67,6 +76,9 @@ LANTERN_TYPE_EXTERN(CtrlCat)
 LANTERN_TYPE_EXTERN(CtrlNpc)
 LANTERN_TYPE_EXTERN(BaseAction)
 LANTERN_TYPE_EXTERN(SpriteCtrl)
+LANTERN_TYPE_EXTERN(SysAction)
+LANTERN_TYPE_EXTERN(SysHouse)
+LANTERN_TYPE_EXTERN(CtrlHarvest)
 LANTERN_TYPE_EXTERN(PanelInputName)
 LANTERN_TYPE_EXTERN(PanelLogin)
 LANTERN_TYPE_EXTERN(PanelSetPassword)
@@ -119,6 +131,10 @@ void RegisterGameTypes() {
     LANTERN_ADD_TYPE(SysPatch);
     LANTERN_ADD_TYPE(BaseInteractive);
     LANTERN_ADD_TYPE(CtrlHouseObj);
+    LANTERN_ADD_TYPE(G_Timer);
+    LANTERN_ADD_TYPE(G_Action);
+    LANTERN_ADD_TYPE(PanelAction);
+    LANTERN_ADD_TYPE(PanelInteractive);
     LANTERN_ADD_TYPE(PanelTalk);
     LANTERN_ADD_TYPE(SpineIdle);
     LANTERN_ADD_TYPE(SpineWalk);
@@ -140,6 +156,9 @@ void RegisterGameTypes() {
     LANTERN_ADD_TYPE(CtrlNpc);
     LANTERN_ADD_TYPE(BaseAction);
     LANTERN_ADD_TYPE(SpriteCtrl);
+    LANTERN_ADD_TYPE(SysAction);
+    LANTERN_ADD_TYPE(SysHouse);
+    LANTERN_ADD_TYPE(CtrlHarvest);
     LANTERN_ADD_TYPE(PanelInputName);
     LANTERN_ADD_TYPE(PanelLogin);
     LANTERN_ADD_TYPE(PanelSetPassword);
