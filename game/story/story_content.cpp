@@ -2,8 +2,8 @@
 
 #include "game/content/game.h"
 #include "game/content/toolkit_assets.h"
-#include "game/shell/localization.h"
-#include "game/shell/system_data.h"
+#include "game/base/localization.h"
+#include "game/base/system_data.h"
 
 namespace {
 
