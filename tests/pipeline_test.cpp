@@ -54,7 +54,7 @@ class PipelineTest : public ::testing::Test {
     Game::InstallHttpTransport(*client);
     // Frames run back to back on the virtual clock; waiting a little for the
     // network in each one keeps the loop from spinning.
-    Engine::Get().AddHook(lantern::Phase::Early, [this] { client->Wait(2); });
+    wait_hook = Engine::Get().AddHook(lantern::Phase::Early, [this] { client->Wait(2); });
     saved_server = Define::Project::server;
     saved_store = Define::Project::storeAddress;
     SystemData::Cert_Code = std::string(lantern::server::kDefaultCertCode);
@@ -104,6 +104,7 @@ class PipelineTest : public ::testing::Test {
   std::unique_ptr<TestServer> server;
   std::unique_ptr<LocalHttpServer> local;
   std::unique_ptr<lantern::http::HttpClient> client;
+  lantern::Subscription wait_hook;
   std::string saved_server, saved_store;
   UIPopupMgr* popups = nullptr;
   lantern::Component* sender = nullptr;

@@ -1,6 +1,9 @@
 #include "engine/scene/world.h"
 
 #include <algorithm>
+#include <cassert>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/log/log.h"
 #include "engine/scene/document.h"
@@ -44,8 +47,35 @@ Object* Scene::Find(std::string_view path) const {
 }
 
 World& World::Get() {
-  static World* w = new World();
-  return *w;
+  if (!current_) {
+    std::fprintf(stderr, "World::Get() before the engine exists: call Engine::Get() first\n");
+    std::abort();
+  }
+  return *current_;
+}
+
+World::~World() {
+  Reset();
+  if (current_ == this) current_ = nullptr;
+}
+
+void World::Release(Component* c) {
+  c->StopAllSequences();
+  c->subscriptions_.Clear();
+  releasing.Invoke(c);
+}
+
+void World::CheckReleased(const Object* o) const {
+#ifndef NDEBUG
+  for (auto& c : o->components_) {
+    assert(std::all_of(c->sequences_.begin(), c->sequences_.end(), [](auto& s) { return s->ending(); }) &&
+           "a torn down component still owns a sequence");
+    assert(c->subscriptions_.empty() && "a torn down component still has listeners or hooks");
+  }
+  for (auto& ch : o->children_) CheckReleased(ch.get());
+#else
+  (void)o;
+#endif
 }
 
 Scene* World::base() {
@@ -187,7 +217,7 @@ void World::RunStarts() {
       Component* c = r.get();
       if (!c || c->started_ || !c->on_enabled_ || c->destroyed_) continue;
       c->started_ = true;
-      c->Start();
+      { Component::Scope in(c); c->Start(); }
     }
   }
 }
@@ -208,12 +238,18 @@ void ForEachComponent(const World& w, F call) {
 
 void World::FixedUpdateAll() {
   RunStarts();
-  ForEachComponent(*this, [](Component* c) { c->FixedUpdate(); });
+  ForEachComponent(*this, [](Component* c) {
+    Component::Scope in(c);
+    c->FixedUpdate();
+  });
 }
 
 void World::UpdateAll() {
   RunStarts();
-  ForEachComponent(*this, [](Component* c) { c->Update(); });
+  ForEachComponent(*this, [](Component* c) {
+    Component::Scope in(c);
+    c->Update();
+  });
 }
 
 void World::FlushDestroyed() {
@@ -226,11 +262,16 @@ void World::FlushDestroyed() {
       if (!c || c->destroyed_) continue;
       if (c->on_enabled_) {
         c->on_enabled_ = false;
-        c->OnDisable();
+        { Component::Scope in(c); c->OnDisable(); }
       }
-      if (c->awoken_) c->OnDestroy();
+      if (c->awoken_) { Component::Scope in(c); c->OnDestroy(); }
       c->destroyed_ = true;
-      c->StopAllSequences();
+      if (!r) continue;
+      Release(c);
+#ifndef NDEBUG
+      assert(std::all_of(c->sequences_.begin(), c->sequences_.end(), [](auto& s) { return s->ending(); }) &&
+             c->subscriptions_.empty() && "a torn down component kept a sequence or listener");
+#endif
       Object* o = c->object_;
       auto& list = o->components_;
       auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
@@ -255,9 +296,8 @@ void World::FlushDestroyed() {
         for (auto& cr : comps) {
           Component* c = cr.get();
           if (!c || c->destroyed_) continue;
-          if (c->awoken_) c->OnDestroy();
+          if (c->awoken_) { Component::Scope in(c); c->OnDestroy(); }
           c->destroyed_ = true;
-          if (cr) c->StopAllSequences();
         }
         std::vector<Ref<Object>> kids;
         kids.reserve(x->children_.size());
@@ -267,6 +307,22 @@ void World::FlushDestroyed() {
       };
       if (r) teardown(o);
       if (!r) continue;
+      // Every OnDestroy of the subtree has run: now what the components
+      // started or registered goes, all of it.
+      std::function<void(Object*)> release = [&](Object* x) {
+        std::vector<Ref<Component>> comps;
+        for (auto& c : x->components_) comps.emplace_back(c.get());
+        for (auto& cr : comps)
+          if (cr) Release(cr.get());
+        std::vector<Ref<Object>> kids;
+        for (auto& ch : x->children_) kids.emplace_back(ch.get());
+        for (auto& k : kids)
+          if (k && k->parent_ == x) release(k.get());
+        releasing.Invoke(x);
+      };
+      release(o);
+      if (!r) continue;
+      CheckReleased(o);
       auto owned = o->Detach();
       owned.reset();
     }

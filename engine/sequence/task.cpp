@@ -1,6 +1,8 @@
 #include "engine/sequence/task.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/log/log.h"
 #include "engine/scene/object.h"
@@ -40,8 +42,22 @@ Sequence::Sequence(Task task, Component* owner, std::string name)
 Sequence::~Sequence() = default;
 
 Scheduler& Scheduler::Get() {
-  static Scheduler* s = new Scheduler();
-  return *s;
+  if (!installed_) {
+    std::fprintf(stderr, "Scheduler::Get() before the engine exists: call Engine::Get() first\n");
+    std::abort();
+  }
+  return *installed_;
+}
+
+Scheduler::~Scheduler() {
+  StopAll();
+  if (installed_ == this) installed_ = nullptr;
+}
+
+void Scheduler::StopAll() {
+  for (auto& w : Snapshot())
+    if (auto s = w.lock()) Stop(s);
+  Forget(nullptr);
 }
 
 std::shared_ptr<Sequence> Scheduler::Start(Task task, Component* owner, std::string name) {
@@ -57,6 +73,7 @@ std::shared_ptr<Sequence> Scheduler::Start(Task task, Component* owner, std::str
 
 void Scheduler::Resume(const std::shared_ptr<Sequence>& seq) {
   auto keep = seq;  // the owner may drop it while it runs
+  Component::Scope in(seq->owner_);
   Sequence* prev = current_;
   current_ = seq.get();
   seq->running_ = true;

@@ -75,7 +75,7 @@ class PatchTest : public ::testing::Test {
       lantern::Log::Info("InitializeGame");
       co_return;
     };
-    Engine::Get().AddHook(lantern::Phase::Early, [this] {
+    tick_ = Engine::Get().AddHook(lantern::Phase::Early, [this] {
       for (auto& f : fetches) f->Tick();
     });
   }
@@ -116,6 +116,7 @@ class PatchTest : public ::testing::Test {
   std::map<std::string, std::string> files;
   std::vector<std::string> requested;
   std::vector<std::shared_ptr<FakeFetch>> fetches;
+  lantern::Subscription tick_;
 };
 
 const char* kThree =

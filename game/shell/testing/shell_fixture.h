@@ -32,7 +32,7 @@ class ShellFixture : public ::testing::Test {
     Watch("FreeGacha", UIManager::EventUpdateFreeGacha);
   }
   void TearDown() override {
-    for (auto* e : watched_) e->RemoveKey(this);
+    watched_.Clear();
     Items::FindRow = nullptr;
     LocalStore::SetBackend(nullptr);
     lantern::Engine::Get().ResetForTest();
@@ -46,8 +46,7 @@ class ShellFixture : public ::testing::Test {
 
  private:
   void Watch(const std::string& name, lantern::Event<>& e) {
-    e.Add([this, name] { ++raised[name]; }, this);
-    watched_.push_back(&e);
+    e.Add(watched_, [this, name] { ++raised[name]; });
   }
-  std::vector<lantern::Event<>*> watched_;
+  lantern::Subscriptions watched_;
 };
