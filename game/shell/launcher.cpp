@@ -16,10 +16,12 @@
 #include "engine/loop/engine.h"
 #include "engine/render/offscreen.h"
 #include "engine/render/text_block.h"
+#include "engine/loop/recorder.h"
 #include "engine/render/window.h"
 #include "engine/render/world_pointer.h"
 #include "engine/scene/world.h"
 #include "engine/time/clock.h"
+#include "game/content/content_hooks.h"
 #include "game/content/http_get.h"
 #include "game/net/game_http.h"
 #include "game/shell/define.h"
@@ -49,7 +51,7 @@ std::string DefaultDataDir() {
 std::string LaunchUsage() {
   return "usage: lantern [--headless] [--virtual-clock] [--data-dir DIR] [--content DIR] [--script FILE]\n"
          "               [--settings FILE] [--server URL] [--patch-server URL] [--store-url URL]\n"
-         "               [--cert-code CODE] [--max-seconds N]\n";
+         "               [--cert-code CODE] [--max-seconds N] [--record FILE]\n";
 }
 
 bool ParseLaunchOptions(int argc, char** argv, LaunchOptions& o, std::string& error) {
@@ -73,6 +75,8 @@ bool ParseLaunchOptions(int argc, char** argv, LaunchOptions& o, std::string& er
       if (!value(o.contentDir)) return false;
     } else if (a == "--script") {
       if (!value(o.script)) return false;
+    } else if (a == "--record") {
+      if (!value(o.record)) return false;
     } else if (a == "--settings") {
       if (!value(o.settingsFile)) return false;
     } else if (a == "--server") {
@@ -153,6 +157,7 @@ bool BootGame(const LaunchOptions& opt, std::string& error) {
   lantern::Clock::Get().SetVirtual(opt.virtualClock);
   Game::InstallHttpTransport();
   Game::InstallHttpGet();
+  Game::InstallSpriteSource();
 
   std::string scenes = (fs::path(opt.contentDir) / "Scenes").string();
   lantern::World::Get().SetSceneSource(
@@ -202,6 +207,16 @@ int RunGame(const LaunchOptions& opt) {
       lantern::CloseOffscreen();
     }
   } teardown{window};
+  if (!opt.record.empty()) {
+    std::string why;
+    if (!lantern::SessionRecorder::Start(opt.record, &why)) {
+      Log::Error(why);
+      return 2;
+    }
+  }
+  struct StopRecording {
+    ~StopRecording() { lantern::SessionRecorder::Stop(); }
+  } stop_recording;
   lantern::Engine& engine = lantern::Engine::Get();
   const auto frame = std::chrono::microseconds(16667);
   auto next = std::chrono::steady_clock::now();
