@@ -15,8 +15,8 @@
 #include "engine/json/value.h"
 #include "tools/atlas_pack.h"
 #include "tools/painter.h"
+#include "tools/score.h"
 #include "tools/svg_raster.h"
-#include "tools/tone.h"
 
 namespace pack {
 
@@ -273,15 +273,18 @@ struct Builder {
   void Resources() {
     CopyTree("templates", "Prefeb");
     CopyTree("scenes", "Scenes");
+    // Scores render on several threads, each into its own slot; files are
+    // written afterwards in source order.
+    struct Sound {
+      std::string where, res;
+      Value doc;
+      Rendered rendered;
+    };
+    std::vector<Sound> sounds;
     for (auto& f : FilesBelow(assets / "sound")) {
       if (f.extension() != ".json") continue;
       auto doc = ReadJson(assets / "sound" / f);
       if (!doc) continue;
-      auto synth = SynthesiseWav(*doc);
-      if (!synth.error.empty()) {
-        Fail("sound/" + Rel(f) + ": " + synth.error);
-        continue;
-      }
       fs::path name = f;
       name.replace_extension("");
       std::string res = (*doc)["name"].AsString(Rel(name));
@@ -289,7 +292,17 @@ struct Builder {
         Fail("sound/" + Rel(f) + ": bad sound name " + res);
         continue;
       }
-      WriteFile(out / (res + ".wav"), synth.wav);
+      sounds.push_back({"sound/" + Rel(f), res, std::move(*doc), {}});
+    }
+    std::string font = FindSoundFont();
+    ForEachInParallel(sounds.size(),
+                      [&](size_t i) { sounds[i].rendered = RenderScore(sounds[i].doc, font); });
+    for (auto& s : sounds) {
+      if (!s.rendered.error.empty()) {
+        Fail(s.where + ": " + s.rendered.error);
+        continue;
+      }
+      WriteFile(out / (s.res + ".ogg"), s.rendered.ogg);
     }
   }
 
