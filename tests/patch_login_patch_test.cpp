@@ -6,6 +6,7 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/util/poll_until.h"
 #include "game/content/ver_data.h"
 #include "patch_login_fixture.h"
 #include "server/test_server.h"
@@ -134,7 +135,8 @@ class CutServer {
     });
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!lantern::PollUntil([this] { return server_.is_running(); }))
+      throw std::runtime_error("cut server: not listening after 10 s");
   }
   ~CutServer() {
     server_.stop();

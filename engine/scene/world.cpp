@@ -162,37 +162,40 @@ Object* World::FindObject(std::string_view path) const {
   return nullptr;
 }
 
-namespace {
-void Walk(Object* o, const std::function<void(Object*)>& fn) {
-  if (!o->activeSelf() || o->pendingDestroy()) return;
-  fn(o);
-  std::vector<Ref<Object>> kids;
-  kids.reserve(o->childCount());
-  for (auto& c : o->children()) kids.emplace_back(c.get());
-  for (auto& k : kids)
-    if (k) Walk(k.get(), fn);
+// The walks snapshot each level of children (a callback may add or remove
+// objects) on one stack of references kept by the world: each call pushes
+// its level above the levels of the calls around it and pops it when done,
+// so walks may nest, and a steady frame reuses the stack's storage.
+void World::WalkSnapshot(size_t from, const std::function<void(Object*)>& fn) const {
+  const size_t to = walk_.size();
+  for (size_t i = from; i < to; ++i) {
+    Object* o = walk_[i].get();  // by index: nested walks may move the stack
+    if (!o || !o->activeSelf() || o->pendingDestroy()) continue;
+    fn(o);
+    const size_t kids = walk_.size();
+    for (auto& c : o->children()) walk_.emplace_back(c.get());
+    WalkSnapshot(kids, fn);
+  }
+  walk_.resize(from);
 }
-}  // namespace
 
 void World::ForEachActive(const std::function<void(Object*)>& fn) const {
   // Draw order: the loaded scenes in load order, then the base scene, whose
   // UI root (popups, the loading cover, the input blocker) lies above every
   // scene.
-  std::vector<Ref<Object>> roots;
+  const size_t from = walk_.size();
   for (size_t i = 1; i < scenes_.size(); ++i)
-    for (auto& r : scenes_[i]->roots()) roots.emplace_back(r.get());
+    for (auto& r : scenes_[i]->roots()) walk_.emplace_back(r.get());
   if (!scenes_.empty())
-    for (auto& r : scenes_.front()->roots()) roots.emplace_back(r.get());
-  for (auto& r : roots)
-    if (r) Walk(r.get(), fn);
+    for (auto& r : scenes_.front()->roots()) walk_.emplace_back(r.get());
+  WalkSnapshot(from, fn);
 }
 
 void World::ForEachActiveInLoadOrder(const std::function<void(Object*)>& fn) const {
-  std::vector<Ref<Object>> roots;
+  const size_t from = walk_.size();
   for (auto& s : scenes_)
-    for (auto& r : s->roots()) roots.emplace_back(r.get());
-  for (auto& r : roots)
-    if (r) Walk(r.get(), fn);
+    for (auto& r : s->roots()) walk_.emplace_back(r.get());
+  WalkSnapshot(from, fn);
 }
 
 void World::QueueStart(Component* c) { start_queue_.emplace_back(c); }
@@ -222,34 +225,32 @@ void World::RunStarts() {
   }
 }
 
-namespace {
 template <class F>
-void ForEachComponent(const World& w, F call) {
-  std::vector<Ref<Component>> comps;
-  w.ForEachActiveInLoadOrder([&](Object* o) {
-    for (auto& c : o->components()) comps.emplace_back(c.get());
+void World::ForEachComponent(F call) {
+  // A snapshot on the world's component stack (see WalkSnapshot).
+  const size_t from = comps_.size();
+  ForEachActiveInLoadOrder([this](Object* o) {
+    for (auto& c : o->components()) comps_.emplace_back(c.get());
   });
-  for (auto& r : comps) {
-    Component* c = r.get();
-    if (c && c->started() && c->isActiveAndEnabled()) call(c);
+  const size_t to = comps_.size();
+  for (size_t i = from; i < to; ++i) {
+    Component* c = comps_[i].get();
+    if (c && c->started() && c->isActiveAndEnabled()) {
+      Component::Scope in(c);
+      call(c);
+    }
   }
+  comps_.resize(from);
 }
-}  // namespace
 
 void World::FixedUpdateAll() {
   RunStarts();
-  ForEachComponent(*this, [](Component* c) {
-    Component::Scope in(c);
-    c->FixedUpdate();
-  });
+  ForEachComponent([](Component* c) { c->FixedUpdate(); });
 }
 
 void World::UpdateAll() {
   RunStarts();
-  ForEachComponent(*this, [](Component* c) {
-    Component::Scope in(c);
-    c->Update();
-  });
+  ForEachComponent([](Component* c) { c->Update(); });
 }
 
 void World::FlushDestroyed() {

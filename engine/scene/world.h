@@ -103,6 +103,11 @@ class World {
 
  private:
   void Release(Component* c);
+  void WalkSnapshot(size_t from, const std::function<void(Object*)>& fn) const;
+  template <class F>
+  void ForEachComponent(F call);
+  mutable std::vector<Ref<Object>> walk_;
+  std::vector<Ref<Component>> comps_;
   void CheckReleased(const Object* o) const;
   static inline World* current_ = nullptr;
   std::vector<std::unique_ptr<Scene>> scenes_;

@@ -170,8 +170,15 @@ void Scheduler::ResumeFrame(long frame, double game_time, double real_time) {
       s.released_.clear();
     }
   } pass_end{*this};
-  for (auto& w : Snapshot()) {
-    auto s = w.lock();
+  const size_t from = pass_.size(), to = from + all_.size();
+  pass_.insert(pass_.end(), all_.begin(), all_.end());
+  struct PassPop {
+    std::vector<std::weak_ptr<Sequence>>& v;
+    size_t from;
+    ~PassPop() { v.resize(from); }
+  } pop{pass_, from};
+  for (size_t i = from; i < to; ++i) {
+    auto s = pass_[i].lock();
     if (!s || s->done() || s->running_ || !s->resume_point_) continue;
     const Wait& wt = s->wait_;
     bool ready = false;
@@ -203,13 +210,16 @@ void Scheduler::ResumeFrame(long frame, double game_time, double real_time) {
 void Scheduler::ResumeEndOfFrame(long frame) {
   frame_ = frame;
   in_end_of_frame_ = true;
-  for (auto& w : Snapshot()) {
-    auto s = w.lock();
+  const size_t from = pass_.size(), to = from + all_.size();
+  pass_.insert(pass_.end(), all_.begin(), all_.end());
+  for (size_t i = from; i < to; ++i) {
+    auto s = pass_[i].lock();
     if (!s || s->done() || s->running_ || !s->resume_point_) continue;
     // A wait begun during this pass belongs to the next frame's end.
     const Wait& wt = s->wait_;
     if (wt.kind == Wait::Kind::EndOfFrame && (wt.frame < frame || (wt.frame == frame && wt.until == 0))) Resume(s);
   }
+  pass_.resize(from);
   in_end_of_frame_ = false;
 }
 

@@ -212,6 +212,9 @@ class Scheduler {
   // Waiters whose sequence ended during a step of the frame pass; they go on
   // once that step has returned to the pass.
   std::vector<std::weak_ptr<Sequence>> released_;
+  // The sequences a pass walks, a snapshot kept between frames so that a
+  // steady frame allocates nothing.
+  std::vector<std::weak_ptr<Sequence>> pass_;
   static inline Scheduler* installed_ = nullptr;
 };
 
