@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,23 +19,31 @@ namespace fs = std::filesystem;
 
 class ClientE2E : public ::testing::Test {
  protected:
-  // The folder of device `n`'s data and the game's documents inside it,
-  // where downloaded bundles land.
+  // The folder of device `n`'s data, the game's documents inside it, and
+  // the bundle cache folder below those, where downloaded bundles land.
   fs::path DataDir(int n = 0) const { return fs::path(tmp.path()) / ("device" + std::to_string(n)); }
   fs::path Docs(int n = 0) const {
     return DataDir(n) / Define::Project::companyName / Define::Project::productName;
   }
+  fs::path Bundles(int n = 0) const { return Docs(n) / "Bundles"; }
+  // Device `n`'s settings folder ($XDG_CONFIG_HOME of its runs).
+  fs::path ConfigDir(int n = 0) const { return fs::path(tmp.path()) / ("config" + std::to_string(n)); }
   static fs::path Content() { return fs::path(e2e::BinDir()) / ".." / "content"; }
 
+  // `env` with the device's own configuration folder.
+  std::map<std::string, std::string> WithConfigDir(std::map<std::string, std::string> env, int device) const {
+    env["XDG_CONFIG_HOME"] = ConfigDir(device).string();
+    return env;
+  }
   // Runs the client with a script to its end; the output is kept in `output`.
   int RunClient(const std::string& script, const std::string& server, const std::string& patch,
-                int device = 0, double timeout = 60) {
+                int device = 0, double timeout = 60, const std::map<std::string, std::string>& env = {}) {
     std::string file = tmp / ("script" + std::to_string(++runs) + ".txt");
     e2e::WriteFile(file, script);
     auto r = e2e::Run({(fs::path(e2e::BinDir()) / "lantern").string(), "--headless", "--virtual-clock",
                        "--content", Content().string(), "--data-dir", DataDir(device).string(), "--server",
                        server, "--patch-server", patch, "--script", file},
-                      {}, timeout);
+                      WithConfigDir(env, device), timeout);
     output = r.output;
     return r.exit_code;
   }
