@@ -10,17 +10,14 @@
 #include "engine/loop/engine.h"
 #include "engine/scene/world.h"
 #include "game/shell/local_store.h"
+#include "game/shell/testing/game_reset.h"
 #include "game/shell/system_data.h"
 #include "game/ui/ui_manager.h"
 
 class ShellFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    lantern::Engine::Get().ResetForTest();
-    LocalStore::SetBackend(nullptr);
-    SystemData::PlayerData = PlayerData();
-    SystemData::ManData = ManData();
-    Items::FindRow = nullptr;
+    testing_support::ResetGameForTest();
     Watch("Item", UIManager::EventUpdateItem);
     Watch("Coin", UIManager::EventUpdateCoin);
     Watch("Cash", UIManager::EventUpdateCash);
@@ -33,9 +30,7 @@ class ShellFixture : public ::testing::Test {
   }
   void TearDown() override {
     watched_.Clear();
-    Items::FindRow = nullptr;
-    LocalStore::SetBackend(nullptr);
-    lantern::Engine::Get().ResetForTest();
+    testing_support::ResetGameForTest();
   }
   // Creates the UI root (events are raised only while it exists).
   void MakeUIRoot() {
