@@ -12,6 +12,7 @@
 #include "engine/scene/document.h"
 #include "game/content/dialogue_walk.h"
 #include "game/content/game.h"
+#include "game/shell/game_types.h"
 
 namespace pack {
 
@@ -288,6 +289,8 @@ struct Checker {
 }  // namespace
 
 CheckResult Check(const std::string& outDir, const std::string& requiredNamesPath) {
+  // Templates are checked against the component classes they name.
+  RegisterGameTypes();
   Checker c;
   c.out = outDir;
   Value req;

@@ -39,7 +39,7 @@ class Probe : public Component {
   bool updated_ = false;
 };
 
-LANTERN_REGISTER(Probe) {
+LANTERN_TYPE(Probe) {
   t.Field("tag", &Probe::tag);
   t.Field("number", &Probe::number);
   t.Field("other", &Probe::other);
@@ -51,6 +51,7 @@ LANTERN_REGISTER(Probe) {
 class SceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    LANTERN_ADD_TYPE(Probe);
     Engine::Get().ResetForTest();
     Calls().clear();
   }

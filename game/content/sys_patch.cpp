@@ -17,7 +17,7 @@
 
 using lantern::Log;
 
-LANTERN_REGISTER(SysPatch) {
+LANTERN_TYPE(SysPatch) {
   t.Field("panelPatch", &SysPatch::panelPatch);
 }
 

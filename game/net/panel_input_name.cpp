@@ -7,7 +7,7 @@
 #include "game/shell/sys_main.h"
 #include "game/ui/ui_popup_mgr.h"
 
-LANTERN_REGISTER(PanelInputName) {
+LANTERN_TYPE(PanelInputName) {
   t.Base<UIPopup>();
   t.Field("Title", &PanelInputName::Title);
   t.Field("Name", &PanelInputName::Name);

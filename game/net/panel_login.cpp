@@ -4,7 +4,7 @@
 #include "game/shell/system_data.h"
 #include "game/ui/graphic_fade.h"
 
-LANTERN_REGISTER(PanelLogin) {
+LANTERN_TYPE(PanelLogin) {
   t.Field("imgBg", &PanelLogin::imgBg);
   t.Field("imgLogo", &PanelLogin::imgLogo);
   t.Field("imgStart", &PanelLogin::imgStart);

@@ -5,7 +5,7 @@
 #include "game/shell/sys_main.h"
 #include "game/shell/system_data.h"
 
-LANTERN_REGISTER(PanelSetPassword) {
+LANTERN_TYPE(PanelSetPassword) {
   t.Field("ID", &PanelSetPassword::ID);
   t.Field("Password", &PanelSetPassword::Password);
   t.Field("CheckPassword", &PanelSetPassword::CheckPassword);

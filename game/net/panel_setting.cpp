@@ -13,7 +13,7 @@
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_popup_mgr.h"
 
-LANTERN_REGISTER(PanelSetting) {
+LANTERN_TYPE(PanelSetting) {
   t.Field("singleChoiceMusic", &PanelSetting::singleChoiceMusic);
   t.Field("singleChoiceSound", &PanelSetting::singleChoiceSound);
   t.Method("OnClickOpen", &PanelSetting::OnClickOpen);

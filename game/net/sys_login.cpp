@@ -13,7 +13,7 @@
 
 using lantern::Log;
 
-LANTERN_REGISTER(SysLogin) {
+LANTERN_TYPE(SysLogin) {
   t.Method("SendLogin", &SysLogin::SendLogin);
   t.Method("OpenGetBackAccount", &SysLogin::OpenGetBackAccount);
 }

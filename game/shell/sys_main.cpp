@@ -15,7 +15,7 @@
 using lantern::Log;
 using lantern::Task;
 
-LANTERN_REGISTER(SysMain) {}
+LANTERN_TYPE(SysMain) {}
 
 namespace {
 UIPopupMgr* Popups() { return UIPopupMgr::instance; }

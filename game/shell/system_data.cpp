@@ -10,7 +10,7 @@
 #include "game/shell/local_store.h"
 #include "game/ui/ui_manager.h"
 
-LANTERN_REGISTER(SystemData) {}
+LANTERN_TYPE(SystemData) {}
 
 namespace {
 DeviceFacts ReadDevice() {

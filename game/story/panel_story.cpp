@@ -11,7 +11,7 @@
 
 using lantern::Task;
 
-LANTERN_REGISTER(PanelStory) {
+LANTERN_TYPE(PanelStory) {
   t.Field("Background", &PanelStory::Background);
   t.Field("Black", &PanelStory::Black);
   t.Field("Yellow", &PanelStory::Yellow);

@@ -22,7 +22,7 @@ bool Is(const DialogueChapter& row, Cmd cmd) {
 }
 }  // namespace
 
-LANTERN_REGISTER(SysStory) {
+LANTERN_TYPE(SysStory) {
   t.Field("StoryID", &SysStory::StoryID);
   t.Field("TalkID", &SysStory::TalkID);
   t.Field("StartID", &SysStory::StartID);

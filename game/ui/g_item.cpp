@@ -7,7 +7,7 @@
 #include "game/ui/item_icon.h"
 #include "game/ui/ui_manager.h"
 
-LANTERN_REGISTER(G_Item) {
+LANTERN_TYPE(G_Item) {
   t.Field("ItemID", &G_Item::ItemID);
   t.Field("NeedNum", &G_Item::NeedNum);
   t.Field("GetNum", &G_Item::GetNum);

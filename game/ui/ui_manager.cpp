@@ -9,7 +9,7 @@
 #include "game/ui/prefeb.h"
 #include "game/ui/ui_popup_mgr.h"
 
-LANTERN_REGISTER(UIManager) {
+LANTERN_TYPE(UIManager) {
   t.Field("objPanelBlock", &UIManager::objPanelBlock);
   t.Field("Interactive", &UIManager::Interactive);
 }
