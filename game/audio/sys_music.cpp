@@ -2,8 +2,8 @@
 
 #include "engine/log/log.h"
 #include "engine/scene/registry.h"
-#include "game/shell/define.h"
-#include "game/shell/local_store.h"
+#include "game/base/define.h"
+#include "game/base/local_store.h"
 
 using lantern::AudioClip;
 

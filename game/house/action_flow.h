@@ -7,7 +7,7 @@
 #pragma once
 
 #include "engine/time/clock.h"
-#include "game/shell/define.h"
+#include "game/base/define.h"
 
 namespace ActionFlow {
 

@@ -2,7 +2,7 @@
 
 #include "engine/scene/registry.h"
 #include "game/house/sys_house.h"
-#include "game/shell/system_data.h"
+#include "game/base/system_data.h"
 
 LANTERN_TYPE(CtrlHouseObj) {
   t.Field("UnLockLv", &CtrlHouseObj::UnLockLv);

@@ -7,7 +7,7 @@
 #include "game/house/sys_action.h"
 #include "game/house/sys_house.h"
 #include "game/shell/sys_ticker.h"
-#include "game/shell/system_data.h"
+#include "game/base/system_data.h"
 #include "game/util/rand_tool.h"
 
 using A = Define::ActionType;

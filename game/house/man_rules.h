@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/time/clock.h"
-#include "game/shell/define.h"
+#include "game/base/define.h"
 
 namespace SheetDefine {
 struct TalkWithData;

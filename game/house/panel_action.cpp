@@ -7,9 +7,9 @@
 #include "game/content/game.h"
 #include "game/house/man_rules.h"
 #include "game/house/sys_action.h"
-#include "game/shell/localization.h"
+#include "game/base/localization.h"
 #include "game/shell/sys_main.h"
-#include "game/shell/system_data.h"
+#include "game/base/system_data.h"
 #include "game/ui/prefeb.h"
 #include "game/ui/ui_manager.h"
 

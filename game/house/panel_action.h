@@ -11,7 +11,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/net/packet_define.h"
+#include "game/base/packet_define.h"
 
 class G_Action : public lantern::Component {
  public:

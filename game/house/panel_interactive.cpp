@@ -12,7 +12,7 @@
 #include "game/house/sys_action.h"
 #include "game/house/sys_house.h"
 #include "game/shell/sys_main.h"
-#include "game/shell/system_data.h"
+#include "game/base/system_data.h"
 #include "game/ui/ui_manager.h"
 
 using A = Define::ActionType;

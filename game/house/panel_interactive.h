@@ -13,7 +13,7 @@
 #include "engine/scene/ref.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
-#include "game/shell/define.h"
+#include "game/base/define.h"
 
 class BaseInteractive;
 class G_Timer;

@@ -13,10 +13,10 @@
 #include "game/house/panel_action.h"
 #include "game/house/spine_ctrl.h"
 #include "game/house/sys_house.h"
-#include "game/shell/localization.h"
+#include "game/base/localization.h"
 #include "game/shell/sys_main.h"
 #include "game/shell/sys_ticker.h"
-#include "game/shell/system_data.h"
+#include "game/base/system_data.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_popup_mgr.h"
 

@@ -11,7 +11,7 @@
 #include "engine/scene/ref.h"
 #include "engine/time/clock.h"
 #include "game/house/action_flow.h"
-#include "game/net/packet_define.h"
+#include "game/base/packet_define.h"
 
 class G_Timer;
 class PanelAction;

@@ -3,7 +3,7 @@
 #include <random>
 
 #include "engine/scene/registry.h"
-#include "game/shell/define.h"
+#include "game/base/define.h"
 #include "game/shell/sys_main.h"
 #include "game/ui/ui_popup_mgr.h"
 

@@ -1,7 +1,7 @@
 #include "game/net/panel_login.h"
 
 #include "engine/scene/registry.h"
-#include "game/shell/system_data.h"
+#include "game/base/system_data.h"
 #include "game/ui/graphic_fade.h"
 
 LANTERN_TYPE(PanelLogin) {

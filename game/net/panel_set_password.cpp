@@ -3,7 +3,7 @@
 #include "engine/log/log.h"
 #include "engine/scene/registry.h"
 #include "game/shell/sys_main.h"
-#include "game/shell/system_data.h"
+#include "game/base/system_data.h"
 
 LANTERN_TYPE(PanelSetPassword) {
   t.Field("ID", &PanelSetPassword::ID);

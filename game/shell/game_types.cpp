@@ -25,7 +25,7 @@
 #include "game/net/sys_login.h"
 #include "game/shell/sys_main.h"
 #include "game/shell/sys_ticker.h"
-#include "game/shell/system_data.h"
+#include "game/base/system_data.h"
 #include "game/story/btn_dialogue_chose.h"
 #include "game/story/panel_story.h"
 #include "game/story/role_ctrl.h"

@@ -24,11 +24,11 @@
 #include "game/content/content_hooks.h"
 #include "game/content/http_get.h"
 #include "game/net/game_http.h"
-#include "game/shell/define.h"
+#include "game/base/define.h"
 #include "game/shell/game_types.h"
-#include "game/shell/local_store.h"
+#include "game/base/local_store.h"
 #include "game/shell/local_store_engine.h"
-#include "game/shell/system_data.h"
+#include "game/base/system_data.h"
 
 namespace fs = std::filesystem;
 using lantern::Log;

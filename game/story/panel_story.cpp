@@ -4,8 +4,8 @@
 
 #include "engine/scene/registry.h"
 #include "engine/tween/tweens.h"
-#include "game/shell/localization.h"
-#include "game/shell/system_data.h"
+#include "game/base/localization.h"
+#include "game/base/system_data.h"
 #include "game/story/story_text.h"
 #include "game/story/sys_story.h"
 

@@ -1,9 +1,9 @@
 #include "game/ui/g_item.h"
 
 #include "engine/scene/registry.h"
-#include "game/shell/localization.h"
+#include "game/base/localization.h"
 #include "game/shell/sys_main.h"
-#include "game/shell/system_data.h"
+#include "game/base/system_data.h"
 #include "game/ui/item_icon.h"
 #include "game/ui/ui_manager.h"
 

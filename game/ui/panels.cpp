@@ -4,7 +4,7 @@
 #include "engine/tween/tweens.h"
 #include "engine/ui/button.h"
 #include "game/shell/sys_main.h"
-#include "game/shell/system_data.h"
+#include "game/base/system_data.h"
 #include "game/ui/item_icon.h"
 
 using lantern::Color;

@@ -1,4 +1,4 @@
-#include "game/shell/man_data.h"
+#include "game/base/man_data.h"
 
 #include <algorithm>
 

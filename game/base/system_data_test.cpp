@@ -1,10 +1,10 @@
-#include "game/shell/system_data.h"
+#include "game/base/system_data.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/log/log.h"
-#include "game/shell/date_text.h"
-#include "game/shell/device_facts.h"
+#include "game/base/date_text.h"
+#include "game/base/device_facts.h"
 #include "game/shell/testing/shell_fixture.h"
 
 namespace {

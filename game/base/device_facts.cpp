@@ -1,6 +1,6 @@
-#include "game/shell/device_facts.h"
+#include "game/base/device_facts.h"
 
-#include "game/shell/define.h"
+#include "game/base/define.h"
 
 DeviceFacts DeviceFacts::FromPlatform() {
   DeviceFacts f;

@@ -1,4 +1,4 @@
-#include "game/shell/player_data.h"
+#include "game/base/player_data.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 
 #include "engine/log/log.h"
-#include "game/shell/date_text.h"
-#include "game/shell/localization.h"
+#include "game/base/date_text.h"
+#include "game/base/localization.h"
 #include "game/shell/testing/shell_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/shell/local_store.h"
+#include "game/base/local_store.h"
 
 #include <cstdlib>
 #include <map>

@@ -1,13 +1,13 @@
-#include "game/shell/system_data.h"
+#include "game/base/system_data.h"
 
 #include <chrono>
 #include <sstream>
 
 #include "engine/log/log.h"
 #include "engine/scene/registry.h"
-#include "game/shell/date_text.h"
-#include "game/shell/device_facts.h"
-#include "game/shell/local_store.h"
+#include "game/base/date_text.h"
+#include "game/base/device_facts.h"
+#include "game/base/local_store.h"
 #include "game/ui/ui_manager.h"
 
 LANTERN_TYPE(SystemData) {}

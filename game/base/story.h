@@ -3,7 +3,7 @@
 // tutorial mark (the last two are also kept in the key-value store).
 #pragma once
 
-#include "game/shell/define.h"
+#include "game/base/define.h"
 
 class Story {
  public:

@@ -1,11 +1,11 @@
-#include "game/shell/player_data.h"
+#include "game/base/player_data.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 
 #include "engine/log/log.h"
-#include "game/shell/date_text.h"
+#include "game/base/date_text.h"
 #include "game/ui/ui_manager.h"
 
 namespace {

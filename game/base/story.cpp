@@ -1,6 +1,6 @@
-#include "game/shell/story.h"
+#include "game/base/story.h"
 
-#include "game/shell/local_store.h"
+#include "game/base/local_store.h"
 
 int Story::GetTutorial() {
   if (Tutorial == 0) Tutorial = LocalStore::GetInt("Tutorial", Define::Project::FirstStageID);

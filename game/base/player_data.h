@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "engine/time/clock.h"
-#include "game/net/packet_define.h"
-#include "game/shell/define.h"
-#include "game/shell/items.h"
-#include "game/shell/man_data.h"
-#include "game/shell/story.h"
+#include "game/base/packet_define.h"
+#include "game/base/define.h"
+#include "game/base/items.h"
+#include "game/base/man_data.h"
+#include "game/base/story.h"
 
 class PlayerData {
  public:

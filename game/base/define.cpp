@@ -1,4 +1,4 @@
-#include "game/shell/define.h"
+#include "game/base/define.h"
 
 #include <filesystem>
 

@@ -1,4 +1,4 @@
-#include "game/net/packet_define.h"
+#include "game/base/packet_define.h"
 
 #include <gtest/gtest.h>
 

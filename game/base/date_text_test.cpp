@@ -1,4 +1,4 @@
-#include "game/shell/date_text.h"
+#include "game/base/date_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "game/shell/localization.h"
+#include "game/base/localization.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/ui/text.h"
-#include "game/shell/local_store.h"
+#include "game/base/local_store.h"
 #include "game/ui/text_localization.h"
 #include "game/ui/ui_test_fixture.h"
 

@@ -13,8 +13,8 @@
 
 #include "engine/scene/object.h"
 #include "engine/time/clock.h"
-#include "game/net/packet_define.h"
-#include "game/shell/player_data.h"
+#include "game/base/packet_define.h"
+#include "game/base/player_data.h"
 
 class SheetDialogueChapter;
 

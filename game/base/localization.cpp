@@ -1,4 +1,4 @@
-#include "game/shell/localization.h"
+#include "game/base/localization.h"
 
 #include <locale.h>
 
@@ -9,9 +9,9 @@
 #include <cwctype>
 
 #include "engine/ui/text.h"
-#include "game/shell/define.h"
-#include "game/shell/local_store.h"
-#include "game/shell/system_data.h"
+#include "game/base/define.h"
+#include "game/base/local_store.h"
+#include "game/base/system_data.h"
 
 namespace {
 
