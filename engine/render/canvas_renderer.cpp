@@ -12,6 +12,7 @@
 #include "engine/render/text_entry.h"
 #include "engine/render/world_pointer.h"
 #include "engine/scene/world.h"
+#include "engine/skeleton/skeleton_animation.h"
 #include "engine/time/clock.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/effects.h"
@@ -20,7 +21,6 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/text.h"
-#include "engine/skeleton/skeleton_animation.h"
 #include "engine/world/point_light.h"
 #include "engine/world/sprite_renderer.h"
 
@@ -198,9 +198,9 @@ void CanvasRenderer::DrawPicture(const std::string& sprite, const SDL_FRect& dst
 }
 
 void CanvasRenderer::DrawSliced(SDL_Texture* tex, int w, int h, const SDL_FRect& dst, float border) {
-  // The border in the picture, never more than half of either side; on the
-  // canvas, never more than half of the box.
-  int b = std::min({static_cast<int>(border), w / 2, h / 2});
+  // The border in the picture leaves at least one pixel of middle to
+  // stretch; on the canvas it is never more than half of the box.
+  int b = std::max(0, std::min({static_cast<int>(border), (w - 1) / 2, (h - 1) / 2}));
   float bx = std::min<float>(b, dst.w / 2), by = std::min<float>(b, dst.h / 2);
   const int sx[4] = {0, b, w - b, w}, sy[4] = {0, b, h - b, h};
   const float dx[4] = {dst.x, dst.x + bx, dst.x + dst.w - bx, dst.x + dst.w};
@@ -237,10 +237,12 @@ void CanvasRenderer::DrawWorld() {
   };
   std::vector<Item> items;
   World::Get().ForEachActive([&](Object* o) {
-    if (auto* s = EnabledComponent<SpriteRenderer>(o)) items.push_back({s->sortingOrder, items.size(), o, s, nullptr, nullptr});
+    if (auto* s = EnabledComponent<SpriteRenderer>(o))
+      items.push_back({s->sortingOrder, items.size(), o, s, nullptr, nullptr});
     if (auto* k = EnabledComponent<SkeletonAnimation>(o); k && k->skeleton())
       items.push_back({k->sortingOrder, items.size(), o, nullptr, k, nullptr});
-    if (auto* l = EnabledComponent<PointLight2D>(o)) items.push_back({l->sortingOrder, items.size(), o, nullptr, nullptr, l});
+    if (auto* l = EnabledComponent<PointLight2D>(o))
+      items.push_back({l->sortingOrder, items.size(), o, nullptr, nullptr, l});
   });
   std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
     return a.order != b.order ? a.order < b.order : a.seq < b.seq;
