@@ -13,5 +13,7 @@ int CurrentSchemaVersion();
 // Brings the database up to CurrentSchemaVersion(); refuses (DbError) a
 // database written by a newer build.
 void MigrateSchema(Database& db);
+// The same up to a given version only (tests build old databases with it).
+void MigrateSchemaTo(Database& db, int version);
 
 }  // namespace lantern::server
