@@ -3,6 +3,8 @@
 // script).
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 struct LaunchOptions {
@@ -13,6 +15,7 @@ struct LaunchOptions {
   std::string script;      // a script file for the driver
   std::string settingsFile;
   std::string server, patchServer, storeUrl, certCode;
+  std::optional<int32_t> seed;  // --seed N: repeatable random draws
   double maxSeconds = 0;   // headless without a script: stop after this many seconds (0: never)
 };
 
