@@ -33,7 +33,7 @@ constexpr char kJson[] = "application/json";
 constexpr size_t kWorkers = 128;
 // A sender that pauses longer than this between two reads loses its
 // connection, so a slow sender cannot keep a worker.
-constexpr time_t kReadTimeoutSeconds = 2;
+constexpr time_t kReadTimeoutSeconds = 1;
 constexpr time_t kWriteTimeoutSeconds = 5;
 // A kept-alive connection is released after this long idle, or after this
 // many requests.
