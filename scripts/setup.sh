@@ -12,6 +12,7 @@ PACKAGES=(
   libcurl4-openssl-dev libsqlite3-dev libsodium-dev
   libzip-dev zipcmp zipmerge ziptool
   libcpp-httplib-dev libsimdjson-dev libpng-dev zlib1g-dev
+  librsvg2-dev libcairo2-dev libfluidsynth-dev timgm6mb-soundfont libvorbis-dev
   xvfb xauth
 )
 

@@ -1,6 +1,7 @@
-// The game's first screen as a player gets it: in a window under a virtual
-// X server, and offscreen in a headless run; both write a screenshot from a
-// script, which must show something.
+// The game's first screens as a player gets them: in a window under a virtual
+// X server, and offscreen in a headless run; both write screenshots from a
+// script, which must show something, and the login screen drawn after the
+// patch screen must show its own pictures.
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,7 +9,10 @@
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/e2e_util.h"
 
@@ -56,6 +60,27 @@ int Drawn(const std::string& png, int* w, int* h) {
   return n;
 }
 
+// The mean colour of a band of the picture (fractions of its height), or
+// nothing when it cannot be read.
+std::optional<std::array<double, 3>> BandMean(const std::string& png, double top, double bottom) {
+  SDL_Surface* s = IMG_Load(png.c_str());
+  if (!s) return std::nullopt;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(s);
+  if (!rgba) return std::nullopt;
+  std::array<double, 3> sum{};
+  long n = 0;
+  for (int y = int(top * rgba->h); y < int(bottom * rgba->h); ++y)
+    for (int x = 0; x < rgba->w; ++x, ++n) {
+      const Uint8* p = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch + x * 4;
+      for (int c = 0; c < 3; ++c) sum[c] += p[c];
+    }
+  SDL_FreeSurface(rgba);
+  if (n == 0) return std::nullopt;
+  for (auto& v : sum) v /= double(n);
+  return sum;
+}
+
 class FirstScreen : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -71,6 +96,34 @@ class FirstScreen : public ::testing::Test {
     EXPECT_GT(h, w) << "portrait";
     EXPECT_GT(drawn, 200) << "the first screen is blank";
   }
+  // The login screen after the patch screen has been drawn for a while (a
+  // screenshot of it draws it headless too): its background band must look
+  // like the one of a login screen drawn on its own (`reference`), not like
+  // the white of pictures that were not found.
+  void ExpectLoginPictures(const std::vector<std::string>& run_prefix, const std::vector<std::string>& flags,
+                           const std::map<std::string, std::string>& env) {
+    std::string reference = tmp_ / "reference.png", after = tmp_ / "after-patch.png";
+    e2e::WriteFile(tmp_ / "alone.txt", "wait-scene Login 60\nwait 3\nscreenshot " + reference + "\nquit\n");
+    e2e::WriteFile(tmp_ / "after.txt", "wait-scene Patch 30\nwait 0.2\nscreenshot " + tmp_ / "patch.png" +
+                                           "\nwait-scene Login 60\nwait 3\nscreenshot " + after + "\nquit\n");
+    auto alone = e2e::Run({lantern_, "--headless", "--virtual-clock", "--data-dir", tmp_ / "data1", "--server",
+                           kNoServer, "--patch-server", kNoServer, "--script", tmp_ / "alone.txt"});
+    ASSERT_EQ(alone.exit_code, 0) << alone.output;
+    std::vector<std::string> argv = run_prefix;
+    argv.push_back(lantern_);
+    argv.insert(argv.end(), flags.begin(), flags.end());
+    for (const std::string& a : std::vector<std::string>{"--data-dir", tmp_ / "data2", "--server", kNoServer,
+                                                         "--patch-server", kNoServer, "--script", tmp_ / "after.txt"})
+      argv.push_back(a);
+    auto r = e2e::Run(argv, env);
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(r.output.find("Sprite not found"), std::string::npos) << r.output;
+    auto want = BandMean(reference, 0.05, 0.3), got = BandMean(after, 0.05, 0.3);
+    ASSERT_TRUE(want && got) << r.output;
+    for (int c = 0; c < 3; ++c)
+      EXPECT_NEAR((*got)[c], (*want)[c], 30) << "channel " << c << " of the login background";
+  }
+  static constexpr const char* kNoServer = "http://127.0.0.1:9/";
   e2e::TempDir tmp_{"lantern-window"};
   std::string lantern_, shot_;
 };
@@ -85,6 +138,17 @@ TEST_F(FirstScreen, ShowsInAWindow) {
       {{"SDL_VIDEODRIVER", "x11"}, {"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}});
   ExpectShot(r);
   EXPECT_NE(r.output.find("Window "), std::string::npos) << r.output;
+}
+
+TEST_F(FirstScreen, LoginKeepsItsPicturesAfterThePatchScreenInAWindow) {
+  std::string xvfb = OnPath("xvfb-run");
+  if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
+  ExpectLoginPictures({xvfb, "-a", "-s", "-screen 0 720x1280x24"}, {},
+                      {{"SDL_VIDEODRIVER", "x11"}, {"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}});
+}
+
+TEST_F(FirstScreen, LoginKeepsItsPicturesAfterThePatchScreenHeadless) {
+  ExpectLoginPictures({}, {"--headless", "--virtual-clock"}, {});
 }
 
 TEST_F(FirstScreen, ShowsOffscreenWhenHeadless) {

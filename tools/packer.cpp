@@ -10,7 +10,9 @@
 #include "engine/assets/read_file.h"
 #include "engine/assets/zip_writer.h"
 #include "engine/json/value.h"
+#include "tools/atlas_pack.h"
 #include "tools/painter.h"
+#include "tools/svg_raster.h"
 #include "tools/tone.h"
 
 namespace pack {
@@ -99,6 +101,32 @@ struct Builder {
     }
   }
 
+  // One picture of an art file: an SVG source drawn at the size the game
+  // shows it ({"name", "svg", "w", "h", "vars"}), or a shape recipe.
+  Drawn Picture(const Value& s) {
+    std::string name = s["name"].AsString();
+    if (name.empty()) return {{}, "a picture without a name"};
+    std::string src = s["svg"].AsString();
+    if (src.empty()) return DrawSprite(s);
+    std::map<std::string, std::string> vars;
+    for (auto& [k, v] : s["vars"].AsObject()) vars[k] = v.AsString();
+    int64_t w = s["w"].AsInt(0), h = s["h"].AsInt(0);
+    return Svg(name, src, vars, static_cast<int>(std::clamp<int64_t>(w, 0, 1 << 16)),
+               static_cast<int>(std::clamp<int64_t>(h, 0, 1 << 16)));
+  }
+
+  Drawn Svg(const std::string& name, const std::string& src, const std::map<std::string, std::string>& vars,
+            int w, int h) {
+    if (!lantern::IsSafeRelativeName(src)) return {{}, name + ": bad SVG path " + src};
+    std::string text;
+    if (!lantern::ReadWholeFile(assets / "art" / src, text)) return {{}, name + ": cannot read art/" + src};
+    auto filled = FillSvgVars(text, vars);
+    if (!filled.error.empty()) return {{}, name + ": art/" + src + ": " + filled.error};
+    auto raster = RasterSvg(filled.text, w, h);
+    if (!raster.error.empty()) return {{}, name + ": art/" + src + ": " + raster.error};
+    return {std::move(raster.image), {}};
+  }
+
   void Art() {
     for (auto& f : FilesBelow(assets / "art")) {
       if (f.extension() != ".json") continue;
@@ -107,7 +135,7 @@ struct Builder {
       std::string bundle = (*doc)["bundle"].AsString(f.stem().string());
       auto& zip = bundles[bundle];
       for (const Value& s : (*doc)["sprites"].AsArray()) {
-        auto drawn = DrawSprite(s);
+        auto drawn = Picture(s);
         if (!drawn.error.empty()) {
           Fail("art/" + Rel(f) + ": " + drawn.error);
           continue;
@@ -118,36 +146,46 @@ struct Builder {
     }
   }
 
-  // Sprites on a grid of equal cells, listed in <atlas>.atlas.
+  // An atlas: its listed pictures, then every SVG of each of its folders
+  // ({"path", "prefix"}: named prefix + file stem, drawn at the file's own
+  // size), packed in shelves and listed in <atlas>.atlas.
   void Atlas(lantern::ZipWriter& zip, const Value& a, const std::string& where) {
     std::string name = a["name"].AsString();
     if (name.empty()) return Fail(where + ": an atlas without a name");
     std::vector<std::pair<std::string, lantern::RgbaImage>> cells;
-    int cw = 1, ch = 1;
     for (const Value& s : a["sprites"].AsArray()) {
-      auto drawn = DrawSprite(s);
+      auto drawn = Picture(s);
       if (!drawn.error.empty()) {
         Fail(where + ": atlas " + name + ": " + drawn.error);
         continue;
       }
-      cw = std::max(cw, drawn.image.width);
-      ch = std::max(ch, drawn.image.height);
       cells.emplace_back(s["name"].AsString(), std::move(drawn.image));
     }
-    int cols = static_cast<int>(std::clamp<int64_t>(a["columns"].AsInt(8), 1, 64));
-    int rows = (static_cast<int>(cells.size()) + cols - 1) / cols;
-    lantern::RgbaImage sheet;
-    sheet.width = cw * cols;
-    sheet.height = ch * std::max(rows, 1);
-    sheet.rgba.assign(static_cast<size_t>(sheet.width * sheet.height * 4), 0);
+    for (const Value& folder : a["folders"].AsArray()) {
+      std::string path = folder["path"].AsString();
+      if (!lantern::IsSafeRelativeName(path)) {
+        Fail(where + ": atlas " + name + ": bad folder " + path);
+        continue;
+      }
+      for (auto& f : FilesBelow(assets / "art" / path)) {
+        if (f.extension() != ".svg" || f.has_parent_path()) continue;
+        std::string part = folder["prefix"].AsString() + f.stem().string();
+        auto drawn = Svg(part, path + "/" + Rel(f), {}, 0, 0);
+        if (!drawn.error.empty()) {
+          Fail(where + ": atlas " + name + ": " + drawn.error);
+          continue;
+        }
+        cells.emplace_back(part, std::move(drawn.image));
+      }
+    }
+    auto packed = PackShelves(cells, static_cast<int>(std::clamp<int64_t>(a["width"].AsInt(2048), 64, 4096)));
     lantern::json::Array list;
     for (size_t i = 0; i < cells.size(); ++i) {
-      int x = static_cast<int>(i % cols) * cw, y = static_cast<int>(i / cols) * ch;
-      Blit(sheet, cells[i].second, x, y);
+      Blit(packed.sheet, cells[i].second, packed.at[i].first, packed.at[i].second);
       Value r{lantern::json::Object{}};
       r.Set("name", cells[i].first);
-      r.Set("x", x);
-      r.Set("y", y);
+      r.Set("x", packed.at[i].first);
+      r.Set("y", packed.at[i].second);
       r.Set("w", cells[i].second.width);
       r.Set("h", cells[i].second.height);
       list.push_back(std::move(r));
@@ -155,7 +193,7 @@ struct Builder {
     Value doc{lantern::json::Object{}};
     doc.Set("image", name + ".png");
     doc.Set("sprites", std::move(list));
-    zip.Add("Assets/Asset/" + name + ".png", lantern::EncodePng(sheet));
+    zip.Add("Assets/Asset/" + name + ".png", lantern::EncodePng(packed.sheet));
     zip.Add("Assets/Asset/" + name + ".atlas", lantern::json::Write(doc, true) + "\n");
   }
 

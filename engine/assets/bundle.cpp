@@ -3,6 +3,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <sstream>
 
@@ -12,6 +13,9 @@
 namespace lantern {
 
 namespace {
+
+// Counts every change of the set of loaded bundles.
+std::atomic<uint64_t> generation{0};
 
 std::mutex& RegistryMutex() {
   static std::mutex m;
@@ -27,6 +31,7 @@ void Register(const std::shared_ptr<Bundle>& b) {
   auto& r = Registry();
   r.erase(std::remove_if(r.begin(), r.end(), [](auto& w) { return w.expired(); }), r.end());
   r.push_back(b);
+  ++generation;
 }
 
 std::string BaseName(const std::string& path) {
@@ -95,8 +100,13 @@ std::shared_ptr<Sprite> SpriteAtlas::GetSprite(const std::string& name) const {
 Bundle::Bundle(std::string name, std::string bytes) : name_(std::move(name)), bytes_(std::move(bytes)) {}
 
 Bundle::~Bundle() {
-  if (archive_) zip_discard(archive_);
+  if (archive_) {
+    zip_discard(archive_);
+    ++generation;
+  }
 }
+
+uint64_t Bundle::Generation() { return generation.load(); }
 
 BundleOpenResult Bundle::Open(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -335,6 +345,7 @@ void Bundle::Unload(bool unloadObjects) {
   }
   taken_.clear();
   cache_.clear();
+  ++generation;
 }
 
 std::vector<std::shared_ptr<Bundle>> Bundle::LoadedBundles() {

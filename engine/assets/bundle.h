@@ -4,6 +4,7 @@
 // that may outlive their bundle; unloading "with objects" destroys them.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -71,6 +72,9 @@ class Bundle : public std::enable_shared_from_this<Bundle> {
   // Unloads every bundle of the process.
   static void UnloadAll(bool unloadObjects);
   static std::vector<std::shared_ptr<Bundle>> LoadedBundles();
+  // A number that changes whenever a bundle is loaded or unloaded, so that
+  // what was looked up in the loaded bundles can tell it is out of date.
+  static uint64_t Generation();
 
  private:
   Bundle(std::string name, std::string bytes);

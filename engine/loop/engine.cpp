@@ -34,6 +34,7 @@ void Engine::RunFrame() {
   World& world = World::Get();
   Scheduler& sch = Scheduler::Get();
   ++frame_;
+  sch.BeginFrame(frame_);
   if (clock.IsVirtual()) clock.Advance(virtualFrame);
   clock.BeginFrame();
 

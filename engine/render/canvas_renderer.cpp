@@ -20,6 +20,8 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/text.h"
+#include "engine/skeleton/skeleton_animation.h"
+#include "engine/world/point_light.h"
 #include "engine/world/sprite_renderer.h"
 
 namespace lantern {
@@ -41,11 +43,12 @@ int Pixel(float v) {
 }
 
 // Multiplies every pixel of a 32-bit surface by the colour `tint` gives its
-// row's height (1 the top row, 0 the bottom one).
+// row's height (1 the top row, 0 the bottom one; a single row counts as the
+// bottom, where a gradient has no height to blend over).
 void MultiplyRows(SDL_Surface* s, const std::function<Color(float y01)>& tint) {
   SDL_LockSurface(s);
   for (int y = 0; y < s->h; ++y) {
-    Color c = tint(s->h > 1 ? 1.f - float(y) / float(s->h - 1) : 1.f);
+    Color c = tint(s->h > 1 ? 1.f - float(y) / float(s->h - 1) : 0.f);
     auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
     for (int x = 0; x < s->w; ++x) {
       Uint8 r, g, b, a;
@@ -90,6 +93,7 @@ CanvasRenderer::CanvasRenderer(SDL_Renderer* r) : r_(r) {}
 CanvasRenderer::~CanvasRenderer() {
   ClearCache();
   if (white_) SDL_DestroyTexture(white_);
+  if (light_) SDL_DestroyTexture(light_);
 }
 
 void CanvasRenderer::ClearCache() {
@@ -131,6 +135,14 @@ CanvasRenderer::Tex* CanvasRenderer::Sprite(const std::string& name) {
 
 void CanvasRenderer::Draw() {
   ++frame_;
+  if (sprites_generation_ != SpriteGeneration()) {
+    // Bundles or the source changed: a name may now stand for another
+    // picture, or for one that was missing before.
+    sprites_generation_ = SpriteGeneration();
+    for (auto& [k, t] : sprites_)
+      if (t.tex) SDL_DestroyTexture(t.tex);
+    sprites_.clear();
+  }
   SDL_RenderSetClipRect(r_, nullptr);
   SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
   SDL_RenderClear(r_);
@@ -161,11 +173,11 @@ SDL_Texture* CanvasRenderer::White() {
 }
 
 void CanvasRenderer::DrawPicture(const std::string& sprite, const SDL_FRect& dst, const Color& c, float angle,
-                                 SDL_FPoint pivot) {
+                                 SDL_FPoint pivot, bool flipX) {
   if (c.a <= 0) return;
   Tex* t = sprite.empty() ? nullptr : Sprite(sprite);
   bool turned = std::isfinite(angle) && std::fmod(angle, 360.f) != 0;
-  if (!t && !turned) {
+  if (!t && !turned && !flipX) {
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(r_, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
     SDL_RenderFillRectF(r_, &dst);
@@ -175,12 +187,13 @@ void CanvasRenderer::DrawPicture(const std::string& sprite, const SDL_FRect& dst
   if (!tex) return;
   SDL_SetTextureColorMod(tex, Byte(c.r), Byte(c.g), Byte(c.b));
   SDL_SetTextureAlphaMod(tex, Byte(c.a));
-  if (!turned) {
+  if (!turned && !flipX) {
     SDL_RenderCopyF(r_, tex, nullptr, &dst);
     return;
   }
   // The canvas turns counter-clockwise with y up; SDL turns clockwise with y down.
-  SDL_RenderCopyExF(r_, tex, nullptr, &dst, -double(angle), &pivot, SDL_FLIP_NONE);
+  SDL_RenderCopyExF(r_, tex, nullptr, &dst, turned ? -double(angle) : 0, &pivot,
+                    flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
 }
 
 namespace {
@@ -193,24 +206,83 @@ float TotalRotation(const Object* o) {
 }  // namespace
 
 void CanvasRenderer::DrawWorld() {
+  // Sprites, skeletons and lights interleave by sorting order; within one
+  // order, in hierarchy order.
   struct Item {
     int order;
     size_t seq;
     Object* o;
     SpriteRenderer* s;
+    SkeletonAnimation* k;
+    PointLight2D* l;
   };
   std::vector<Item> items;
   World::Get().ForEachActive([&](Object* o) {
-    if (auto* s = EnabledComponent<SpriteRenderer>(o)) items.push_back({s->sortingOrder, items.size(), o, s});
+    if (auto* s = EnabledComponent<SpriteRenderer>(o)) items.push_back({s->sortingOrder, items.size(), o, s, nullptr, nullptr});
+    if (auto* k = EnabledComponent<SkeletonAnimation>(o); k && k->skeleton())
+      items.push_back({k->sortingOrder, items.size(), o, nullptr, k, nullptr});
+    if (auto* l = EnabledComponent<PointLight2D>(o)) items.push_back({l->sortingOrder, items.size(), o, nullptr, nullptr, l});
   });
   std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
     return a.order != b.order ? a.order < b.order : a.seq < b.seq;
   });
   SDL_RenderSetClipRect(r_, nullptr);
   for (auto& it : items) {
-    SDL_FRect dst = ToSdl(render::SpriteCanvasRect(it.o, *it.s));
-    DrawPicture(it.s->sprite, dst, it.s->color, TotalRotation(it.o), {dst.w / 2, dst.h / 2});
+    if (it.s) {
+      SDL_FRect dst = ToSdl(render::SpriteCanvasRect(it.o, *it.s));
+      DrawPicture(it.s->sprite, dst, it.s->color, TotalRotation(it.o), {dst.w / 2, dst.h / 2});
+    } else if (it.k) {
+      DrawSkeleton(it.o, *it.k);
+    } else {
+      DrawLight(it.o, *it.l);
+    }
   }
+}
+
+void CanvasRenderer::DrawSkeleton(Object* o, SkeletonAnimation& k) {
+  Vec3 s = o->LossyScale();
+  Vec2 origin = Camera::WorldToCanvas(o->WorldPosition());
+  float unit = k.scale * Camera::pixelsPerUnit;
+  float sx = unit * s.x, sy = unit * s.y;
+  bool mirrored = (sx < 0) != (sy < 0);
+  auto size_of = [](const std::string& sprite) { return SpritePixelSize(sprite); };
+  for (const SkeletonQuad& q : k.skeleton()->Quads(size_of)) {
+    Vec2 c{origin.x + q.center.x * sx, origin.y + q.center.y * sy};
+    float w = q.size.x * std::abs(sx), h = q.size.y * std::abs(sy);
+    // A mirrored object mirrors each picture and its turn.
+    bool flip = q.flipX != mirrored;
+    float angle = mirrored ? 180.f - q.angle : q.angle;
+    if (sy < 0) angle += 180;
+    SDL_FRect dst = ToSdl({c.x - w / 2, c.y - h / 2, w, h});
+    DrawPicture(q.sprite, dst, q.color, angle, {dst.w / 2, dst.h / 2}, flip);
+  }
+}
+
+void CanvasRenderer::DrawLight(Object* o, PointLight2D& l) {
+  float radius = l.outerRadius * Camera::pixelsPerUnit * std::abs(o->LossyScale().x);
+  if (!(radius > 0.5f) || !(l.intensity > 0)) return;
+  if (!light_) {
+    // One white disc whose alpha falls off from the centre, tinted per light.
+    constexpr int kSize = 256;
+    std::vector<Uint32> px(kSize * kSize);
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        float dx = (float(x) + 0.5f) / kSize * 2 - 1, dy = (float(y) + 0.5f) / kSize * 2 - 1;
+        Uint8 a = Byte(LightFalloff(std::sqrt(dx * dx + dy * dy), 1));
+        px[size_t(y * kSize + x)] = 0x00FFFFFFu | (Uint32(a) << 24);
+      }
+    light_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kSize, kSize);
+    if (!light_) return;
+    SDL_UpdateTexture(light_, nullptr, px.data(), kSize * 4);
+    SDL_SetTextureBlendMode(light_, SDL_BLENDMODE_ADD);
+  }
+  Vec2 c = Camera::WorldToCanvas(o->WorldPosition());
+  SDL_FRect dst = ToSdl({c.x - radius, c.y - radius, radius * 2, radius * 2});
+  float k = std::min(l.intensity, 4.f);
+  SDL_SetTextureColorMod(light_, Byte(l.color.r * std::min(k, 1.f)), Byte(l.color.g * std::min(k, 1.f)),
+                         Byte(l.color.b * std::min(k, 1.f)));
+  SDL_SetTextureAlphaMod(light_, Byte(l.color.a * std::min(k, 1.f)));
+  SDL_RenderCopyF(r_, light_, nullptr, &dst);
 }
 
 bool CanvasRenderer::SetClip(const Object* o) {

@@ -1,6 +1,6 @@
 // Draws what a player sees onto an SDL renderer (a window's, or a software
 // one on a surface): the world's sprites under the main camera, ordered by
-// sorting value, then the UI in draw order — pictures, coloured rectangles
+// sorting value among the skeletons and lights, then the UI in draw order — pictures, coloured rectangles
 // and texts (their styled runs, outlines and gradients), with the alpha of
 // their groups and the clipping of their masks.
 // Canvas units (1080 x 1920, y up) map to the renderer's output, whose
@@ -9,6 +9,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
@@ -18,6 +19,8 @@
 namespace lantern {
 
 class Text;
+class SkeletonAnimation;
+class PointLight2D;
 
 class CanvasRenderer {
  public:
@@ -43,7 +46,9 @@ class CanvasRenderer {
   // Draws a sprite (or, without one, a rectangle) into `dst`, turned by
   // `angle` degrees counter-clockwise about `pivot` (in `dst`'s frame).
   void DrawPicture(const std::string& sprite, const SDL_FRect& dst, const struct Color& c, float angle = 0,
-                   SDL_FPoint pivot = {0, 0});
+                   SDL_FPoint pivot = {0, 0}, bool flipX = false);
+  void DrawSkeleton(Object* o, SkeletonAnimation& k);
+  void DrawLight(Object* o, PointLight2D& l);
   SDL_Texture* White();
   void DrawText(Object* o, Text& t, float alpha);
   bool SetClip(const Object* o);
@@ -52,9 +57,11 @@ class CanvasRenderer {
 
   SDL_Renderer* r_;
   long frame_ = 0;
+  uint64_t sprites_generation_ = 0;  // SpriteGeneration() the sprite textures belong to
   std::unordered_map<std::string, Tex> sprites_;  // a null texture: missing
   std::unordered_map<std::string, Tex> texts_;
   SDL_Texture* white_ = nullptr;  // one white pixel: turned rectangles
+  SDL_Texture* light_ = nullptr;  // the glow of point lights
 };
 
 }  // namespace lantern

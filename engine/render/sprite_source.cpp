@@ -3,6 +3,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "engine/assets/bundle.h"
 #include "engine/log/log.h"
 
 namespace lantern {
@@ -12,11 +13,19 @@ std::set<std::string>& Warned() {
   static std::set<std::string> w;
   return w;
 }
+uint64_t source_changes = 0;
 std::unordered_map<std::string, std::optional<Vec2>>& Sizes() {
   static std::unordered_map<std::string, std::optional<Vec2>> s;
+  static uint64_t seen = 0;
+  if (seen != SpriteGeneration()) {
+    seen = SpriteGeneration();
+    s.clear();
+  }
   return s;
 }
 }  // namespace
+
+uint64_t SpriteGeneration() { return source_changes + Bundle::Generation(); }
 
 std::optional<SpritePixels> FetchSprite(const std::string& name) {
   std::optional<SpritePixels> px;
@@ -41,6 +50,7 @@ std::optional<Vec2> SpritePixelSize(const std::string& name) {
 void ForgetSprites() {
   Warned().clear();
   Sizes().clear();
+  ++source_changes;
 }
 
 }  // namespace lantern

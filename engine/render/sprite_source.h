@@ -29,5 +29,11 @@ std::optional<SpritePixels> FetchSprite(const std::string& name);
 std::optional<Vec2> SpritePixelSize(const std::string& name);
 // Forgets the cached sizes and warnings (the source changed).
 void ForgetSprites();
+// Changes whenever what a sprite name stands for may have changed: the source
+// was replaced (ForgetSprites) or a bundle was loaded or unloaded. Whatever
+// keeps pictures by name (sizes here, textures in the renderer) drops them
+// when it changes, so a picture looked up before its bundle was there, or
+// from a bundle since replaced, is looked up again.
+uint64_t SpriteGeneration();
 
 }  // namespace lantern

@@ -4,6 +4,7 @@
 
 #include "engine/render/sprite_source.h"
 #include "engine/scene/world.h"
+#include "engine/skeleton/skeleton_animation.h"
 #include "engine/ui/enabled.h"
 #include "engine/ui/hit_testing.h"
 
@@ -20,25 +21,36 @@ Rect SpriteCanvasRect(const Object* o, const SpriteRenderer& s) {
   return {c.x - w / 2, c.y - h / 2, w, h};
 }
 
+namespace {
+// Where a world object takes taps and its sorting order: its sprite, or its
+// skeleton's bounds.
+std::optional<std::pair<Rect, int>> WorldShape(const Object* o) {
+  if (auto* s = EnabledComponent<SpriteRenderer>(o)) return std::pair{SpriteCanvasRect(o, *s), s->sortingOrder};
+  if (auto* k = EnabledComponent<SkeletonAnimation>(o); k && k->skeleton())
+    return std::pair{k->CanvasBounds(), k->sortingOrder};
+  return std::nullopt;
+}
+}  // namespace
+
 Object* WorldHitTest(Vec2 p) {
-  // Sprites draw in sorting order, later ones in front within an order.
+  // World objects draw in sorting order, later ones in front within an order.
   Object* hit = nullptr;
   int order = 0;
   World::Get().ForEachActive([&](Object* o) {
-    auto* s = EnabledComponent<SpriteRenderer>(o);
-    if (!s || (hit && s->sortingOrder < order) || !PointerTarget(o)) return;
-    if (SpriteCanvasRect(o, *s).Contains(p)) {
+    auto shape = WorldShape(o);
+    if (!shape || (hit && shape->second < order) || !PointerTarget(o)) return;
+    if (shape->first.Contains(p)) {
       hit = o;
-      order = s->sortingOrder;
+      order = shape->second;
     }
   });
   return hit;
 }
 
 std::optional<Vec2> WorldTapPoint(const Object* o) {
-  auto* s = EnabledComponent<SpriteRenderer>(o);
-  if (!s) return std::nullopt;
-  return SpriteCanvasRect(o, *s).Center();
+  auto shape = WorldShape(o);
+  if (!shape) return std::nullopt;
+  return shape->first.Center();
 }
 
 void InstallWorldPointer() {

@@ -14,10 +14,14 @@ namespace lantern {
 Component::Component() = default;
 
 Component::~Component() {
-  // Frames of sequences still owned are destroyed with them; none can be
-  // running here, because destruction happens only between sequence passes.
+  // Frames of sequences still owned are destroyed with them. One may be the
+  // sequence now running (the world reset from inside it): it ends when it
+  // next returns to the scheduler, and must not come back to this component.
   auto seqs = std::move(sequences_);
-  for (auto& s : seqs) Scheduler::Get().Stop(s);
+  for (auto& s : seqs) {
+    s->owner_ = nullptr;
+    Scheduler::Get().Stop(s);
+  }
 }
 
 bool Component::isActiveAndEnabled() const {
@@ -273,12 +277,18 @@ void Object::ActivateTree() {
 }
 
 void Object::DeactivateTree() {
-  for (auto& c : components_) {
+  // OnDisable and the ends of sequences may add components: walk a snapshot.
+  std::vector<Ref<Component>> comps;
+  comps.reserve(components_.size());
+  for (auto& c : components_) comps.emplace_back(c.get());
+  for (auto& r : comps) {
+    Component* c = r.get();
+    if (!c) continue;
     if (c->on_enabled_) {
       c->on_enabled_ = false;
       c->OnDisable();
     }
-    c->StopAllSequences();
+    if (r) c->StopAllSequences();
   }
   std::vector<Ref<Object>> kids;
   for (auto& ch : children_) kids.emplace_back(ch.get());
@@ -356,6 +366,13 @@ void Destroy(Component* c) {
 void DestroyImmediate(Object* obj) {
   if (!obj) return;
   Destroy(obj);
+  // Freeing the object whose sequence is running would pull the ground from
+  // under the step that asked: it goes at the end of the frame instead.
+  if (Scheduler::Get().RunningIn(obj)) {
+    Log::Warning("DestroyImmediate of " + obj->Path() +
+                 " from inside its own sequence: destroyed at the end of the frame instead");
+    return;
+  }
   World::Get().FlushDestroyed();
 }
 

@@ -31,6 +31,8 @@ class Probe : public Component {
   void OnDisable() override { Calls().push_back(tag + ".OnDisable"); }
   void OnDestroy() override { Calls().push_back(tag + ".OnDestroy"); }
   void Poke(int n) { number += n; }
+  void Say(const std::string& s) { said = s; }
+  std::string said;
 
  private:
   bool updated_ = false;
@@ -42,6 +44,7 @@ LANTERN_REGISTER(Probe) {
   t.Field("other", &Probe::other);
   t.Field("peer", &Probe::peer);
   t.Method("Poke", &Probe::Poke);
+  t.Method("Say", &Probe::Say);
 }
 
 class SceneTest : public ::testing::Test {
@@ -152,6 +155,12 @@ TEST_F(SceneTest, PersistentBindingCallsMethodWithArgument) {
   EXPECT_EQ(o->GetComponent<Probe>()->number, 5);
   EXPECT_EQ(runtime, 1);
   EXPECT_TRUE(ev.BoundTo("Poke"));
+
+  // A method taking a string by reference gets the binding's text.
+  PersistentEvent say;
+  say.calls.push_back({Ref<Object>(o), "Say", json::Value(std::string(40, 'x') + " a text longer than inline")});
+  say.Invoke();
+  EXPECT_EQ(o->GetComponent<Probe>()->said, std::string(40, 'x') + " a text longer than inline");
 }
 
 }  // namespace

@@ -304,8 +304,10 @@ class TypeRegistry {
 };
 
 namespace detail {
+// The argument a bound method gets, by value: a method taking
+// `const std::string&` is called with a string that lives through the call.
 template <class A>
-A ArgAs(const json::Value& v) {
+std::decay_t<A> ArgAs(const json::Value& v) {
   using D = std::decay_t<A>;
   if constexpr (std::is_same_v<D, bool>) return v.IsBool() ? v.AsBool() : v.AsInt() != 0;
   else if constexpr (std::is_integral_v<D>) return static_cast<D>(v.AsInt());

@@ -246,14 +246,24 @@ void World::FlushDestroyed() {
       Object* o = r.get();
       if (!o) continue;
       if (o->activeInHierarchy()) o->DeactivateTree();
+      // OnDestroy and the ends of sequences may add components and
+      // children: each level walks a snapshot.
       std::function<void(Object*)> teardown = [&](Object* x) {
-        for (auto& c : x->components_) {
-          if (c->destroyed_) continue;
+        std::vector<Ref<Component>> comps;
+        comps.reserve(x->components_.size());
+        for (auto& c : x->components_) comps.emplace_back(c.get());
+        for (auto& cr : comps) {
+          Component* c = cr.get();
+          if (!c || c->destroyed_) continue;
           if (c->awoken_) c->OnDestroy();
           c->destroyed_ = true;
-          c->StopAllSequences();
+          if (cr) c->StopAllSequences();
         }
-        for (auto& ch : x->children_) teardown(ch.get());
+        std::vector<Ref<Object>> kids;
+        kids.reserve(x->children_.size());
+        for (auto& ch : x->children_) kids.emplace_back(ch.get());
+        for (auto& k : kids)
+          if (k && k->parent_ == x) teardown(k.get());
       };
       if (r) teardown(o);
       if (!r) continue;

@@ -103,14 +103,39 @@ void Scheduler::Stop(const std::shared_ptr<Sequence>& seq) {
 }
 
 void Scheduler::ReleaseWaitersOf(Sequence* ended) {
-  for (auto& w : Snapshot()) {
+  // Only marked here: this may run inside a teardown loop or inside another
+  // sequence's step. The frame pass resumes them after the current step;
+  // outside the pass, the next pass finds their wait over.
+  if (!in_frame_pass_) return;
+  for (auto& w : all_) {
     auto s = w.lock();
     if (!s || s->done() || s->running_ || s->wait_.kind != Wait::Kind::Sequence) continue;
-    if (!s->wait_.other || s->wait_.other->done || s->wait_.other == ended->status()) Resume(s);
+    if (!s->wait_.other || s->wait_.other->done || s->wait_.other == ended->status()) released_.push_back(s);
   }
 }
 
+void Scheduler::ResumeReleased() {
+  // Resuming one may release more: take them in the order they came.
+  for (size_t i = 0; i < released_.size(); ++i) {
+    auto s = released_[i].lock();
+    if (!s || s->done() || s->running_ || !s->resume_point_ || s->wait_.kind != Wait::Kind::Sequence) continue;
+    if (s->wait_.other && !s->wait_.other->done) continue;
+    Resume(s);
+  }
+  released_.clear();
+}
+
 std::vector<std::weak_ptr<Sequence>> Scheduler::Snapshot() const { return all_; }
+
+bool Scheduler::RunningIn(const Object* o) const {
+  for (auto& w : all_) {
+    auto s = w.lock();
+    if (!s || !s->running_ || !s->owner_) continue;
+    const Object* at = s->owner_->gameObject();
+    if (at && (at == o || at->IsChildOf(o))) return true;
+  }
+  return false;
+}
 
 void Scheduler::Forget(Sequence*) {
   all_.erase(std::remove_if(all_.begin(), all_.end(), [](auto& w) { return w.expired(); }), all_.end());
@@ -119,6 +144,15 @@ void Scheduler::Forget(Sequence*) {
 void Scheduler::ResumeFrame(long frame, double game_time, double real_time) {
   frame_ = frame;
   Forget(nullptr);
+  released_.clear();  // released before the pass: the walk below finds them
+  in_frame_pass_ = true;
+  struct PassEnd {
+    Scheduler& s;
+    ~PassEnd() {
+      s.in_frame_pass_ = false;
+      s.released_.clear();
+    }
+  } pass_end{*this};
   for (auto& w : Snapshot()) {
     auto s = w.lock();
     if (!s || s->done() || s->running_ || !s->resume_point_) continue;
@@ -135,6 +169,7 @@ void Scheduler::ResumeFrame(long frame, double game_time, double real_time) {
         } catch (const std::exception& e) {
           Log::Error("Sequence '" + s->name_ + "' condition failed: " + e.what());
           Finish(s);
+          ResumeReleased();
           continue;
         }
         break;
@@ -144,6 +179,7 @@ void Scheduler::ResumeFrame(long frame, double game_time, double real_time) {
       case Wait::Kind::None: break;
     }
     if (ready) Resume(s);
+    ResumeReleased();
   }
 }
 

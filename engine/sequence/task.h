@@ -7,11 +7,16 @@
 // and returns a handle. The sequence belongs to that component and ends with
 // it (deactivating the object or destroying it stops it).
 //
-// Resumption order within a frame (see Engine::RunFrame): after the fixed
-// steps and the updates, every sequence whose wait is over is resumed once, in
-// the order the sequences were started; sequences waiting for the end of the
-// frame resume after rendering. A sequence that waits for another resumes as
-// soon as that one ends, in the same pass.
+// Resumption order within a frame (see Engine::RunFrame): the frame number
+// moves first, so a wait begun anywhere in frame N (an Update, a Start, a
+// hook) is over in frame N+1 at the earliest. After the fixed steps and the
+// updates, every sequence whose wait is over is resumed once, in the order
+// the sequences were started; sequences waiting for the end of the frame
+// resume after rendering. A sequence that waits for another resumes right
+// after the step in which that one ended, in the same pass; one released
+// outside that pass (an owner deactivated or destroyed, a Stop from an
+// Update) resumes in the next frame's pass. Nothing resumes re-entrantly
+// inside a teardown or inside another sequence's step.
 //
 // Errors: an exception that escapes a task ends the task that threw it; a task
 // awaiting it inline sees the exception rethrown, and so on up to the
@@ -31,6 +36,7 @@
 namespace lantern {
 
 class Component;
+class Object;
 class Sequence;
 
 class Task {
@@ -115,6 +121,7 @@ class Sequence : public std::enable_shared_from_this<Sequence> {
 
  private:
   friend class Scheduler;
+  friend class Component;  // clears the owner when it dies first
   friend struct SequenceAwaiterAccess;
   Task task_;
   Component* owner_;
@@ -165,6 +172,8 @@ class Scheduler {
   // Stops a sequence now (deferred while it is the one running).
   void Stop(const std::shared_ptr<Sequence>& seq);
 
+  // The start of a frame: waits begun from now on belong to this frame.
+  void BeginFrame(long frame) { frame_ = frame; }
   // One pass over the sequences whose wait (other than end of frame) is over.
   void ResumeFrame(long frame, double game_time, double real_time);
   // One pass over the sequences waiting for the end of the frame.
@@ -174,6 +183,8 @@ class Scheduler {
   Sequence* Current() const { return current_; }
   long frame() const { return frame_; }
   size_t Count() const { return all_.size(); }
+  // Whether a sequence now running belongs to a component of `o` or below it.
+  bool RunningIn(const Object* o) const;
   bool in_end_of_frame() const { return in_end_of_frame_; }
   void Forget(Sequence* seq);
 
@@ -181,12 +192,16 @@ class Scheduler {
   void Resume(const std::shared_ptr<Sequence>& seq);
   void Finish(const std::shared_ptr<Sequence>& seq);
   void ReleaseWaitersOf(Sequence* ended);
+  void ResumeReleased();
   std::vector<std::weak_ptr<Sequence>> Snapshot() const;
   std::vector<std::weak_ptr<Sequence>> all_;
   Sequence* current_ = nullptr;
   long frame_ = 0;
-  bool in_end_of_frame_ = false;
+  bool in_end_of_frame_ = false, in_frame_pass_ = false;
   uint64_t next_order_ = 0;
+  // Waiters whose sequence ended during a step of the frame pass; they go on
+  // once that step has returned to the pass.
+  std::vector<std::weak_ptr<Sequence>> released_;
 };
 
 // ---- awaitables ----------------------------------------------------------

@@ -174,5 +174,70 @@ TEST_F(SequenceTest, RealSecondsIgnoreTheTimeScale) {
   Clock::Get().timeScale = 1;
 }
 
+
+// Starts a sequence from its first Update that notes the frames it runs in.
+class UpdateStarter : public Component {
+ public:
+  long started = 0, after_next = 0, after_until = 0;
+  void Update() override {
+    if (started) return;
+    started = Engine::Get().frame();
+    StartSequence([](UpdateStarter* self) -> Task {
+      co_await NextFrame();
+      self->after_next = Engine::Get().frame();
+    }(this));
+    StartSequence([](UpdateStarter* self) -> Task {
+      co_await WaitUntil([] { return true; });
+      self->after_until = Engine::Get().frame();
+    }(this));
+  }
+};
+
+TEST_F(SequenceTest, NextFrameAndConditionsStartedInAnUpdateResumeInALaterFrame) {
+  auto* s = obj->AddComponent<UpdateStarter>();
+  Engine::Get().RunFrames(3);
+  ASSERT_GT(s->started, 0);
+  EXPECT_EQ(s->after_next, s->started + 1);
+  EXPECT_EQ(s->after_until, s->started + 1);
+}
+
+// The order the header documents: updates, then the sequences whose wait is
+// over in the order they were started (one released by another's end goes on
+// right after that one's step), then late and render hooks, then sequences
+// waiting for the end of the frame.
+class Logger : public Component {
+ public:
+  std::vector<std::string>* log = nullptr;
+  void Update() override {
+    if (log) log->push_back("update");
+  }
+};
+
+TEST_F(SequenceTest, ResumptionOrderWithinAFrame) {
+  std::vector<std::string> log;
+  obj->AddComponent<Logger>()->log = &log;
+  auto step = [](std::vector<std::string>& log, std::string name) -> Task {
+    co_await NextFrame();
+    log.push_back(name);
+  };
+  auto end = [](std::vector<std::string>& log) -> Task {
+    co_await NextFrame();
+    co_await EndOfFrame();
+    log.push_back("end of frame");
+  };
+  host->StartSequence(step(log, "a"));
+  auto b = host->StartSequence(step(log, "b"));
+  host->StartSequence([](std::vector<std::string>& log, SequenceHandle b) -> Task {
+    co_await WaitSequence(b);
+    log.push_back("after b");
+  }(log, b));
+  host->StartSequence(end(log));
+  host->StartSequence(step(log, "c"));
+  auto late = Engine::Get().AddHook(Phase::Late, [&] { log.push_back("late"); });
+  auto render = Engine::Get().AddHook(Phase::Render, [&] { log.push_back("render"); });
+  Engine::Get().RunFrame();
+  EXPECT_EQ(log, (std::vector<std::string>{"update", "a", "b", "after b", "c", "late", "render", "end of frame"}));
+}
+
 }  // namespace
 }  // namespace lantern

@@ -108,7 +108,7 @@ std::string DateTime::ToUniversalSortable() const {
   return Format(tm, true);
 }
 
-std::optional<DateTime> DateTime::Parse(std::string_view text) {
+std::optional<DateTime> DateTime::Parse(std::string_view text, bool zoneless_utc) {
   Reader r{text};
   r.SkipSpaces();
   int y, mo, d, h = 0, mi = 0, s = 0;
@@ -145,7 +145,7 @@ std::optional<DateTime> DateTime::Parse(std::string_view text) {
   }
 
   r.SkipSpaces();
-  bool utc = false;
+  bool utc = zoneless_utc;
   int offset_minutes = 0;
   if (r.Eat('Z') || r.Eat('z')) {
     utc = true;

@@ -78,7 +78,9 @@ class DateTime {
   // seconds and fraction), and a date alone (midnight). Without a zone the
   // text is local time; a trailing 'Z' or an offset (+08:00, +0800, -05)
   // makes it universal time. Nothing when the text is not such a date-time.
-  static std::optional<DateTime> Parse(std::string_view text);
+  // `zoneless_utc` reads a text without a zone as universal time instead
+  // (what a peer that keeps universal time sends).
+  static std::optional<DateTime> Parse(std::string_view text, bool zoneless_utc = false);
 
  private:
   TimePoint tp_{};

@@ -45,6 +45,7 @@ LANTERN_REGISTER(InputField) {
   t.Field("textComponent", &InputField::textComponent);
   t.Field("characterLimit", &InputField::characterLimit);
   t.Field("interactable", &InputField::interactable);
+  t.Field("masked", &InputField::masked);
 }
 
 namespace {
@@ -103,8 +104,20 @@ void InputField::SetText(const std::string& t) {
   std::string v = characterLimit > 0 ? Utf8Truncate(t, size_t(characterLimit)) : t;
   if (v == text_) return;
   text_ = std::move(v);
-  if (auto* tc = textComponent.get()) tc->text = text_;
+  if (auto* tc = textComponent.get()) tc->text = shownText();
   onValueChanged.Invoke(text_);
+}
+
+std::string InputField::shownText() const {
+  if (!masked) return text_;
+  std::string dots;
+  for (size_t i = 0, n = Utf8Length(text_); i < n; ++i) dots += "\u25CF";
+  return dots;
+}
+
+void InputField::SetMasked(bool on) {
+  masked = on;
+  if (auto* tc = textComponent.get()) tc->text = shownText();
 }
 
 void InputField::OnPointerClick() {
@@ -112,7 +125,13 @@ void InputField::OnPointerClick() {
 }
 
 void InputField::Update() {
-  if (auto* tc = textComponent.get(); tc && tc->text != text_) tc->text = text_;
+  if (auto* tc = textComponent.get()) {
+    if (!masked) {
+      if (tc->text != text_) tc->text = text_;
+    } else if (std::string shown = shownText(); tc->text != shown) {
+      tc->text = std::move(shown);
+    }
+  }
 }
 
 void InputField::EndEdit() {

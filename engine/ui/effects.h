@@ -22,11 +22,12 @@ class VertexColorEffect : public Component {
 };
 
 // A vertical colour gradient over a text: the top is tinted with `top`, the
-// bottom with `bottom`, blending between.
+// bottom with `bottom`, blending between; a text one pixel high takes the
+// bottom colour. Documents may name the colours `topColor` and `bottomColor`.
 class TextGradient : public VertexColorEffect {
  public:
   Color top = Color::White();
-  Color bottom = Color::White();
+  Color bottom = Color::Black();
   Color ModifyVertex(Color base, float y01) const override;
 };
 

@@ -1,5 +1,6 @@
 // A one-line text input (UTF-8) with a length limit in characters. The
-// shown text goes to the `textComponent` when one is set.
+// shown text goes to the `textComponent` when one is set; a masked field
+// (a password) shows one dot per character instead.
 #pragma once
 
 #include <string>
@@ -17,10 +18,14 @@ class InputField : public Component, public PointerHandler {
   Ref<Text> textComponent;
   int characterLimit = 0;  // 0: no limit
   bool interactable = true;
+  bool masked = false;
   Event<const std::string&> onValueChanged;
   Event<const std::string&> onEndEdit;
 
   const std::string& text() const { return text_; }
+  // What the text component shows: the text, or its dots when masked.
+  std::string shownText() const;
+  void SetMasked(bool on);
   // Sets the text (cut to the limit at a character boundary).
   void SetText(const std::string& t);
   void OnPointerClick() override;

@@ -70,6 +70,14 @@ void SetSizeWithCurrentAnchors(Object* o, Axis axis, float size) {
     o->rect.sizeDelta.y += size - now.y;
 }
 
+void SetCanvasPosition(Object* o, Vec2 p) {
+  if (!o || !std::isfinite(p.x) || !std::isfinite(p.y)) return;
+  Vec2 pivot = CanvasPivot(o);
+  Vec3 s = o->parent() ? o->parent()->LossyScale() : Vec3(1, 1, 1);
+  o->transform.localPosition.x += (p.x - pivot.x) / (s.x != 0 ? s.x : 1);
+  o->transform.localPosition.y += (p.y - pivot.y) / (s.y != 0 ? s.y : 1);
+}
+
 Rect SafeArea() {
   return safeAreaSource ? safeAreaSource() : Rect{0, 0, kCanvasWidth, kCanvasHeight};
 }

@@ -27,6 +27,9 @@ Rect CanvasRect(const Object* o);
 Vec2 CanvasPivot(const Object* o);
 // The object's own width and height (its scale left out).
 Vec2 RectSize(const Object* o);
+// Moves a UI object so that its pivot lies at canvas point `p` (the inverse
+// of CanvasPivot): panels that follow a figure's screen point.
+void SetCanvasPosition(Object* o, Vec2 p);
 enum class Axis { Horizontal, Vertical };
 // Sets the size along one axis to `size`, whatever the anchors stretch.
 void SetSizeWithCurrentAnchors(Object* o, Axis axis, float size);

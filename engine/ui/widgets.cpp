@@ -47,6 +47,8 @@ LANTERN_REGISTER(Outline) {
 LANTERN_REGISTER(TextGradient) {
   t.Field("top", &TextGradient::top);
   t.Field("bottom", &TextGradient::bottom);
+  t.Field("topColor", &TextGradient::top);
+  t.Field("bottomColor", &TextGradient::bottom);
 }
 
 LANTERN_REGISTER(FullScreenBlocker) {

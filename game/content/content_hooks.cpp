@@ -61,11 +61,15 @@ void RecipeUnlockTip(int pre_stage) {
 
 }  // namespace
 
+void InstallSpriteSource() {
+  lantern::SpriteSource = &SpritePixelsByName;
+  lantern::ForgetSprites();
+}
+
 void InstallContentHooks() {
   Localization::SetTable(&SheetTexts);
   Items::FindRow = &SheetItem;
-  lantern::SpriteSource = &SpritePixelsByName;
-  lantern::ForgetSprites();
+  InstallSpriteSource();
   SysMain::ShowRecipeUnlockTip = &RecipeUnlockTip;
 }
 

@@ -7,5 +7,8 @@ namespace Game {
 
 // Called by the launch sequence once the sheets are loaded.
 void InstallContentHooks();
+// Pictures by name from the bundles alone, which need no sheet: installed at
+// start, so the patch screen shows its pictures too.
+void InstallSpriteSource();
 
 }  // namespace Game

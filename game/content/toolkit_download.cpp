@@ -112,6 +112,9 @@ lantern::Task DownloadSaveAssetBundle(std::string name, bool* saved) {
     co_return;
   }
   bool ok = Save(got.body, (fs::path(Define::Paths::doc) / name).string());
+  // A copy loaded before (the patch screen's own pictures) is the old one:
+  // the next lookup loads the new file.
+  if (ok) UnLoadAssetBundle(name);
   if (saved) *saved = ok;
 }
 

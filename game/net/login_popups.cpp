@@ -9,8 +9,9 @@ void ManagerInputName(int titlepkey, bool isgirl, std::function<void(std::string
   if (auto* p = UIPopupMgr::instance) p->PopInputName(titlepkey, isgirl, std::move(cb));
 }
 void ManagerInputTwo(int titlepkey, const std::vector<int>& keys,
-                     std::function<void(std::string, std::string)> cb, const std::string& src) {
-  if (auto* p = UIPopupMgr::instance) p->PopInputTwo(titlepkey, keys, std::move(cb), src);
+                     std::function<void(std::string, std::string)> cb, const std::string& src,
+                     const InputTwoOptions& options) {
+  if (auto* p = UIPopupMgr::instance) p->PopInputTwo(titlepkey, keys, std::move(cb), src, options);
 }
 }  // namespace
 

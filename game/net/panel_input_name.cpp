@@ -5,6 +5,7 @@
 #include "engine/scene/registry.h"
 #include "game/shell/define.h"
 #include "game/shell/sys_main.h"
+#include "game/ui/ui_popup_mgr.h"
 
 LANTERN_REGISTER(PanelInputName) {
   t.Base<UIPopup>();
@@ -35,9 +36,15 @@ void PanelInputName::OnClickRandom() {
 
 void PanelInputName::OnClickOK() {
   if (closing()) return;
-  // The name goes on as typed: the server is the one that checks it.
+  // The name goes on as typed: the server is the one that checks it. Only a
+  // name with nothing in it is refused here, and the box stays open.
+  std::string name = Name ? Name->text() : std::string();
+  if (name.find_first_not_of(" \t\r\n") == std::string::npos) {
+    if (auto* p = UIPopupMgr::instance) p->PopTipByID(9001211);
+    return;
+  }
   auto callback = std::move(input_callback);
   input_callback = nullptr;
-  if (callback) callback(Name ? Name->text() : std::string());
+  if (callback) callback(name);
   OnClickClose();
 }

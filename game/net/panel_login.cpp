@@ -11,11 +11,18 @@ LANTERN_REGISTER(PanelLogin) {
   t.Field("linkID", &PanelLogin::linkID);
 }
 
+void PanelLogin::ShowLinkCode() {
+  if (!linkID) return;
+  shownCode_ = SystemData::Link_Code;
+  linkID->text = shownCode_ == -1 ? "" : std::to_string(shownCode_);
+}
+
+void PanelLogin::Update() {
+  if (shownCode_ != SystemData::Link_Code) ShowLinkCode();
+}
+
 void PanelLogin::OnEnable() {
-  if (linkID) {
-    int code = SystemData::Link_Code;
-    linkID->text = code == -1 ? "" : std::to_string(code);
-  }
+  ShowLinkCode();
   StartSequence(IE_ShowBg(), "PanelLogin bg");
   if (imgStart) seq = StartSequence(GraphicFade::Pulse(imgStart.get(), 1, 1.2f), "PanelLogin blink");
 }

@@ -13,9 +13,14 @@ class PanelLogin : public lantern::Component {
   lantern::SequenceHandle seq;  // the blink of imgStart
 
   void OnEnable() override;
+  // Keeps the link code shown in step with the stored one (a transfer or a
+  // first login gives one while the screen is up).
+  void Update() override;
   void OnDisable() override;
   void OnDestroy() override;
 
  private:
   lantern::Task IE_ShowBg();
+  void ShowLinkCode();
+  int shownCode_ = -2;  // the link code linkID shows (-1: none)
 };

@@ -34,12 +34,8 @@ void Tip(const std::string& text, std::function<void()> cb = {}) {
 }
 }  // namespace
 
-void PanelSetting::ShowChoice(lantern::Object* selector, bool muted) {
-  // The selected option is the one that cannot be tapped again.
-  if (!selector) return;
-  for (int i = 0; i < 2 && i < int(selector->childCount()); ++i) {
-    if (auto* b = selector->GetChild(i)->GetComponent<lantern::Button>()) b->interactable = (i == 1) != muted;
-  }
+void PanelSetting::ShowChoice(CtrlSingleChoice* selector, bool muted) {
+  if (selector) selector->OnClickSelectById(muted ? 1 : 0);
 }
 
 void PanelSetting::OnEnable() {
@@ -67,7 +63,14 @@ void PanelSetting::OnClickSetPassword() {
       [ref = lantern::Ref<PanelSetting>(this)](std::string pw, std::string again) {
         if (auto* p = ref.get()) p->SendSetPassword(pw, again);
       },
-      code == -1 ? "" : std::to_string(code));
+      code == -1 ? "" : std::to_string(code),
+      // A repeat that differs keeps what was typed, so only the repeat needs
+      // typing again.
+      InputTwoOptions{.masked_1 = true, .masked_2 = true, .check = [](const std::string& pw, const std::string& again) {
+                        if (pw == again) return true;
+                        Tip(SysMain::GetStringBypKey(9001262));
+                        return false;
+                      }});
 }
 
 void PanelSetting::SendSetPassword(const std::string& password, const std::string& again) {
@@ -88,7 +91,9 @@ void PanelSetting::ReceiveSetPassword(const std::string& body) {
   lantern::Log::Info("Receive SetPassword");
   PacketDefine::BaseMsg m = PacketDefine::ParseBaseMsg(body);
   if (m.ok()) {
-    Tip(SysMain::GetStringBypKey(9001263));
+    // The link code is what the other device needs with the password.
+    int code = SystemData::Link_Code;
+    Tip(Localization::Format(SysMain::GetStringBypKey(9001263), {code == -1 ? std::string() : std::to_string(code)}));
     SystemData::SavePassword(Password);
   } else {
     Tip(Localization::Format(SysMain::GetStringBypKey(9001264), {m.error_code}));

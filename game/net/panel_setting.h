@@ -6,12 +6,12 @@
 #include <string>
 
 #include "engine/scene/object.h"
+#include "game/ui/single_choice.h"
 
 class PanelSetting : public lantern::Component {
  public:
-  // The two-option selectors (option 1: on, option 2: muted), each an object
-  // whose first two children are the options.
-  lantern::Ref<lantern::Object> singleChoiceMusic, singleChoiceSound;
+  // The two-option radio groups (option 1: on, option 2: muted).
+  lantern::Ref<CtrlSingleChoice> singleChoiceMusic, singleChoiceSound;
   std::string Password;  // waiting for the server's answer
 
   void OnEnable() override;
@@ -32,5 +32,5 @@ class PanelSetting : public lantern::Component {
   void OnClickIntro();
 
  private:
-  static void ShowChoice(lantern::Object* selector, bool muted);
+  static void ShowChoice(CtrlSingleChoice* selector, bool muted);
 };

@@ -6,6 +6,7 @@
 #include "engine/scene/registry.h"
 #include "game/net/login_popups.h"
 #include "game/shell/define.h"
+#include "game/shell/localization.h"
 #include "game/shell/sys_main.h"
 #include "game/shell/system_data.h"
 #include "game/ui/ui_popup_mgr.h"
@@ -68,20 +69,34 @@ void SysLogin::ReceiveLogin(const std::string& body) {
     Hold(false);
     return;
   }
+  const bool had_code = SystemData::Link_Code != -1;
   if (SystemData::Link_Code != -1 || reply.link_code != -1) SystemData::SaveLinkCode(reply.link_code);
   if (reply.available != 0) {
     if (auto* m = SysMain::instance) m->ReadyLogin(reply);
   } else {
+    // A device that held a link code had an account that the server no
+    // longer keeps here (moved to another device, or deleted): say so first.
     SystemData::ClearPlayerPrefs();
-    if (LoginPopups::PopInputName) {
-      LoginPopups::PopInputName(9001210, true, [ref = lantern::Ref<SysLogin>(this)](std::string name) {
-        if (SysLogin* s = ref.get()) s->SendCreateNew(name);
-      });
+    auto ask = [ref = lantern::Ref<SysLogin>(this)] {
+      if (SysLogin* s = ref.get()) s->AskForName();
+    };
+    if (had_code && UIPopupMgr::instance) {
+      UIPopupMgr::instance->PopTipByID(9000134, ask);
     } else {
-      Log::Warning("No name input to create the profile with");
+      ask();
     }
   }
   Hold(false);
+}
+
+void SysLogin::AskForName() {
+  if (!LoginPopups::PopInputName) {
+    Log::Warning("No name input to create the profile with");
+    return;
+  }
+  LoginPopups::PopInputName(9001210, true, [ref = lantern::Ref<SysLogin>(this)](std::string name) {
+    if (SysLogin* s = ref.get()) s->SendCreateNew(name);
+  });
 }
 
 void SysLogin::SendCreateNew(const std::string& name) {
@@ -89,9 +104,20 @@ void SysLogin::SendCreateNew(const std::string& name) {
   Send(Packet::CreateNew(name, Handler(this, &SysLogin::ReceiveCreateNew, true)));
 }
 
-void SysLogin::ReceiveCreateNew(const std::string&) {
+void SysLogin::ReceiveCreateNew(const std::string& body) {
   Log::Info("Receive CreateNew");
   Hold(false);
+  PacketDefine::BaseMsg m = PacketDefine::ParseBaseMsg(body);
+  if (!m.ok() && UIPopupMgr::instance) {
+    // The refusal is shown; the next login asks for a name again once the
+    // player has read it.
+    std::string why = m.error_msg.empty() ? m.error_code : m.error_msg;
+    UIPopupMgr::instance->PopTip(Localization::Format(SysMain::GetStringBypKey(9001212), {why}),
+                                 [ref = lantern::Ref<SysLogin>(this)] {
+                                   if (SysLogin* s = ref.get()) s->SendLogin();
+                                 });
+    return;
+  }
   SendLogin();
 }
 
@@ -102,7 +128,7 @@ void SysLogin::OpenGetBackAccount() {
       [ref = lantern::Ref<SysLogin>(this)](std::string linkcode, std::string password) {
         if (SysLogin* s = ref.get()) s->SendGetBackAccount(linkcode, password);
       },
-      "");
+      "", InputTwoOptions{.masked_2 = true});
 }
 
 void SysLogin::SendGetBackAccount(const std::string& linkcode, const std::string& password) {

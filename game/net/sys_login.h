@@ -22,6 +22,8 @@ class SysLogin : public lantern::Component {
   void ReceiveLogin(const std::string& body);
   void SendCreateNew(const std::string& name);
   void ReceiveCreateNew(const std::string& body);
+  // Opens the name input of a new profile.
+  void AskForName();
   void OpenGetBackAccount();
   void SendGetBackAccount(const std::string& linkcode, const std::string& password);
   void ReceiveGetBackAccount(const std::string& body);

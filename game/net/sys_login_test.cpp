@@ -12,9 +12,11 @@
 #include "game/audio/sys_music.h"
 #include "game/net/login_popups.h"
 #include "game/net/panel_input_name.h"
+#include "game/net/panel_login.h"
 #include "game/net/panel_setting.h"
 #include "game/net/post_http.h"
 #include "game/shell/local_store.h"
+#include "game/shell/localization.h"
 #include "game/shell/sys_main.h"
 #include "game/shell/system_data.h"
 #include "game/ui/ui_popup_mgr.h"
@@ -66,17 +68,25 @@ class LoginTest : public ::testing::Test {
       nameAnswer = std::move(cb);
     };
     LoginPopups::PopInputTwo = [this](int title, const std::vector<int>& keys,
-                                      std::function<void(std::string, std::string)> cb,
-                                      const std::string& src) {
+                                      std::function<void(std::string, std::string)> cb, const std::string& src,
+                                      const InputTwoOptions& options) {
       twoTitle = title;
       twoKeys = keys;
       twoSrc = src;
       twoAnswer = std::move(cb);
+      twoOptions = options;
     };
+    // Texts with a placeholder where the real ones have one.
+    Localization::SetTable([](int pkey) -> std::optional<Localization::Texts> {
+      std::string t = "text " + std::to_string(pkey);
+      if (pkey == 9001263 || pkey == 9001264 || pkey == 9001212) t += " {0}";
+      return Localization::Texts{t, t, t};
+    });
   }
   void TearDown() override {
     Game::PostHttpImpl = nullptr;
     LoginPopups::ResetPopups();
+    Localization::SetTable(nullptr);
     Engine::Get().ResetForTest();
   }
   std::vector<std::string> Gateways() const {
@@ -98,6 +108,7 @@ class LoginTest : public ::testing::Test {
   std::vector<int> twoKeys;
   std::string twoSrc;
   std::function<void(std::string, std::string)> twoAnswer;
+  InputTwoOptions twoOptions;
 };
 
 TEST_F(LoginTest, NewDeviceClearsOldKeysAsksForANameAndEntersTheFirstStage) {
@@ -109,6 +120,12 @@ TEST_F(LoginTest, NewDeviceClearsOldKeysAsksForANameAndEntersTheFirstStage) {
   sys->SendLogin();
   EXPECT_EQ(popups->LoadingPage, 1);
   Settle();
+  // The device had an account: it is told why a name is asked for, and
+  // asked once the tip closes.
+  EXPECT_EQ(popups->lastTip, SysMain::GetStringBypKey(9000134));
+  EXPECT_FALSE(nameAnswer);
+  ASSERT_TRUE(popups->lastTipCallback);
+  popups->lastTipCallback();
   ASSERT_TRUE(nameAnswer);
   EXPECT_EQ(nameTitle, 9001210);
   EXPECT_TRUE(nameIsGirl);
@@ -127,6 +144,39 @@ TEST_F(LoginTest, NewDeviceClearsOldKeysAsksForANameAndEntersTheFirstStage) {
                                                   "getstagestatus", "pass_stage"}));
   EXPECT_TRUE(World::Get().IsLoaded("Story"));
   EXPECT_EQ(SystemData::SceneName, "Story");
+}
+
+TEST_F(LoginTest, FirstDeviceIsAskedForANameAtOnceAndARefusedNameIsShownBeforeAskingAgain) {
+  replies["login"] = {kNoProfile, kNoProfile};
+  replies["createprofile"] = {R"({"error_code":"400","error_msg":"playername must be 1 to 16 characters"})"};
+  sys->SendLogin();
+  Settle();
+  EXPECT_TRUE(popups->lastTip.empty());
+  ASSERT_TRUE(nameAnswer);
+  auto answer = std::move(nameAnswer);
+  nameAnswer = nullptr;
+  answer("a name far longer than sixteen");
+  Settle();
+  EXPECT_EQ(popups->lastTip, "text 9001212 playername must be 1 to 16 characters");
+  EXPECT_EQ(Gateways(), (std::vector<std::string>{"login", "createprofile"}));
+  ASSERT_TRUE(popups->lastTipCallback);
+  popups->lastTipCallback();
+  Settle();
+  EXPECT_EQ(Gateways(), (std::vector<std::string>{"login", "createprofile", "login"}));
+  EXPECT_TRUE(nameAnswer);
+  EXPECT_EQ(popups->LoadingPage, 0);
+}
+
+TEST_F(LoginTest, LoginScreenShowsALinkCodeAsSoonAsOneIsStored) {
+  lantern::Object* panel = World::Get().FindScene("Login")->CreateRoot("PanelLogin");
+  auto* text = panel->CreateChild("linkID")->AddComponent<lantern::Text>();
+  auto* login = panel->AddComponent<PanelLogin>();
+  login->linkID = text;
+  Settle();
+  EXPECT_EQ(text->text, "");
+  SystemData::SaveLinkCode(48213377);  // what a transfer does
+  Settle();
+  EXPECT_EQ(text->text, "48213377");
 }
 
 TEST_F(LoginTest, LinkCodeIsStoredOnlyWhenThereIsOne) {
@@ -192,6 +242,8 @@ TEST_F(LoginTest, TransferStoresTheEnteredCodeOnlyWhenTheServerAgrees) {
     ASSERT_TRUE(twoAnswer);
     EXPECT_EQ(twoTitle, 9001270);
     EXPECT_EQ(twoKeys, (std::vector<int>{0, 9001240, 9001250}));
+    EXPECT_FALSE(twoOptions.masked_1) << "the link code is shown";
+    EXPECT_TRUE(twoOptions.masked_2) << "the password is masked";
     twoAnswer(c.code, "secret");
     Settle();
     ASSERT_EQ(sent.size(), 1u);
@@ -224,7 +276,15 @@ TEST_F(LoginTest, SettingPasswordChecksTheRepeatAndStoresOnlyOnSuccess) {
   ASSERT_TRUE(twoAnswer);
   EXPECT_EQ(twoKeys, (std::vector<int>{9001240, 9001250, 9001260}));
   EXPECT_EQ(twoSrc, "31");
+  EXPECT_TRUE(twoOptions.masked_1 && twoOptions.masked_2);
+  // A repeat that differs is refused before the popup passes it on, so the
+  // popup stays open with what was typed.
+  ASSERT_TRUE(twoOptions.check);
+  EXPECT_FALSE(twoOptions.check("abc", "abd"));
+  EXPECT_EQ(popups->lastTip, SysMain::GetStringBypKey(9001262));
+  EXPECT_TRUE(twoOptions.check("abc", "abc"));
 
+  popups->lastTip.clear();
   twoAnswer("abc", "abd");
   Settle();
   EXPECT_TRUE(sent.empty());
@@ -235,11 +295,11 @@ TEST_F(LoginTest, SettingPasswordChecksTheRepeatAndStoresOnlyOnSuccess) {
   Settle();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].Field("password"), "abc");
-  EXPECT_NE(popups->lastTip.find("9001264"), std::string::npos);
+  EXPECT_EQ(popups->lastTip, "text 9001264 400");
   EXPECT_EQ(LocalStore::GetSecret("Password"), "");
   setting->SendSetPassword("abc", "abc");
   Settle();
-  EXPECT_EQ(popups->lastTip, SysMain::GetStringBypKey(9001263));
+  EXPECT_EQ(popups->lastTip, "text 9001263 31");
   EXPECT_EQ(LocalStore::GetSecret("Password"), "abc");
   EXPECT_FALSE(LocalStore::HasKey("Password"));  // never among the plain values
 }
@@ -271,12 +331,17 @@ TEST_F(LoginTest, SelectorsShowAndSwitchTheAudioMutes) {
   auto* setting = panel->AddComponent<PanelSetting>();
   auto selector = [&](const char* name) {
     lantern::Object* o = panel->CreateChild(name);
-    for (const char* opt : {"On", "Off"}) o->CreateChild(opt)->AddComponent<lantern::Button>();
-    return o;
+    auto* group = o->AddComponent<CtrlSingleChoice>();
+    for (const char* opt : {"On", "Off"}) {
+      lantern::Object* b = o->CreateChild(opt);
+      auto* choice = b->AddComponent<BtnSingleChoice>();
+      choice->MyButton = b->AddComponent<ButtonEx>();
+      group->SingleChoices.emplace_back(choice);
+    }
+    return group;
   };
-  auto usable = [](lantern::Object* sel) {
-    return std::pair{sel->GetChild(0)->GetComponent<lantern::Button>()->interactable,
-                     sel->GetChild(1)->GetComponent<lantern::Button>()->interactable};
+  auto usable = [](CtrlSingleChoice* sel) {
+    return std::pair{sel->SingleChoices[0]->MyButton->interactable, sel->SingleChoices[1]->MyButton->interactable};
   };
   setting->singleChoiceMusic = selector("Music");
   setting->singleChoiceSound = selector("Sound");
@@ -316,6 +381,15 @@ TEST(PanelInputNameTest, RandomNamesStayBelowTheRangeEndAndOkPassesTheText) {
   EXPECT_EQ(seen, (std::set<int>{10, 11, 12}));
   panel->OnClickRandom();
   EXPECT_EQ(field->text().rfind("Not found 1", 0), 0u);
+  // Nothing, or only spaces, is refused with a word and the box stays.
+  auto* popups = World::Get().base()->CreateRoot("UIPopupMgr")->AddComponent<UIPopupMgr>();
+  for (const char* empty : {"", "   "}) {
+    field->SetText(empty);
+    panel->OnClickOK();
+    EXPECT_EQ(answers, 0) << '"' << empty << '"';
+    EXPECT_EQ(popups->lastTip, SysMain::GetStringBypKey(9001211));
+    EXPECT_FALSE(panel->closing());
+  }
   field->SetText("  Ann ");
   panel->OnClickOK();
   EXPECT_EQ(got, "  Ann ");

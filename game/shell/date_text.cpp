@@ -14,6 +14,12 @@ std::optional<lantern::WallTime> ParseDateTime(std::string_view text) {
   return t->time_point();
 }
 
+std::optional<lantern::WallTime> ParseReplyDateTime(std::string_view text) {
+  auto t = lantern::DateTime::Parse(text, true);
+  if (!t) return std::nullopt;
+  return t->time_point();
+}
+
 lantern::WallTime SecondsFromNow(double seconds) {
   constexpr double kLimit = 100.0 * 365 * 24 * 3600;
   if (!(seconds == seconds)) seconds = 0;

@@ -21,6 +21,7 @@
 #include "engine/render/world_pointer.h"
 #include "engine/scene/world.h"
 #include "engine/time/clock.h"
+#include "game/content/content_hooks.h"
 #include "game/content/game.h"
 #include "game/content/http_get.h"
 #include "game/net/game_http.h"
@@ -166,6 +167,7 @@ bool BootGame(const LaunchOptions& opt, std::string& error) {
   Game::launchSeed = opt.seed;
   Game::InstallHttpTransport();
   Game::InstallHttpGet();
+  Game::InstallSpriteSource();
 
   std::string scenes = (fs::path(opt.contentDir) / "Scenes").string();
   lantern::World::Get().SetSceneSource(

@@ -10,11 +10,12 @@
 
 namespace {
 
-// A profile date-time; an empty or unreadable text leaves `out` as it was.
+// A profile date-time (universal time, as every reply's); an empty or
+// unreadable text leaves `out` as it was.
 template <class T>
 void ParseInto(const std::string& text, const char* key, T& out) {
   if (text.empty()) return;
-  if (auto t = ParseDateTime(text)) {
+  if (auto t = ParseReplyDateTime(text)) {
     out = *t;
   } else {
     lantern::Log::Warning(std::string("Profile ") + key + " is not a date-time: \"" + text + "\"");

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
+
 #include "engine/log/log.h"
 #include "game/shell/date_text.h"
+#include "game/shell/localization.h"
 #include "game/shell/testing/shell_fixture.h"
 
 namespace {
@@ -167,6 +173,42 @@ TEST_F(Player, LoginProfileFillsFieldsDatesAndCurrenciesInOrder) {
   EXPECT_EQ(p.GetItemNums(Define::AssignItem::ETicket), 2);
   EXPECT_EQ(raised["Coin"], 1);
   EXPECT_EQ(raised["Item"], 1);  // the e-ticket
+}
+
+// Taipei's zone (eight hours ahead of universal time, no summer time) for
+// one test, written so that it needs no zone database.
+class TaipeiZone {
+ public:
+  TaipeiZone() {
+    if (const char* tz = std::getenv("TZ")) old_ = tz;
+    setenv("TZ", "CST-8", 1);
+    tzset();
+  }
+  ~TaipeiZone() {
+    if (old_) setenv("TZ", old_->c_str(), 1);
+    else unsetenv("TZ");
+    tzset();
+  }
+
+ private:
+  std::optional<std::string> old_;
+};
+
+TEST_F(Player, ReplyDateTimesAreUniversalTimeAndShowInLocalTime) {
+  TaipeiZone zone;
+  PacketDefine::PacketPlayer pr;
+  pr.energy_time = "2026-12-29 16:30:00";
+  pr.suicide_time = "2026-12-29 20:00:00";
+  pr.created_at = "2026-12-29T20:00:00Z";
+  PlayerData p;
+  p.UpdatePlayerDataByLogin(pr);
+  ASSERT_TRUE(p.SuicideTime.has_value());
+  // Without a zone mark the server's texts are universal time, as with one.
+  EXPECT_EQ(*p.SuicideTime, p.Created_At);
+  EXPECT_EQ(std::chrono::system_clock::to_time_t(*p.SuicideTime), 1798574400);
+  // Shown in the player's zone: the next morning in Taipei.
+  EXPECT_EQ(FormatDateTime(*p.SuicideTime), "2026-12-30 04:00:00");
+  EXPECT_EQ(FormatDateTime(p.EnergyTime), "2026-12-30 00:30:00");
 }
 
 TEST_F(Player, TrashPacksStagesAndTheMansPicture) {

@@ -383,6 +383,7 @@ TEST_F(StoryWalkTest, ContentThatLeadsNowhereEndsTheStory) {
     content->AddChapter("ch_" + std::to_string(stageId), stageId, 1, c.rows);
     Play(stageId, [this, &c] { return story->isEnd || (c.choose >= 0 && WaitingForChoice()); });
     if (c.choose >= 0) {
+      Engine::Get().RunFrame();  // the step showing the choice ends a frame later; a tap before it is ignored
       stage.callback->Invoke(c.choose);
       RunUntil([this] { return story->isEnd; });
     }

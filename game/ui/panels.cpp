@@ -129,7 +129,8 @@ void PanelInputOne::OnClickOK() {
 // ---- PanelInputTwo
 
 void PanelInputTwo::Pop(int titlepkey, const std::vector<int>& keys,
-                        std::function<void(std::string, std::string)> callback, const std::string& srcvalue) {
+                        std::function<void(std::string, std::string)> callback, const std::string& srcvalue,
+                        const InputTwoOptions& options) {
   SetText(Title, Key(titlepkey));
   int first = keys.size() > 0 ? keys[0] : 0;
   if (first != 0) {
@@ -139,13 +140,18 @@ void PanelInputTwo::Pop(int titlepkey, const std::vector<int>& keys,
   }
   if (keys.size() > 1) SetText(ValueTitle_1, Key(keys[1]));
   if (keys.size() > 2) SetText(ValueTitle_2, Key(keys[2]));
+  if (Value_1) Value_1->SetMasked(options.masked_1);
+  if (Value_2) Value_2->SetMasked(options.masked_2);
   input_callback = std::move(callback);
+  input_check = options.check;
 }
 
 void PanelInputTwo::OnClickOK() {
   if (closing()) return;
-  if (input_callback)
-    input_callback(Value_1 ? Value_1->text() : std::string(), Value_2 ? Value_2->text() : std::string());
+  std::string one = Value_1 ? Value_1->text() : std::string();
+  std::string two = Value_2 ? Value_2->text() : std::string();
+  if (input_check && !input_check(one, two)) return;
+  if (input_callback) input_callback(std::move(one), std::move(two));
   OnClickClose();
 }
 

@@ -11,6 +11,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "game/ui/check_box_info.h"
+#include "game/ui/popup_contracts.h"
 #include "game/ui/ui_popup.h"
 
 class PanelTip : public UIPopup {
@@ -54,11 +55,13 @@ class PanelInputTwo : public UIPopup {
   lantern::Ref<lantern::Object> objSrc;
   lantern::Ref<lantern::InputField> Value_1, Value_2;
   std::function<void(std::string, std::string)> input_callback;
+  std::function<bool(const std::string&, const std::string&)> input_check;  // none: every entry goes
 
   // `valuetitlepkey`: the given value's title key (0: the row keeps the
   // template's state), then the two inputs' title keys.
   void Pop(int titlepkey, const std::vector<int>& valuetitlepkey,
-           std::function<void(std::string, std::string)> callback, const std::string& srcvalue);
+           std::function<void(std::string, std::string)> callback, const std::string& srcvalue,
+           const InputTwoOptions& options = {});
   void OnClickOK();
 };
 

@@ -15,6 +15,14 @@ class IInputNamePopup {
   virtual void Pop(int titlepkey, bool isgirl, std::function<void(std::string)> callback) = 0;
 };
 
+// How a two-field input treats its entries: which are masked (passwords),
+// and a check that may refuse them before they are passed on (false keeps
+// the popup open, with what was typed, so the player can correct it).
+struct InputTwoOptions {
+  bool masked_1 = false, masked_2 = false;
+  std::function<bool(const std::string&, const std::string&)> check;
+};
+
 // One entry of a list of item totals as the server sends it.
 struct ItemTotal {
   int item_id = 0;

@@ -105,9 +105,9 @@ void UIPopupMgr::PopInputOne(int titlepkey, std::function<void(std::string)> cal
 
 void UIPopupMgr::PopInputTwo(int title, const std::vector<int>& titlepkey,
                              std::function<void(std::string, std::string)> callback,
-                             const std::string& srcvalue) {
+                             const std::string& srcvalue, const InputTwoOptions& options) {
   if (auto* p = FindOrWarn<PanelInputTwo>(CreateUIObjAtMe("Panel_InputTwo"), "PanelInputTwo"))
-    p->Pop(title, titlepkey, std::move(callback), srcvalue);
+    p->Pop(title, titlepkey, std::move(callback), srcvalue, options);
 }
 
 void UIPopupMgr::PopItem(const std::vector<int>& ids, const std::vector<int>& counts) {

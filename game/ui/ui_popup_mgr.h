@@ -49,7 +49,8 @@ class UIPopupMgr : public lantern::Component {
   void PopInputName(int titlepkey, bool isgirl, std::function<void(std::string)> callback);
   void PopInputOne(int titlepkey, std::function<void(std::string)> callback);
   void PopInputTwo(int title, const std::vector<int>& titlepkey,
-                   std::function<void(std::string, std::string)> callback, const std::string& srcvalue);
+                   std::function<void(std::string, std::string)> callback, const std::string& srcvalue,
+                   const InputTwoOptions& options = {});
   void PopItem(const std::vector<int>& ids, const std::vector<int>& counts);
   void PopTotalItem(const std::vector<ItemTotal>& totalitem);
   void PopGift(const lantern::json::Value& data);

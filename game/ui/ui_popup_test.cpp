@@ -206,6 +206,35 @@ TEST_F(UITest, InputPopupsPassTheirTextsUnchanged) {
   EXPECT_EQ(p2->textSrcValue->text, "LINK-1");
 }
 
+TEST_F(UITest, TwoFieldInputMasksPasswordsAndStaysOpenWhenItsCheckRefuses) {
+  std::vector<std::string> got;
+  int checks = 0;
+  InputTwoOptions options;
+  options.masked_2 = true;
+  options.check = [&](const std::string& a, const std::string& b) {
+    ++checks;
+    return a == b;
+  };
+  mgr->PopInputTwo(42, {0, 43, 44}, [&](std::string a, std::string b) { got = {a, b}; }, "", options);
+  auto* p = Popup("Panel_InputTwo")->GetComponent<PanelInputTwo>();
+  ASSERT_TRUE(p->Value_1->textComponent && p->Value_2->textComponent);
+  p->Value_1->SetText("lamp");
+  p->Value_2->SetText("lamb");
+  Run(0.1);
+  EXPECT_EQ(p->Value_1->textComponent->text, "lamp");
+  EXPECT_EQ(p->Value_2->textComponent->text, "\u25CF\u25CF\u25CF\u25CF") << "one dot a character";
+  EXPECT_EQ(p->Value_2->text(), "lamb");
+  p->OnClickOK();
+  Run(0.3);
+  EXPECT_EQ(checks, 1);
+  EXPECT_TRUE(got.empty());
+  ASSERT_EQ(Popup("Panel_InputTwo"), p->gameObject()) << "refused: the popup stays with what was typed";
+  EXPECT_EQ(p->Value_1->text(), "lamp");
+  p->Value_2->SetText("lamp");
+  p->OnClickOK();
+  EXPECT_EQ(got, (std::vector<std::string>{"lamp", "lamp"}));
+}
+
 TEST_F(UITest, RefreshItemUIRaisesExactlyOneEventPerId) {
   std::map<std::string, int> raised;
   struct Ev {

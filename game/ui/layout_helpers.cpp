@@ -1,0 +1,56 @@
+#include "game/ui/layout_helpers.h"
+
+#include "engine/scene/registry.h"
+#include "engine/ui/layout.h"
+
+LANTERN_REGISTER(SafeArea) {
+  t.Field("isFixHight", &SafeArea::isFixHight);
+  t.Field("isFixWidth", &SafeArea::isFixWidth);
+}
+
+LANTERN_REGISTER(LinkParentSizeFitter) {
+  t.Base<lantern::ContentSizeFitter>();
+}
+
+namespace {
+bool Near(lantern::Vec2 a, lantern::Vec2 b) {
+  float dx = a.x - b.x, dy = a.y - b.y;
+  return dx * dx + dy * dy < 1e-10f;
+}
+}  // namespace
+
+void SafeArea::Start() {
+  if (isFixHight) FixHight();
+  if (isFixWidth) FixWidth();
+}
+
+void SafeArea::FixHight() {
+  lantern::Rect safe = lantern::SafeArea();
+  if (safe.h >= lantern::kCanvasHeight) return;
+  float d = (lantern::kCanvasHeight - safe.h) * 0.5f;
+  lantern::Object* o = gameObject();
+  if (Near(o->rect.anchorMax, {1, 1})) o->transform.localPosition.y -= d;
+  else if (Near(o->rect.anchorMax, {0, 0})) o->transform.localPosition.y += d;
+}
+
+void SafeArea::FixWidth() {
+  lantern::Rect safe = lantern::SafeArea();
+  if (safe.w >= lantern::kCanvasWidth) return;
+  float d = (lantern::kCanvasWidth - safe.w) * 0.5f;
+  lantern::Object* o = gameObject();
+  if (Near(o->rect.anchorMin, {0, 0})) o->transform.localPosition.x += d;
+  else if (Near(o->rect.anchorMin, {1, 1})) o->transform.localPosition.x -= d;
+}
+
+void LinkParentSizeFitter::FitParent() {
+  Fit();
+  lantern::Object* parent = gameObject()->parent();
+  if (!parent || !parent->rect.enabled) return;
+  lantern::Vec2 own = lantern::RectSize(gameObject());
+  lantern::Vec2 now = lantern::RectSize(parent);
+  // Minimum and preferred size are one measure here (the content's size).
+  if (horizontalFit != FitMode::Unconstrained && std::abs(now.x - own.x) > 0.01f)
+    lantern::SetSizeWithCurrentAnchors(parent, lantern::Axis::Horizontal, own.x);
+  if (verticalFit != FitMode::Unconstrained && std::abs(now.y - own.y) > 0.01f)
+    lantern::SetSizeWithCurrentAnchors(parent, lantern::Axis::Vertical, own.y);
+}

@@ -1,0 +1,23 @@
+// Layout helpers: `SafeArea` keeps a panel clear of notches by moving it
+// in by half the unsafe margin (insets are taken as equal on both sides);
+// `LinkParentSizeFitter` fits its object to its content and gives the parent
+// the same size along each fitted axis.
+#pragma once
+
+#include "engine/ui/layout_group.h"
+
+class SafeArea : public lantern::Component {
+ public:
+  bool isFixHight = false, isFixWidth = false;
+  void Start() override;
+  void FixHight();
+  void FixWidth();
+};
+
+class LinkParentSizeFitter : public lantern::ContentSizeFitter {
+ public:
+  void Update() override { FitParent(); }
+  // Fits this object, then its parent; a parent already of that size is
+  // left untouched, so two fitters never chase each other.
+  void FitParent();
+};
