@@ -81,7 +81,21 @@ bool Statement::IsNull(int column) const {
   return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
 }
 
+namespace {
+// SQLite counts every allocation under one global lock unless told not to,
+// which serialises connections that would otherwise run side by side. This
+// must happen before SQLite initialises; later it is refused, harmlessly.
+void ConfigureOnce() {
+  static const bool configured = [] {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    return true;
+  }();
+  (void)configured;
+}
+}  // namespace
+
 Database::Database(const std::string& path, const DatabaseOptions& options) {
+  ConfigureOnce();
   int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                            options.vfs.empty() ? nullptr : options.vfs.c_str());
   if (rc != SQLITE_OK) {
@@ -151,14 +165,15 @@ int Database::Changes() const {
   return sqlite3_changes(db_);
 }
 
+// Transaction statements go through the statement cache like any other.
 Transaction::Transaction(Database& db, Mode mode) : db_(db) {
-  db_.Exec(mode == Mode::Immediate ? "BEGIN IMMEDIATE" : "BEGIN DEFERRED");
+  db_.Prepare(mode == Mode::Immediate ? "BEGIN IMMEDIATE" : "BEGIN DEFERRED").Run();
 }
 
 Transaction::~Transaction() {
   if (!done_) {
     try {
-      db_.Exec("ROLLBACK");
+      db_.Prepare("ROLLBACK").Run();
     } catch (...) {
       // The connection already rolled back (a failed COMMIT does that).
     }
@@ -166,7 +181,7 @@ Transaction::~Transaction() {
 }
 
 void Transaction::Commit() {
-  db_.Exec("COMMIT");
+  db_.Prepare("COMMIT").Run();
   done_ = true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 
@@ -214,11 +215,20 @@ RuleReply GameServer::Dispatch(const ParsedForm& form, std::string_view ctrl, st
       int64_t now = client_now ? *client_now : options_.now();
       std::optional<Player> player = FindPlayerByUdid(db, udid);
       bool changed = false;
-      if (player) {
-        if (player->clock_at > now) now = player->clock_at;
-        // The test clock is the only time source a request may bring, so it
-        // is kept at once; the system clock needs no record of its own.
-        if (client_now && player->clock_at != now) changed = true;
+      if (player && client_now) {
+        // A client clock behind the player's own (a new run of a script)
+        // is carried forward by the difference from then on. It is kept at
+        // once: it is the only time source a request may bring.
+        now += player->clock_skew;
+        if (now < player->clock_at) {
+          player->clock_skew += player->clock_at - now;
+          now = player->clock_at;
+          changed = true;
+        }
+        changed = now != player->clock_at || changed;
+        player->clock_at = now;
+      } else if (player) {
+        now = std::max(now, player->clock_at);
         player->clock_at = now;
       }
       RuleContext ctx{form, ctrl, udid, db, sheets_, settings_, now, random_, std::move(player), changed};

@@ -38,7 +38,7 @@ constexpr time_t kWriteTimeoutSeconds = 5;
 // A kept-alive connection is released after this long idle, or after this
 // many requests.
 constexpr time_t kKeepAliveSeconds = 1;
-constexpr size_t kKeepAliveRequests = 100;
+constexpr size_t kKeepAliveRequests = 1000;
 
 }  // namespace
 

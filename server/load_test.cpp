@@ -24,6 +24,7 @@ TEST(LoadTest, TwoHundredPlayersAtOnceEachGetTheirOwnAnswers) {
     const std::string udid = "load-" + std::to_string(n), name = "P" + std::to_string(n);
     httplib::Client cli("127.0.0.1", server.port());
     cli.set_keep_alive(true);
+    cli.set_tcp_nodelay(true);
     cli.set_connection_timeout(10);
     cli.set_read_timeout(30);
     auto post = [&](const char* gateway, const char* ctrl, FormFields own = {}) -> json::Value {

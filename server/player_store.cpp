@@ -59,6 +59,7 @@ constexpr std::array kIntColumns{
     IntCol{"created_at", &Player::created_at},
     IntCol{"updated_at", &Player::updated_at},
     IntCol{"clock_at", &Player::clock_at},
+    IntCol{"clock_skew", &Player::clock_skew},
     IntCol{"man_decay_at", &Player::man_decay_at},
     IntCol{"cat_full", &Player::cat_full},
     IntCol{"cat_deliveries", &Player::cat_deliveries},
@@ -165,7 +166,8 @@ std::optional<int64_t>* OptionalColumn(Player& p, std::string_view name) {
 }
 
 std::optional<Player> FindPlayerByUdid(Database& db, std::string_view udid) {
-  Statement st = db.Prepare(SelectSql() + "WHERE udid = ?");
+  static const std::string sql = SelectSql() + "WHERE udid = ?";
+  Statement st = db.Prepare(sql);
   st.Bind(1, udid);
   return FindOne(st);
 }

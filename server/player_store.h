@@ -39,9 +39,11 @@ struct Player {
   std::optional<int64_t> suicide_at;
   int64_t created_at = 0, updated_at = 0;
 
-  // The player's own clock: the latest request time seen. Request times
-  // below it are raised to it, so one player's time never runs backwards.
-  int64_t clock_at = 0;
+  // The player's own clock: the latest request time seen, so one player's
+  // time never runs backwards. A test clock that starts behind it is moved
+  // forward by clock_skew from then on, so that its later advances still
+  // count in full.
+  int64_t clock_at = 0, clock_skew = 0;
   // The man: fullness and stamina decay counted from man_decay_at; rest
   // recovery from rest_anchor while resting; the moments his condition
   // changed (sick, starving) and until when he is away.

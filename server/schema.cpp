@@ -84,6 +84,7 @@ CREATE INDEX transfer_failures_by_subject ON transfer_failures(subject, at);
 // does not apply years of decay.
 constexpr std::string_view kV2 = R"sql(
 ALTER TABLE players ADD COLUMN clock_at INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE players ADD COLUMN clock_skew INTEGER NOT NULL DEFAULT 0;
 ALTER TABLE players ADD COLUMN man_decay_at INTEGER NOT NULL DEFAULT 0;
 ALTER TABLE players ADD COLUMN rest_anchor INTEGER;
 ALTER TABLE players ADD COLUMN sick_since INTEGER;

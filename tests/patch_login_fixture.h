@@ -28,13 +28,14 @@ class ClientE2E : public ::testing::Test {
 
   // Runs the client with a script to its end; the output is kept in `output`.
   int RunClient(const std::string& script, const std::string& server, const std::string& patch,
-                int device = 0, double timeout = 60) {
+                int device = 0, double timeout = 60, const std::vector<std::string>& extra = {}) {
     std::string file = tmp / ("script" + std::to_string(++runs) + ".txt");
     e2e::WriteFile(file, script);
-    auto r = e2e::Run({(fs::path(e2e::BinDir()) / "lantern").string(), "--headless", "--virtual-clock",
-                       "--content", Content().string(), "--data-dir", DataDir(device).string(), "--server",
-                       server, "--patch-server", patch, "--script", file},
-                      {}, timeout);
+    std::vector<std::string> argv = {(fs::path(e2e::BinDir()) / "lantern").string(), "--headless", "--virtual-clock",
+                                     "--content", Content().string(), "--data-dir", DataDir(device).string(),
+                                     "--server", server, "--patch-server", patch, "--script", file};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    auto r = e2e::Run(argv, {}, timeout);
     output = r.output;
     return r.exit_code;
   }
