@@ -27,7 +27,8 @@ namespace {
 constexpr double kSeconds = 3.0;
 
 std::string Form(const std::string& ctrl, const std::string& udid) {
-  return EncodeForm({{"ctrl", ctrl}, {"cert_code", std::string(kDefaultCertCode)}, {"svn", "1.5"}, {"udid", udid}});
+  return EncodeForm(
+      {{"ctrl", ctrl}, {"cert_code", std::string(kDefaultCertCode)}, {"svn", "1.5"}, {"udid", udid}});
 }
 
 // Pairs of login + item list per second from `clients` clients at once.

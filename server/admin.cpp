@@ -28,22 +28,32 @@ std::optional<int64_t> ParseInt(const std::string& s) {
 // The player fields set-player may change, with the values each may take.
 // Only these names ever reach the player row.
 struct SettableField {
-  const char* name;   // as typed
+  const char* name;  // as typed
   const char* column;
   int64_t lo, hi;
 };
 constexpr SettableField kSettable[] = {
-    {"house_lv", "house_lv", 1, 99},       {"cat_level", "cat_level", 1, 99},
-    {"man_status", "man_status", 0, 9},    {"hungry_pt", "hungry_pt", 0, 200},
-    {"tired_pt", "tired_pt", 0, 100},      {"good_pt", "good_pt", 0, 57000},
-    {"int_pt", "int_pt", 0, INT32_MAX},    {"power_pt", "power_pt", 0, INT32_MAX},
-    {"dex_pt", "dex_pt", 0, INT32_MAX},    {"moral_pt", "moral_pt", 0, INT32_MAX},
+    {"house_lv", "house_lv", 1, 99},
+    {"cat_level", "cat_level", 1, 99},
+    {"man_status", "man_status", 0, 9},
+    {"hungry_pt", "hungry_pt", 0, 200},
+    {"tired_pt", "tired_pt", 0, 100},
+    {"good_pt", "good_pt", 0, 57000},
+    {"int_pt", "int_pt", 0, INT32_MAX},
+    {"power_pt", "power_pt", 0, INT32_MAX},
+    {"dex_pt", "dex_pt", 0, INT32_MAX},
+    {"moral_pt", "moral_pt", 0, INT32_MAX},
     {"charming_pt", "charming_pt", 0, INT32_MAX},
-    {"rest_status", "rest_status", 0, 1},  {"clothes1", "clothes1", 0, INT32_MAX},
-    {"clothes2", "clothes2", 0, INT32_MAX}, {"clothes3", "clothes3", 0, INT32_MAX},
-    {"trash_num", "trash_num", 0, 99},     {"campindex", "campindex", -5000, 5000},
-    {"cat_full", "cat_full", 0, 200},      {"energy", "energy", 0, INT32_MAX},
-    {"game_coin", "game_coin", 0, INT32_MAX}, {"shop_coin", "shop_coin", 0, INT32_MAX},
+    {"rest_status", "rest_status", 0, 1},
+    {"clothes1", "clothes1", 0, INT32_MAX},
+    {"clothes2", "clothes2", 0, INT32_MAX},
+    {"clothes3", "clothes3", 0, INT32_MAX},
+    {"trash_num", "trash_num", 0, 99},
+    {"campindex", "campindex", -5000, 5000},
+    {"cat_full", "cat_full", 0, 200},
+    {"energy", "energy", 0, INT32_MAX},
+    {"game_coin", "game_coin", 0, INT32_MAX},
+    {"shop_coin", "shop_coin", 0, INT32_MAX},
 };
 
 // The timers set-timer may set: the player's due time of each kind.
@@ -52,9 +62,9 @@ struct TimerKind {
   const char* column;
 };
 constexpr TimerKind kTimers[] = {
-    {"gift", "gift_at"},         {"green", "green_at"}, {"purple", "purple_at"},
-    {"tree", "tree_at"},         {"train", "train_end_at"}, {"brew", "brew_end_at"},
-    {"cat", "cat_next_at"},      {"trash", "trash_next_at"}, {"quest", "quest_until"},
+    {"gift", "gift_at"},    {"green", "green_at"},      {"purple", "purple_at"},
+    {"tree", "tree_at"},    {"train", "train_end_at"},  {"brew", "brew_end_at"},
+    {"cat", "cat_next_at"}, {"trash", "trash_next_at"}, {"quest", "quest_until"},
 };
 
 // The admin's "now" for a player: the server's clock, or the player's own
@@ -66,7 +76,8 @@ int64_t PlayerNow(const Player& p) {
 json::Value Show(Database& db, Player& p) {
   const int64_t now = PlayerNow(p);
   json::Array items;
-  for (const auto& [id, nums] : StoredItems(db, p.id)) items.push_back(json::Object{{"item_id", id}, {"nums", nums}});
+  for (const auto& [id, nums] : StoredItems(db, p.id))
+    items.push_back(json::Object{{"item_id", id}, {"nums", nums}});
   for (int32_t id : {item::kEnergy, item::kCoin, item::kCash})
     items.push_back(json::Object{{"item_id", id}, {"nums", ItemCount(db, p, id)}});
   json::Array stages;
@@ -175,10 +186,10 @@ int RunAdmin(const std::string& db_path, const std::vector<std::string>& command
           .Run();
       return 0;
     }
-    const bool per_player = (word == "set-stage" || word == "set-item" || word == "set-player" ||
-                             word == "set-timer")
-                                ? command.size() == 4
-                                : word == "show" && command.size() == 2;
+    const bool per_player =
+        (word == "set-stage" || word == "set-item" || word == "set-player" || word == "set-timer")
+            ? command.size() == 4
+            : word == "show" && command.size() == 2;
     if (!per_player) {
       err << "admin: unknown command or wrong arguments: " << word << '\n';
       return 2;

@@ -15,7 +15,8 @@ bool DbError::Busy() const {
   return code == SQLITE_BUSY || code == SQLITE_LOCKED;
 }
 
-Statement::Statement(Statement&& other) noexcept : owner_(other.owner_), stmt_(other.stmt_), sql_(other.sql_) {
+Statement::Statement(Statement&& other) noexcept
+    : owner_(other.owner_), stmt_(other.stmt_), sql_(other.sql_) {
   other.stmt_ = nullptr;
 }
 
@@ -96,8 +97,9 @@ void ConfigureOnce() {
 
 Database::Database(const std::string& path, const DatabaseOptions& options) {
   ConfigureOnce();
-  int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                           options.vfs.empty() ? nullptr : options.vfs.c_str());
+  int rc =
+      sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                      options.vfs.empty() ? nullptr : options.vfs.c_str());
   if (rc != SQLITE_OK) {
     std::string msg = std::string("open ") + path + ": " + (db_ ? sqlite3_errmsg(db_) : "out of memory");
     sqlite3_close(db_);
@@ -132,8 +134,8 @@ Statement Database::Prepare(std::string_view sql) {
     return Statement(this, s, &it->first);
   }
   sqlite3_stmt* s = nullptr;
-  if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &s, nullptr) !=
-      SQLITE_OK) {
+  if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &s,
+                         nullptr) != SQLITE_OK) {
     Fail(db_, "prepare");
   }
   ++prepared_;

@@ -56,7 +56,8 @@ class Statement {
 
  private:
   friend class Database;
-  Statement(Database* owner, sqlite3_stmt* stmt, const std::string* sql) : owner_(owner), stmt_(stmt), sql_(sql) {}
+  Statement(Database* owner, sqlite3_stmt* stmt, const std::string* sql)
+      : owner_(owner), stmt_(stmt), sql_(sql) {}
   Database* owner_;
   sqlite3_stmt* stmt_;
   const std::string* sql_;  // the cache key, owned by the connection's cache

@@ -118,8 +118,8 @@ GameServer::GameServer(GameServerOptions options, Sheets sheets)
     randombytes_buf(log_key_.data(), log_key_.size());
   } else {
     crypto_generichash(log_key_.data(), log_key_.size(),
-                       reinterpret_cast<const unsigned char*>(options_.log_key.data()), options_.log_key.size(),
-                       nullptr, 0);
+                       reinterpret_cast<const unsigned char*>(options_.log_key.data()),
+                       options_.log_key.size(), nullptr, 0);
   }
 }
 

@@ -47,7 +47,8 @@ inline constexpr const char* kClientClockHeader = "X-Lantern-Clock";
 // The connections of one store file, each used by one request at a time.
 class StorePool {
  public:
-  StorePool(std::string path, DatabaseOptions options) : path_(std::move(path)), options_(std::move(options)) {}
+  StorePool(std::string path, DatabaseOptions options)
+      : path_(std::move(path)), options_(std::move(options)) {}
   class Lease {
    public:
     Lease(StorePool& pool, std::unique_ptr<Database> db) : pool_(pool), db_(std::move(db)) {}

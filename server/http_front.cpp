@@ -137,7 +137,8 @@ void Refuse(httplib::Response& res, int status, const char* text) {
 httplib::Server::HandlerResponse CheckLength(const httplib::Request& req, httplib::Response& res) {
   if (!req.has_header("Content-Length")) return httplib::Server::HandlerResponse::Unhandled;
   const std::string text = req.get_header_value("Content-Length");
-  const bool digits = !text.empty() && text.size() <= 19 && text.find_first_not_of("0123456789") == std::string::npos;
+  const bool digits =
+      !text.empty() && text.size() <= 19 && text.find_first_not_of("0123456789") == std::string::npos;
   if (!digits) {
     Refuse(res, 400, "bad Content-Length");
     return httplib::Server::HandlerResponse::Handled;

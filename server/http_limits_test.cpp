@@ -37,13 +37,15 @@ void Send(int fd, const std::string& text) {
 
 // What the server sends back until it closes the connection, `stop` shows up
 // in it, or `limit` passes.
-std::string ReadUntilClosed(int fd, double limit_seconds, bool* closed = nullptr, const char* stop = nullptr) {
+std::string ReadUntilClosed(int fd, double limit_seconds, bool* closed = nullptr,
+                            const char* stop = nullptr) {
   std::string out;
   auto deadline = Clock::now() + std::chrono::duration<double>(limit_seconds);
   if (closed) *closed = false;
   while (Clock::now() < deadline) {
     pollfd p{fd, POLLIN, 0};
-    int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+    int left = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
     if (::poll(&p, 1, std::max(left, 1)) <= 0) continue;
     char buf[4096];
     ssize_t n = ::recv(fd, buf, sizeof buf, 0);
@@ -87,10 +89,14 @@ TEST(HttpLimitsTest, AnIdleKeptAliveConnectionIsReleased) {
   TestServer server;
   int fd = Connect(server.port());
   ASSERT_GE(fd, 0);
-  std::string form = EncodeForm({{"ctrl", "init_login"}, {"cert_code", std::string(kDefaultCertCode)},
-                                 {"svn", "1.5"}, {"udid", "idle-dev"}});
-  Send(fd, "POST /login HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n"
-           "Content-Length: " + std::to_string(form.size()) + "\r\n\r\n" + form);
+  std::string form = EncodeForm({{"ctrl", "init_login"},
+                                 {"cert_code", std::string(kDefaultCertCode)},
+                                 {"svn", "1.5"},
+                                 {"udid", "idle-dev"}});
+  Send(fd,
+       "POST /login HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+       "Content-Length: " +
+           std::to_string(form.size()) + "\r\n\r\n" + form);
   bool closed = false;
   std::string reply = ReadUntilClosed(fd, 4.0, &closed);
   EXPECT_NE(reply.find("200 OK"), std::string::npos);
@@ -105,8 +111,13 @@ TEST(HttpLimitsTest, BadAndOversizedLengthsAreRefusedAtOnce) {
     const char* status;
   };
   const Case cases[] = {
-      {"-5", "400"}, {"12abc", "400"}, {"1e18", "400"}, {"0x10", "400"},
-      {"99999999999999999999999", "400"}, {"2097152", "413"}, {"1048577", "413"},
+      {"-5", "400"},
+      {"12abc", "400"},
+      {"1e18", "400"},
+      {"0x10", "400"},
+      {"99999999999999999999999", "400"},
+      {"2097152", "413"},
+      {"1048577", "413"},
   };
   for (const Case& c : cases) {
     int fd = Connect(server.port());
@@ -123,11 +134,14 @@ TEST(HttpLimitsTest, BadAndOversizedLengthsAreRefusedAtOnce) {
   httplib::Client cli("127.0.0.1", server.port());
   cli.set_read_timeout(10);
   std::string big(2 * 1024 * 1024, 'a');
-  auto res = cli.Post("/login", [&](size_t offset, httplib::DataSink& sink) {
-    sink.write(big.data() + offset, std::min<size_t>(64 * 1024, big.size() - offset));
-    if (offset + 64 * 1024 >= big.size()) sink.done();
-    return true;
-  }, "application/x-www-form-urlencoded");
+  auto res = cli.Post(
+      "/login",
+      [&](size_t offset, httplib::DataSink& sink) {
+        sink.write(big.data() + offset, std::min<size_t>(64 * 1024, big.size() - offset));
+        if (offset + 64 * 1024 >= big.size()) sink.done();
+        return true;
+      },
+      "application/x-www-form-urlencoded");
   if (res) EXPECT_EQ(res->status, 413);
   // And the server goes on answering.
   EXPECT_EQ(ReplyCode(server.Login("after-dev")), "200");

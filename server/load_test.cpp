@@ -28,10 +28,12 @@ TEST(LoadTest, TwoHundredPlayersAtOnceEachGetTheirOwnAnswers) {
     cli.set_connection_timeout(10);
     cli.set_read_timeout(30);
     auto post = [&](const char* gateway, const char* ctrl, FormFields own = {}) -> json::Value {
-      FormFields form{{"ctrl", ctrl}, {"cert_code", std::string(kDefaultCertCode)}, {"svn", "1.5"}, {"udid", udid}};
+      FormFields form{
+          {"ctrl", ctrl}, {"cert_code", std::string(kDefaultCertCode)}, {"svn", "1.5"}, {"udid", udid}};
       form.insert(form.end(), own.begin(), own.end());
       ++requests;
-      auto res = cli.Post((std::string("/") + gateway).c_str(), EncodeForm(form), "application/x-www-form-urlencoded");
+      auto res = cli.Post((std::string("/") + gateway).c_str(), EncodeForm(form),
+                          "application/x-www-form-urlencoded");
       if (!res) return json::Value();
       auto parsed = json::Parse(res->body);
       return parsed.ok() ? *parsed.value : json::Value();
@@ -42,7 +44,8 @@ TEST(LoadTest, TwoHundredPlayersAtOnceEachGetTheirOwnAnswers) {
       if (problems[n].empty()) problems[n] = std::string(what) + ": " + json::Write(reply);
       return false;
     };
-    if (!check(post("createprofile", "init_profile", {{"playername", name}, {"manname", "Hold"}}), "create")) return;
+    if (!check(post("createprofile", "init_profile", {{"playername", name}, {"manname", "Hold"}}), "create"))
+      return;
     json::Value first = post("login", "init_login");
     if (!check(first, "login")) return;
     const int64_t link = first["link_code"].AsInt();
@@ -51,10 +54,12 @@ TEST(LoadTest, TwoHundredPlayersAtOnceEachGetTheirOwnAnswers) {
     while (std::chrono::steady_clock::now() < deadline) {
       json::Value login = post("login", "init_login");
       if (!check(login, "login")) return;
-      if (login["user_profile"]["playername"].AsString() != name || login["link_code"].AsInt() != link) ++mixed;
+      if (login["user_profile"]["playername"].AsString() != name || login["link_code"].AsInt() != link)
+        ++mixed;
       if (!check(post("chkitems", "chkitems"), "chkitems")) return;
       if (!check(post("getstagestatus", "getstagestatus"), "stages")) return;
-      if (round++ == 0 && !check(post("pass_stage", "pass_stage", {{"stage_id", "1000010"}}), "pass_stage")) return;
+      if (round++ == 0 && !check(post("pass_stage", "pass_stage", {{"stage_id", "1000010"}}), "pass_stage"))
+        return;
       json::Value stages = post("getstagestatus", "getstagestatus");
       if (stages["stages"].AsArray().size() != 2) ++mixed;
     }

@@ -5,7 +5,8 @@ namespace lantern::server {
 
 namespace {
 
-// Deliveries due by cat_next_at fill the bag (cat_bag) and reschedule the next one; fullness falls with each delivery.
+// Deliveries due by cat_next_at fill the bag (cat_bag) and reschedule the next one; fullness falls with each
+// delivery.
 bool AdvanceCats(AdvanceContext&) {
   return false;
 }

@@ -5,7 +5,8 @@ namespace lantern::server {
 
 namespace {
 
-// Harvests and the gift box are due times (green_at, purple_at, tree_at, gift_at) that replies turn into seconds left, so nothing needs applying yet; ripening effects go here.
+// Harvests and the gift box are due times (green_at, purple_at, tree_at, gift_at) that replies turn into
+// seconds left, so nothing needs applying yet; ripening effects go here.
 bool AdvanceHouse(AdvanceContext&) {
   return false;
 }

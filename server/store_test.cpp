@@ -4,7 +4,6 @@
 #include <sstream>
 
 #include "engine/assets/read_file.h"
-
 #include "server/admin.h"
 #include "server/schema.h"
 #include "server/test_server.h"
@@ -78,12 +77,11 @@ TEST(StoreTest, AFirstVersionDatabaseIsMigratedAndItsPlayersPlayOn) {
   std::string error;
   auto game = GameServer::Create(opts, &error);
   ASSERT_NE(game, nullptr) << error;
-  auto reply = json::Parse(
-      game->Handle("login", EncodeForm({{"ctrl", "init_login"},
-                                        {"cert_code", std::string(kDefaultCertCode)},
-                                        {"svn", "1.5"},
-                                        {"udid", "old-dev"}}))
-          .body);
+  auto reply = json::Parse(game->Handle("login", EncodeForm({{"ctrl", "init_login"},
+                                                             {"cert_code", std::string(kDefaultCertCode)},
+                                                             {"svn", "1.5"},
+                                                             {"udid", "old-dev"}}))
+                               .body);
   ASSERT_TRUE(reply.ok());
   const json::Value& profile = (*reply.value)["user_profile"];
   EXPECT_EQ(profile["playername"].AsString(), "Old");
@@ -196,7 +194,8 @@ TEST(StoreTest, AdminSetsWhitelistedFieldsAndTimersAndShowsOneJsonObject) {
 TEST(StoreTest, BulletinsAddedByTheAdminAreServedInOrder) {
   TestServer server;
   ASSERT_EQ(server.Admin({"add-bulletin", "2026-12-24", "Lamps", "The lamps are lit."}), "");
-  ASSERT_EQ(server.Admin({"add-bulletin", "2026-12-25", "Quotes ' \" and ; --", "<b>kept</b> as written"}), "");
+  ASSERT_EQ(server.Admin({"add-bulletin", "2026-12-25", "Quotes ' \" and ; --", "<b>kept</b> as written"}),
+            "");
   auto reply = json::Parse(server.PostRaw("getbulletin", "").body);
   ASSERT_TRUE(reply.ok());
   const auto& list = (*reply.value)["bulletins"].AsArray();

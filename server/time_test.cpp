@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "server/game_time.h"
+#include "server/random.h"
 #include "server/test_server.h"
 
 namespace lantern::server {
@@ -109,6 +110,24 @@ TEST(TimeTest, SecondsLeftAndCheckTimesAreNeverNegative) {
   EXPECT_EQ(NextCheckSeconds(90, 100), kMinCheckSeconds);
   EXPECT_EQ(NextCheckSeconds(102, 100), kMinCheckSeconds);
   EXPECT_EQ(NextCheckSeconds(400, 100), 300);
+}
+
+TEST(TimeTest, ASeededRandomDrawsTheSameSequenceAgain) {
+  auto draws = [](std::optional<uint64_t> seed) {
+    Random r(seed);
+    std::vector<int64_t> out;
+    for (int i = 0; i < 50; ++i) out.push_back(r.Between(1, 1000));
+    return out;
+  };
+  EXPECT_EQ(draws(7), draws(7));
+  EXPECT_NE(draws(7), draws(8));
+  Random r(1);
+  for (int i = 0; i < 1000; ++i) {
+    int64_t v = r.Between(-2, 2);
+    ASSERT_TRUE(v >= -2 && v <= 2) << v;
+  }
+  EXPECT_EQ(r.Between(5, 5), 5);
+  EXPECT_EQ(r.Between(5, 1), 5);
 }
 
 }  // namespace

@@ -31,9 +31,19 @@ class ClientE2E : public ::testing::Test {
                 int device = 0, double timeout = 60, const std::vector<std::string>& extra = {}) {
     std::string file = tmp / ("script" + std::to_string(++runs) + ".txt");
     e2e::WriteFile(file, script);
-    std::vector<std::string> argv = {(fs::path(e2e::BinDir()) / "lantern").string(), "--headless", "--virtual-clock",
-                                     "--content", Content().string(), "--data-dir", DataDir(device).string(),
-                                     "--server", server, "--patch-server", patch, "--script", file};
+    std::vector<std::string> argv = {(fs::path(e2e::BinDir()) / "lantern").string(),
+                                     "--headless",
+                                     "--virtual-clock",
+                                     "--content",
+                                     Content().string(),
+                                     "--data-dir",
+                                     DataDir(device).string(),
+                                     "--server",
+                                     server,
+                                     "--patch-server",
+                                     patch,
+                                     "--script",
+                                     file};
     argv.insert(argv.end(), extra.begin(), extra.end());
     auto r = e2e::Run(argv, {}, timeout);
     output = r.output;

@@ -8,7 +8,6 @@
 
 namespace Game {
 
-
 lantern::Task LaunchGame() {
   Timewatch watch(true);
   if (launchSeed) {

@@ -148,7 +148,8 @@ TEST_F(PostHttpTest, TheVirtualClockTravelsInAHeaderOnlyWhenOn) {
   auto first = clock_header(posts[1]->headers), later = clock_header(posts[2]->headers);
   ASSERT_TRUE(first && later);
   EXPECT_EQ(*later - *first, 600);
-  auto wall = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
+  auto wall =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
   EXPECT_NEAR(static_cast<double>(*first), static_cast<double>(wall.count()), 5.0);
 }
 

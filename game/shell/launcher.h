@@ -16,7 +16,7 @@ struct LaunchOptions {
   std::string settingsFile;
   std::string server, patchServer, storeUrl, certCode;
   std::optional<int32_t> seed;  // --seed N: repeatable random draws
-  double maxSeconds = 0;   // headless without a script: stop after this many seconds (0: never)
+  double maxSeconds = 0;        // headless without a script: stop after this many seconds (0: never)
 };
 
 // Parses the command line; on an error returns false with a message.
