@@ -1,9 +1,15 @@
-# lantern_library(NAME DIR DEPS ...): a static library of every .cpp below DIR,
-# leaving out tests (*_test.cpp), fuzz targets (*_fuzz.cpp) and the main
-# files of programs (server/*_main.cpp, tools/*_main.cpp).
+# lantern_library(NAME DIR [EXCLUDE SUBDIR...] [DEPS ...] [LINK ...]): a static
+# library of every .cpp below DIR, leaving out the folders under EXCLUDE
+# (libraries of their own), tests (*_test.cpp), fuzz targets (*_fuzz.cpp) and
+# the main files of programs (server/*_main.cpp, tools/*_main.cpp). DEPS that
+# are our libraries are linked as whole archives (classes that only register
+# themselves); LINK is linked plainly.
 function(lantern_library name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;LINK;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  foreach(sub ${ARG_EXCLUDE})
+    list(FILTER srcs EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${sub}/")
+  endforeach()
   list(FILTER srcs EXCLUDE REGEX "(_test|_fuzz)\\.cpp$")
   list(FILTER srcs EXCLUDE REGEX "/(server|tools)/[^/]*_main\\.cpp$")
   if(NOT srcs)
@@ -20,12 +26,20 @@ function(lantern_library name dir)
       target_link_libraries(${name} PUBLIC ${dep})
     endif()
   endforeach()
+  if(ARG_LINK)
+    target_link_libraries(${name} PUBLIC ${ARG_LINK})
+  endif()
 endfunction()
 
-# lantern_unit_tests(NAME DIR LIB): one GoogleTest program of every *_test.cpp
-# below DIR, registered with CTest test by test.
+# lantern_unit_tests(NAME DIR LIB [EXCLUDE SUBDIR...]): one GoogleTest program
+# of every *_test.cpp below DIR but the folders under EXCLUDE, registered with
+# CTest test by test.
 function(lantern_unit_tests name dir lib)
+  cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*_test.cpp)
+  foreach(sub ${ARG_EXCLUDE})
+    list(FILTER srcs EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${sub}/")
+  endforeach()
   if(NOT srcs)
     return()
   endif()

@@ -44,7 +44,19 @@ TEST_F(SheetsTest, ReadsRowsAsTheClientDoes) {
   EXPECT_NE(load.sheets->items.Get(2019980), nullptr);
 }
 
-TEST_F(SheetsTest, ALineThatIsNotAnObjectIsAnErrorNamingIt) {
+TEST_F(SheetsTest, FlagsReadAsTheClientReadsThem) {
+  // A bool takes true/false and 0/1, the same rule as the client's loader.
+  Write("ItemsData.json", "{\"pkey\":1,\"IsFood\":1,\"IsGift\":0}\n{\"pkey\":2,\"IsFood\":true}\n");
+  SheetsLoad load = LoadSheets(dir_.string());
+  ASSERT_TRUE(load.sheets) << load.error;
+  ASSERT_EQ(load.sheets->items.Count(), 2);
+  EXPECT_TRUE(load.sheets->items.Get(1)->IsFood);
+  EXPECT_FALSE(load.sheets->items.Get(1)->IsGift);
+  EXPECT_TRUE(load.sheets->items.Get(2)->IsFood);
+  EXPECT_EQ(load.sheets->items.Get(2019980), nullptr);  // the file replaces the built-in rows
+}
+
+TEST_F(SheetsTest, ALineThatDoesNotDecodeIsAnErrorNamingIt) {
   struct Case {
     std::string text;
     std::string where;
@@ -54,6 +66,9 @@ TEST_F(SheetsTest, ALineThatIsNotAnObjectIsAnErrorNamingIt) {
       {"{\"pkey\":1}\n\r\n", "ItemsData.json line 2"},  // a lone carriage return is not blank
       {"{\"pkey\":", "ItemsData.json line 1"},
       {"\xff\xfe", "ItemsData.json line 1"},
+      // A value of the wrong kind fails the line instead of reading as zero.
+      {"{\"pkey\":1}\n\n{\"pkey\":2,\"IsFood\":\"yes\"}\n", "ItemsData.json line 3"},
+      {"{\"pkey\":1,\"PointHungry\":2.5}\n", "ItemsData.json line 1"},
   };
   for (const Case& c : cases) {
     Write("ItemsData.json", c.text);
@@ -67,8 +82,8 @@ TEST_F(SheetsTest, NoFolderMeansBuiltInRows) {
   SheetsLoad load = LoadSheets("");
   ASSERT_TRUE(load.sheets);
   EXPECT_EQ(load.warnings.size(), 4u);
-  EXPECT_GT(load.sheets->stages.Count(), 0u);
-  EXPECT_EQ(load.sheets->daily_gifts.Count(), 7u);
+  EXPECT_GT(load.sheets->stages.Count(), 0);
+  EXPECT_EQ(load.sheets->daily_gifts.Count(), 7);
 }
 
 }  // namespace

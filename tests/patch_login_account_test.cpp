@@ -53,6 +53,16 @@ class AccountE2E : public ClientE2E {
     EXPECT_EQ(words.size(), 3u) << "players: " << words.size();
     return words;
   }
+  // A new player who has finished the tutorial: the next login goes to Main.
+  void MakePlayerPastTheTutorial() {
+    ASSERT_EQ(Play(kNewPlayer), 0) << output;
+    auto player = OnlyPlayer();
+    ASSERT_EQ(player.size(), 3u);
+    for (const char* stage :
+         {"1000010", "1000020", "1000030", "1000040", "1000050", "1000060", "1000070", "1001010"})
+      Admin({"set-stage", player[0], stage, "2"});
+    Admin({"set-stage", player[0], "1001020", "1"});
+  }
 };
 
 TEST_F(AccountE2E, NewPlayerNamesHerselfAndEntersTheFirstStageThenLogsInWithoutThePrompt) {
@@ -70,15 +80,24 @@ TEST_F(AccountE2E, NewPlayerNamesHerselfAndEntersTheFirstStageThenLogsInWithoutT
 }
 
 TEST_F(AccountE2E, PlayerPastTheTutorialLogsInStraightToMain) {
-  ASSERT_EQ(Play(kNewPlayer), 0) << output;
-  auto player = OnlyPlayer();
-  ASSERT_EQ(player.size(), 3u);
-  for (const char* stage :
-       {"1000010", "1000020", "1000030", "1000040", "1000050", "1000060", "1000070", "1001010"})
-    Admin({"set-stage", player[0], stage, "2"});
-  Admin({"set-stage", player[0], "1001020", "1"});
+  MakePlayerPastTheTutorial();
   ASSERT_EQ(Play("wait-scene Login 30\ntap @SendLogin 10\nwait-scene Main 30\nquit\n"), 0) << output;
   EXPECT_FALSE(Logged("Check Tutorial")) << output;
+}
+
+TEST_F(AccountE2E, TheMusicSelectorShowsTheChosenOptionAcrossRestarts) {
+  MakePlayerPastTheTutorial();
+  const std::string music = "MainCanvas/PanelSetting/Base/Music/";
+  const std::string open = "wait-scene Login 30\ntap @SendLogin 10\nwait-scene Main 30\ntap @OnClickOpen 10\n";
+  ASSERT_EQ(Play(open + "expect-unusable " + music + "On\nexpect-usable " + music + "Off\n" + "tap " + music +
+                 "Off 10\nexpect-unusable " + music + "Off\nexpect-usable " + music + "On\nquit\n"),
+            0)
+      << output;
+  // Muted music is remembered: the next start shows "off" selected.
+  ASSERT_EQ(Play(open + "expect-unusable " + music + "Off\nexpect-usable " + music + "On\nscreenshot " +
+                 (server.root() / "settings.png").string() + "\nquit\n"),
+            0)
+      << output;
 }
 
 TEST_F(AccountE2E, TransferMovesTheAccountToASecondDeviceOnlyWithTheRightPassword) {

@@ -158,4 +158,33 @@ TEST_F(FirstScreen, ShowsOffscreenWhenHeadless) {
   EXPECT_EQ(r.output.find("Window "), std::string::npos) << r.output;
 }
 
+// A session played in the window is recorded, and the recording replays
+// headless to the same screen: the transfer popup open over the login
+// screen, after it was opened, closed and opened again.
+TEST(RecordedSession, ReplaysHeadlessToTheSameSceneAndTexts) {
+  std::string xvfb = OnPath("xvfb-run");
+  if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
+  e2e::TempDir tmp{"lantern-record"};
+  std::string lantern = e2e::BinDir() + "/lantern", recorded = tmp / "session.script";
+  e2e::WriteFile(tmp / "play.txt",
+                 "wait-scene Login 60\ntap @OpenGetBackAccount 30\nwait-text \"Link code\" 10\n"
+                 "tap @OnClickClose 10\nwait 0.5\ntap @OpenGetBackAccount 30\nwait-text \"Link code\" 10\nquit\n");
+  auto played = e2e::Run({xvfb, "-a", "-s", "-screen 0 720x1280x24", lantern, "--data-dir", tmp / "data1",
+                          "--script", tmp / "play.txt", "--record", recorded},
+                         {{"SDL_VIDEODRIVER", "x11"}, {"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}});
+  ASSERT_EQ(played.exit_code, 0) << played.output;
+  EXPECT_NE(played.output.find("Window "), std::string::npos) << played.output;
+  std::string script = e2e::ReadFile(recorded);
+  size_t taps = 0;
+  for (size_t at = script.find("\ntap "); at != std::string::npos; at = script.find("\ntap ", at + 1)) ++taps;
+  EXPECT_EQ(taps, 3u) << script;
+  EXPECT_NE(script.find("wait-scene Login"), std::string::npos) << script;
+
+  // The replay, then what the player saw at the end.
+  e2e::WriteFile(recorded, script + "wait-text \"Link code\" 10\nexpect-shown **/Panel_InputTwo\nquit\n");
+  auto replayed =
+      e2e::Run({lantern, "--headless", "--virtual-clock", "--data-dir", tmp / "data2", "--script", recorded});
+  EXPECT_EQ(replayed.exit_code, 0) << script << replayed.output;
+}
+
 }  // namespace

@@ -103,7 +103,8 @@ struct Checker {
 
   void NeedAudio(const std::string& name, const std::string& why) {
     std::error_code ec;
-    if (!lantern::IsSafeRelativeName(name) || !fs::is_regular_file(out / (name + ".wav"), ec)) {
+    if (!lantern::IsSafeRelativeName(name) ||
+        (!fs::is_regular_file(out / (name + ".ogg"), ec) && !fs::is_regular_file(out / (name + ".wav"), ec))) {
       Fault("sound " + name + " (" + why + ") is missing");
     }
   }
@@ -156,6 +157,11 @@ struct Checker {
       if (!sheet_.LineDecodes(line)) {
         Fault(where + " line " + std::to_string(lineNo) + ": row does not decode");
         continue;
+      }
+      // The loader skips a key the row does not declare, so a misspelt field
+      // would read as its default without a word.
+      for (const std::string& key : sheet_.UndeclaredKeys(line)) {
+        Fault(where + " line " + std::to_string(lineNo) + ": key \"" + key + "\" is not a field of the row");
       }
       sheet_.Merge(line);
       auto v = lantern::json::Parse(line);

@@ -1,5 +1,6 @@
 // lantern-pack's check half: reads a packed output folder and reports every
-// fault a player would meet: a sheet row that does not decode, a name the
+// fault a player would meet: a sheet row that does not decode or holds a
+// key its row record does not declare, a name the
 // code asks for that the content lacks (bundle, sprite, atlas entry,
 // template, sound, localization key; see required_names.json), and a story
 // stage whose walk cannot reach an End row or can land on a ChoseSrc row.

@@ -7,11 +7,12 @@
 #include "engine/assets/bundle.h"
 #include "engine/assets/png_codec.h"
 #include "engine/assets/read_file.h"
+#include "engine/audio/clip.h"
 #include "game/content/dialogue_walk.h"
 #include "tools/checker.h"
 #include "tools/packer.h"
 #include "tools/painter.h"
-#include "tools/tone.h"
+#include "tools/score.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ TEST_F(PackTest, SampleContentPacksDeterministicallyAndPassesTheCheck) {
   // The server reads the sheets from a plain folder.
   EXPECT_EQ(lantern::ReadFileText(tmp_ / "a/sheets/ItemsData.json"),
             lantern::ReadFileText(assets / "sheets/ItemsData.json"));
-  EXPECT_TRUE(fs::exists(tmp_ / "a/Sound/s_02.wav"));
+  EXPECT_TRUE(fs::exists(tmp_ / "a/Sound/s_02.ogg"));
   EXPECT_TRUE(fs::exists(tmp_ / "a/Prefeb/Panel_TipBox.prefab"));
   // Templates no screen has written yet are noted, not failed.
   EXPECT_FALSE(check.notes.empty());
@@ -81,6 +82,9 @@ TEST_F(PackTest, CheckNamesEachFaultOfABrokenCopy) {
   // One copy carries every fault; the check must name each.
   Replace(assets / "sheets/ItemsData.json", "{\"pkey\":2010120,\"IsMission\":false,\"IsFood\":true",
           "{\"pkey\":2010120,\"IsMission\":false,\"IsFood\":\"yes\"");
+  // A misspelt field decodes (as its default) but must not pass the check.
+  Replace(assets / "sheets/ItemsData.json", "{\"pkey\":2010130,\"IsMission\":false,\"IsFood\":true",
+          "{\"pkey\":2010130,\"IsMission\":false,\"IsFod\":true");
   Replace(assets / "sheets/LocalizationData.json", "{\"pkey\":9000081,", "{\"pkey\":8000081,");
   Replace(assets / "sheets/LocalizationData.json", "\"pkey\":9000100,\"zh_CHT\":\"是\"",
           "\"pkey\":9000100,\"zh_CHT\":\"\"");
@@ -108,6 +112,7 @@ TEST_F(PackTest, CheckNamesEachFaultOfABrokenCopy) {
   for (auto& f : check.faults) all += f + "\n";
   for (const char* expected : {
            "ItemsData.json line 11: row does not decode",
+           "ItemsData.json line 12: key \"IsFod\" is not a field of the row",
            "localization key 9000081 (asked for by the code) is missing",
            "localization key 9000100 (asked for by the code) has no zh_CHT text",
            "Dialoguech_00.json stage 1000010: row 1000010011: the walk lands on a ChoseSrc row",
@@ -188,12 +193,37 @@ TEST(Painter, DrawsRecipesAndRejectsBadOnes) {
   }
   EXPECT_FALSE(pack::ParseColour("#12345"));
   EXPECT_EQ(pack::ParseColour("#10203040")->a, 0x40);
+}
 
-  auto wav = pack::SynthesiseWav(*lantern::json::Parse(R"({"notes":[[440,0.1],[0,0.05]]})").value);
-  ASSERT_EQ(wav.error, "");
-  EXPECT_EQ(wav.wav.substr(0, 4), "RIFF");
-  EXPECT_EQ(wav.wav.size(), 44u + 2u * (2205u + 1102u));
-  EXPECT_NE(pack::SynthesiseWav(*lantern::json::Parse(R"({"notes":[[440,-1]]})").value).error, "");
+TEST(Score, ReadsPitchesAndRefusesWhatIsNoScore) {
+  struct {
+    const char* pitch;
+    int key;
+  } keys[] = {{"C4", 60},  {"A4", 69}, {"F#5", 78}, {"Bb3", 58},
+              {"C-1", -1}, {"H4", -1}, {"C", -1},   {"C44", -1}};
+  for (auto& k : keys) EXPECT_EQ(pack::MidiKey(k.pitch), k.key) << k.pitch;
+  std::string font = pack::FindSoundFont();
+  ASSERT_FALSE(font.empty()) << "scripts/setup.sh installs timgm6mb-soundfont";
+  for (const char* bad :
+       {R"({"tracks": []})", R"({"tracks": [{"notes": "C4"}]})", R"({"tracks": [{"notes": "Q4/1"}]})",
+        R"({"tempo": 5, "tracks": [{"notes": "C4/1"}]})",
+        R"({"tracks": [{"notes": "C4/64 C4/64 C4/64 C4/64 C4/64"}]})"}) {
+    EXPECT_NE(pack::RenderScore(*lantern::json::Parse(bad).value, font).error, "") << bad;
+  }
+  EXPECT_NE(pack::RenderScore(*lantern::json::Parse(R"({"tracks": [{"notes": "C4/1"}]})").value, "").error,
+            "");
+}
+
+TEST(Score, RendersTheSameOggOfTheScoresLength) {
+  auto score = lantern::json::Parse(R"({"tempo": 120, "tail": 0.5, "tracks": [
+      {"program": 10, "notes": "C5/1 E5+G5/1 r/1"}, {"program": 32, "channel": 1, "notes": "C3/3"}]})");
+  auto a = pack::RenderScore(*score.value, pack::FindSoundFont());
+  ASSERT_EQ(a.error, "");
+  EXPECT_DOUBLE_EQ(a.seconds, 2.0);  // three beats at 120 a minute, then the tail
+  std::vector<uint8_t> bytes(a.ogg.begin(), a.ogg.end());
+  ASSERT_TRUE(lantern::OggVorbisLength(bytes));
+  EXPECT_NEAR(*lantern::OggVorbisLength(bytes), 2.0, 0.01);
+  EXPECT_EQ(pack::RenderScore(*score.value, pack::FindSoundFont()).ogg, a.ogg);
 }
 
 }  // namespace

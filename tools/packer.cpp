@@ -1,9 +1,12 @@
 #include "tools/packer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <thread>
 
 #include "engine/assets/asset_folders.h"
 #include "engine/assets/png_codec.h"
@@ -12,8 +15,8 @@
 #include "engine/json/value.h"
 #include "tools/atlas_pack.h"
 #include "tools/painter.h"
+#include "tools/score.h"
 #include "tools/svg_raster.h"
-#include "tools/tone.h"
 
 namespace pack {
 
@@ -45,6 +48,20 @@ std::vector<fs::path> FilesBelow(const fs::path& dir) {
 
 std::string Rel(const fs::path& p) {
   return p.generic_string();
+}
+
+// Runs fn(0) … fn(n - 1) on up to four threads; each call must touch only
+// its own slot.
+void ForEachInParallel(size_t n, const std::function<void(size_t)>& fn) {
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i; (i = next.fetch_add(1)) < n;) fn(i);
+  };
+  size_t threads = std::min<size_t>({n, 4, std::max(1u, std::thread::hardware_concurrency())});
+  std::vector<std::thread> pool;
+  for (size_t t = 1; t < threads; ++t) pool.emplace_back(work);
+  work();
+  for (auto& t : pool) t.join();
 }
 
 struct Builder {
@@ -108,8 +125,19 @@ struct Builder {
     if (name.empty()) return {{}, "a picture without a name"};
     std::string src = s["svg"].AsString();
     if (src.empty()) return DrawSprite(s);
+    // A value "@file" is that file's text (a fragment of SVG shared by
+    // several pictures: a character's hair, a face).
     std::map<std::string, std::string> vars;
-    for (auto& [k, v] : s["vars"].AsObject()) vars[k] = v.AsString();
+    for (auto& [k, v] : s["vars"].AsObject()) {
+      std::string value = v.AsString();
+      if (!value.empty() && value[0] == '@') {
+        std::string file = value.substr(1);
+        if (!lantern::IsSafeRelativeName(file) || !lantern::ReadWholeFile(assets / "art" / file, value)) {
+          return {{}, name + ": cannot read art/" + file + " for ${" + k + "}"};
+        }
+      }
+      vars[k] = std::move(value);
+    }
     int64_t w = s["w"].AsInt(0), h = s["h"].AsInt(0);
     return Svg(name, src, vars, static_cast<int>(std::clamp<int64_t>(w, 0, 1 << 16)),
                static_cast<int>(std::clamp<int64_t>(h, 0, 1 << 16)));
@@ -120,29 +148,57 @@ struct Builder {
     if (!lantern::IsSafeRelativeName(src)) return {{}, name + ": bad SVG path " + src};
     std::string text;
     if (!lantern::ReadWholeFile(assets / "art" / src, text)) return {{}, name + ": cannot read art/" + src};
-    auto filled = FillSvgVars(text, vars);
-    if (!filled.error.empty()) return {{}, name + ": art/" + src + ": " + filled.error};
+    // Fragments may name values themselves (a face in the skin colour):
+    // fill again while any are left, a few levels deep.
+    Filled filled{std::move(text), {}};
+    for (int depth = 0; depth < 4 && filled.text.find("${") != std::string::npos; ++depth) {
+      filled = FillSvgVars(filled.text, vars);
+      if (!filled.error.empty()) return {{}, name + ": art/" + src + ": " + filled.error};
+    }
     auto raster = RasterSvg(filled.text, w, h);
     if (!raster.error.empty()) return {{}, name + ": art/" + src + ": " + raster.error};
     return {std::move(raster.image), {}};
   }
 
   void Art() {
+    // Pictures are drawn on several threads (each job owns its result);
+    // bundles and errors are then filled in source order, so the output
+    // stays the same byte for byte.
+    struct Job {
+      std::string bundle, where, name;
+      const Value* recipe;
+      Drawn drawn;
+      std::string png;
+    };
+    std::vector<Value> docs;
+    std::vector<std::string> files;
     for (auto& f : FilesBelow(assets / "art")) {
       if (f.extension() != ".json") continue;
       auto doc = ReadJson(assets / "art" / f);
       if (!doc) continue;
-      std::string bundle = (*doc)["bundle"].AsString(f.stem().string());
-      auto& zip = bundles[bundle];
-      for (const Value& s : (*doc)["sprites"].AsArray()) {
-        auto drawn = Picture(s);
-        if (!drawn.error.empty()) {
-          Fail("art/" + Rel(f) + ": " + drawn.error);
-          continue;
-        }
-        zip.Add("Assets/Asset/" + s["name"].AsString() + ".png", lantern::EncodePng(drawn.image));
+      docs.push_back(std::move(*doc));
+      files.push_back(Rel(f));
+    }
+    std::vector<Job> jobs;
+    for (size_t i = 0; i < docs.size(); ++i) {
+      std::string bundle = docs[i]["bundle"].AsString(fs::path(files[i]).stem().string());
+      for (const Value& s : docs[i]["sprites"].AsArray())
+        jobs.push_back({bundle, "art/" + files[i], s["name"].AsString(), &s, {}, {}});
+    }
+    ForEachInParallel(jobs.size(), [&](size_t i) {
+      jobs[i].drawn = Picture(*jobs[i].recipe);
+      if (jobs[i].drawn.error.empty()) jobs[i].png = lantern::EncodePng(jobs[i].drawn.image);
+    });
+    for (auto& j : jobs) {
+      if (!j.drawn.error.empty()) {
+        Fail(j.where + ": " + j.drawn.error);
+        continue;
       }
-      for (const Value& a : (*doc)["atlases"].AsArray()) Atlas(zip, a, "art/" + Rel(f));
+      bundles[j.bundle].Add("Assets/Asset/" + j.name + ".png", std::move(j.png));
+    }
+    for (size_t i = 0; i < docs.size(); ++i) {
+      std::string bundle = docs[i]["bundle"].AsString(fs::path(files[i]).stem().string());
+      for (const Value& a : docs[i]["atlases"].AsArray()) Atlas(bundles[bundle], a, "art/" + files[i]);
     }
   }
 
@@ -152,15 +208,14 @@ struct Builder {
   void Atlas(lantern::ZipWriter& zip, const Value& a, const std::string& where) {
     std::string name = a["name"].AsString();
     if (name.empty()) return Fail(where + ": an atlas without a name");
-    std::vector<std::pair<std::string, lantern::RgbaImage>> cells;
-    for (const Value& s : a["sprites"].AsArray()) {
-      auto drawn = Picture(s);
-      if (!drawn.error.empty()) {
-        Fail(where + ": atlas " + name + ": " + drawn.error);
-        continue;
-      }
-      cells.emplace_back(s["name"].AsString(), std::move(drawn.image));
-    }
+    struct Cell {
+      std::string name;
+      const Value* recipe = nullptr;  // a listed picture, or
+      std::string svg;                // a folder's file
+      Drawn drawn;
+    };
+    std::vector<Cell> todo;
+    for (const Value& s : a["sprites"].AsArray()) todo.push_back({s["name"].AsString(), &s, {}, {}});
     for (const Value& folder : a["folders"].AsArray()) {
       std::string path = folder["path"].AsString();
       if (!lantern::IsSafeRelativeName(path)) {
@@ -169,14 +224,20 @@ struct Builder {
       }
       for (auto& f : FilesBelow(assets / "art" / path)) {
         if (f.extension() != ".svg" || f.has_parent_path()) continue;
-        std::string part = folder["prefix"].AsString() + f.stem().string();
-        auto drawn = Svg(part, path + "/" + Rel(f), {}, 0, 0);
-        if (!drawn.error.empty()) {
-          Fail(where + ": atlas " + name + ": " + drawn.error);
-          continue;
-        }
-        cells.emplace_back(part, std::move(drawn.image));
+        todo.push_back({folder["prefix"].AsString() + f.stem().string(), nullptr, path + "/" + Rel(f), {}});
       }
+    }
+    ForEachInParallel(todo.size(), [&](size_t i) {
+      Cell& c = todo[i];
+      c.drawn = c.recipe ? Picture(*c.recipe) : Svg(c.name, c.svg, {}, 0, 0);
+    });
+    std::vector<std::pair<std::string, lantern::RgbaImage>> cells;
+    for (auto& c : todo) {
+      if (!c.drawn.error.empty()) {
+        Fail(where + ": atlas " + name + ": " + c.drawn.error);
+        continue;
+      }
+      cells.emplace_back(c.name, std::move(c.drawn.image));
     }
     auto packed = PackShelves(cells, static_cast<int>(std::clamp<int64_t>(a["width"].AsInt(2048), 64, 4096)));
     lantern::json::Array list;
@@ -212,15 +273,18 @@ struct Builder {
   void Resources() {
     CopyTree("templates", "Prefeb");
     CopyTree("scenes", "Scenes");
+    // Scores render on several threads, each into its own slot; files are
+    // written afterwards in source order.
+    struct Sound {
+      std::string where, res;
+      Value doc;
+      Rendered rendered;
+    };
+    std::vector<Sound> sounds;
     for (auto& f : FilesBelow(assets / "sound")) {
       if (f.extension() != ".json") continue;
       auto doc = ReadJson(assets / "sound" / f);
       if (!doc) continue;
-      auto synth = SynthesiseWav(*doc);
-      if (!synth.error.empty()) {
-        Fail("sound/" + Rel(f) + ": " + synth.error);
-        continue;
-      }
       fs::path name = f;
       name.replace_extension("");
       std::string res = (*doc)["name"].AsString(Rel(name));
@@ -228,7 +292,17 @@ struct Builder {
         Fail("sound/" + Rel(f) + ": bad sound name " + res);
         continue;
       }
-      WriteFile(out / (res + ".wav"), synth.wav);
+      sounds.push_back({"sound/" + Rel(f), res, std::move(*doc), {}});
+    }
+    std::string font = FindSoundFont();
+    ForEachInParallel(sounds.size(),
+                      [&](size_t i) { sounds[i].rendered = RenderScore(sounds[i].doc, font); });
+    for (auto& s : sounds) {
+      if (!s.rendered.error.empty()) {
+        Fail(s.where + ": " + s.rendered.error);
+        continue;
+      }
+      WriteFile(out / (s.res + ".ogg"), s.rendered.ogg);
     }
   }
 

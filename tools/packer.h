@@ -7,7 +7,7 @@
 // which is both its built-in bundle folder and its resources folder:
 //   <name>                the built-in bundles, one zip each (no extension)
 //   Prefeb/...            templates (.prefab), from assets/templates
-//   Sound/, Music/        sounds (.wav), synthesised from assets/sound
+//   Sound/, Music/        sounds (.ogg), rendered from the scores in assets/sound
 //   Scenes/...            scene documents, from assets/scenes
 //   AssetVerData.json     {"verdata":[{"FileName","Version"}]}, by name
 //   patch/                the patch server's tree: AssetVerData.json and

@@ -25,10 +25,32 @@ std::optional<std::vector<uint8_t>> ReadClipFile(const std::string& folder, cons
     Log::Warning("Audio clip name refused: " + name);
     return std::nullopt;
   }
-  std::filesystem::path p = std::filesystem::path(folder) / (name + ".wav");
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  for (const char* ext : {".wav", ".ogg"}) {
+    std::ifstream in(std::filesystem::path(folder) / (name + ext), std::ios::binary);
+    if (in) return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return std::nullopt;
+}
+
+std::optional<double> OggVorbisLength(const std::vector<uint8_t>& b) {
+  // First page: "OggS", 27 header bytes, the segment table, then the
+  // identification packet "\x01vorbis", version, channels, rate.
+  if (b.size() < 28 || std::string(b.begin(), b.begin() + 4) != "OggS") return std::nullopt;
+  size_t body = 27 + size_t(b[26]);
+  if (body + 16 > b.size() || b[body] != 1 ||
+      std::string(b.begin() + body + 1, b.begin() + body + 7) != "vorbis")
+    return std::nullopt;
+  uint32_t rate = Le32(b, body + 12);
+  if (rate == 0) return std::nullopt;
+  // The last page's granule position counts the samples of the whole stream.
+  for (size_t at = b.size() - 4; at-- > 0;) {
+    if (b[at] != 'O' || b[at + 1] != 'g' || b[at + 2] != 'g' || b[at + 3] != 'S') continue;
+    if (at + 14 > b.size()) continue;
+    uint64_t granule = uint64_t(Le32(b, at + 6)) | uint64_t(Le32(b, at + 10)) << 32;
+    if (granule == ~uint64_t{0}) continue;  // a page where no packet ends
+    return double(granule) / double(rate);
+  }
+  return std::nullopt;
 }
 
 std::optional<double> WavLength(const std::vector<uint8_t>& b) {
@@ -71,8 +93,10 @@ std::shared_ptr<AudioClip> LoadClip(const std::string& name) {
   clip->bytes = std::move(*bytes);
   if (auto len = WavLength(clip->bytes))
     clip->length = *len;
+  else if (auto ogg = OggVorbisLength(clip->bytes))
+    clip->length = *ogg;
   else
-    Log::Warning("Audio clip " + name + " has no WAV header; its length is unknown");
+    Log::Warning("Audio clip " + name + " is neither WAV nor Ogg Vorbis; its length is unknown");
   return clip;
 }
 

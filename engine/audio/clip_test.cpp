@@ -23,6 +23,35 @@ TEST(WavLength, ReadsTheHeader) {
   EXPECT_NEAR(*WavLength(cut), 1.0, 1e-2);
 }
 
+// A page: "OggS", version, type, granule (8 bytes), serial, sequence, CRC
+// (left 0: lengths do not check it), one segment of the payload's size.
+std::vector<uint8_t> OggPage(uint64_t granule, const std::vector<uint8_t>& payload) {
+  std::vector<uint8_t> p = {'O', 'g', 'g', 'S', 0, 0};
+  for (int i = 0; i < 8; ++i) p.push_back(uint8_t(granule >> (8 * i)));
+  p.insert(p.end(), 12, 0);
+  p.push_back(1);
+  p.push_back(uint8_t(payload.size()));
+  p.insert(p.end(), payload.begin(), payload.end());
+  return p;
+}
+
+TEST(OggVorbisLength, CountsTheLastPagesSamplesAtTheHeadersRate) {
+  std::vector<uint8_t> id = {1, 'v', 'o', 'r', 'b', 'i', 's', 0, 0, 0, 0, 2, 0x44, 0xAC, 0, 0};  // 44100 Hz
+  id.resize(30, 0);
+  auto file = OggPage(0, id);
+  for (auto& page : {OggPage(44100, {1, 2, 3}), OggPage(110250, {4, 5}), OggPage(~uint64_t{0}, {6})})
+    file.insert(file.end(), page.begin(), page.end());
+  ASSERT_TRUE(OggVorbisLength(file));
+  EXPECT_NEAR(*OggVorbisLength(file), 2.5, 1e-9);
+
+  auto no_rate = file;
+  no_rate[27 + 1 + 12] = 0;
+  no_rate[27 + 1 + 13] = 0;
+  std::vector<uint8_t> cut(file.begin(), file.begin() + 30);
+  for (auto& b : {no_rate, cut, testing::MakeWav(1.0), std::vector<uint8_t>{'O', 'g', 'g', 'S'}})
+    EXPECT_FALSE(OggVorbisLength(b).has_value()) << b.size();
+}
+
 TEST(WavLength, RejectsWhatIsNoWav) {
   auto good = testing::MakeWav(1.0);
   auto no_fmt = good;

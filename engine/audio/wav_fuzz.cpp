@@ -9,5 +9,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> bytes(data, data + size);
   if (auto len = lantern::WavLength(bytes); len && !(*len >= 0)) __builtin_trap();
+  if (auto len = lantern::OggVorbisLength(bytes); len && !(*len >= 0)) __builtin_trap();
   return 0;
 }

@@ -414,6 +414,18 @@ bool DecodeRoot(std::string_view text, size_t readableAfter, Context& ctx, void*
   return ok;
 }
 
+std::vector<std::string> UndeclaredKeys(std::string_view text, const FieldEntry* fields, size_t count) {
+  std::vector<std::string> out;
+  ParseResult parsed = Parse(text);
+  if (!parsed.ok()) return out;
+  for (const auto& [key, value] : parsed.value->AsObject()) {
+    bool declared = false;
+    for (size_t i = 0; i < count && !declared; ++i) declared = fields[i].name == key;
+    if (!declared) out.push_back(key);
+  }
+  return out;
+}
+
 void DecodeValue(int64_t& out, Cursor& c, Context& ctx) {
   int64_t v;
   if (ReadInteger(c, ctx, v, "an integer")) out = v;

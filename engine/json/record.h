@@ -132,6 +132,7 @@ void DecodeArray(Cursor& c, Context& ctx, void* target, void (*reset)(void*),
 // buffer and may be read (see DecodeStrict).
 bool DecodeRoot(std::string_view text, size_t readableAfter, Context& ctx, void* record, const FieldEntry* fields,
                 size_t count);
+std::vector<std::string> UndeclaredKeys(std::string_view text, const FieldEntry* fields, size_t count);
 
 void DecodeValue(int32_t& out, Cursor& c, Context& ctx);
 void DecodeValue(int64_t& out, Cursor& c, Context& ctx);
@@ -370,6 +371,15 @@ requires kIsRecord<T> bool DecodeStrict(std::string_view text, T& out, size_t re
   detail::Context ctx(true);
   return detail::DecodeRoot(text, readableAfter, ctx, &out, detail::RecordTable<T>::kEntries.data(),
                             detail::RecordTable<T>::kCount);
+}
+
+// The keys of the JSON object in `text` that record T does not declare, in
+// text order (nested objects are not looked into). Empty when every key is
+// declared or the text is not an object. Decoding skips such keys; content
+// checks use this to catch a misspelt field that would read as its default.
+template <class T>
+requires kIsRecord<T> std::vector<std::string> UndeclaredKeys(std::string_view text) {
+  return detail::UndeclaredKeys(text, detail::RecordTable<T>::kEntries.data(), detail::RecordTable<T>::kCount);
 }
 
 // Writes a record as compact JSON, every declared field in declaration order.

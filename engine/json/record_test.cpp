@@ -107,6 +107,15 @@ TEST(JsonRecord, UnknownKeysAreSkippedWhateverTheyHold) {
   EXPECT_EQ(r.value.rnd_code, 4);
 }
 
+TEST(JsonRecord, UndeclaredKeysAreListedInTextOrder) {
+  // Base fields count as declared; keys inside nested values are not looked at.
+  EXPECT_EQ(UndeclaredKeys<Reply>(R"({"zzz":1,"rnd_code":4,"action_result":{"nope":1},"Flag":true})"),
+            (std::vector<std::string>{"zzz", "Flag"}));
+  EXPECT_TRUE(UndeclaredKeys<Reply>(R"({"error_code":"0","flag":true})").empty());
+  EXPECT_TRUE(UndeclaredKeys<Reply>("[1,2]").empty());
+  EXPECT_TRUE(UndeclaredKeys<Reply>("{\"zzz\":").empty());
+}
+
 TEST(JsonRecord, NumbersWhereTextIsDeclaredReadAsTheirText) {
   auto r = Decode<Reply>(R"({"error_code": 200, "error_msg": -1.50e3 , "text": 0})");
   ASSERT_TRUE(r.ok) << r.error;

@@ -1,7 +1,9 @@
 #include "engine/loop/driver.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <map>
 
 #include "engine/log/log.h"
 #include "engine/loop/engine.h"
@@ -93,9 +95,29 @@ bool ParseSeconds(const std::vector<std::string>& args, size_t i, double& out) {
 
 }  // namespace
 
+Object* Driver::FindShownAnywhere(const std::string& path) {
+  // The first name anywhere under the loaded scenes, the rest below it; of
+  // several, the one drawn last (on top).
+  size_t slash = path.find('/');
+  std::string first = path.substr(0, slash);
+  std::string rest = slash == std::string::npos ? std::string() : path.substr(slash + 1);
+  if (first.empty()) return nullptr;
+  Object* found = nullptr;
+  World::Get().ForEachActive([&](Object* o) {
+    if (o->name() != first) return;
+    Object* x = rest.empty() ? o : o->Find(rest);
+    if (x && x->activeInHierarchy()) found = x;
+  });
+  return found;
+}
+
 Target Driver::Resolve(const std::string& text) {
   Target t;
   if (text.empty()) return t;
+  if (text.rfind("**/", 0) == 0) {
+    t.object = FindShownAnywhere(text.substr(3));
+    return t;
+  }
   if (text[0] != '@') {
     Object* o = World::Get().FindObject(text);
     if (o && o->activeInHierarchy()) t.object = o;
@@ -165,143 +187,251 @@ bool Driver::WaitFor(const std::function<bool()>& cond, double seconds) {
   }
 }
 
-bool Driver::RunStep(const ScriptStep& step, std::string* why) {
-  const auto& a = step.args;
-  const std::string& cmd = a[0];
+bool Driver::Shown(const Target& t) {
+  if (t.object) return t.object->activeInHierarchy();
+  if (!t.component) return false;
+  // A reference field that reads none names nothing: gone.
+  const FieldInfo* f = t.component->typeInfo()->FindField(t.field);
+  return f && !f->save(*t.component).IsNull();
+}
+
+namespace {
+
+// What one step handler gets: the step's words, the seconds it may wait
+// (its optional argument, default 10) and the place for its failure.
+struct StepCall {
+  Driver& driver;
+  const std::vector<std::string>& a;
+  std::string* why;
   double secs = 10;
-  auto need = [&](size_t n) {
-    if (a.size() < n) {
-      *why = "missing argument";
-      return false;
-    }
-    return true;
-  };
-  auto seconds_at = [&](size_t i) {
-    if (!ParseSeconds(a, i, secs)) {
-      *why = "bad seconds '" + a[i] + "'";
-      return false;
-    }
-    return true;
-  };
-  if (cmd == "wait-scene") {
-    if (!need(2) || !seconds_at(2)) return false;
-    if (WaitFor([&] { return World::Get().IsLoaded(a[1]); }, secs)) return true;
-    *why = "scene " + a[1] + " not loaded";
+  size_t logFrom = 0;  // the first log line of the previous step
+  bool Need(size_t n) {
+    if (a.size() >= n) return true;
+    *why = "missing argument";
     return false;
   }
-  if (cmd == "wait-log") {
-    if (!need(2) || !seconds_at(2)) return false;
-    if (WaitFor([&] { return Log::ContainsSince(a[1], 0); }, secs)) return true;
-    *why = "no log line contains \"" + a[1] + "\"";
+  bool SecondsAt(size_t i, double def = 10) {
+    secs = def;
+    if (ParseSeconds(a, i, secs)) return true;
+    *why = "bad seconds '" + a[i] + "'";
     return false;
   }
-  if (cmd == "wait-text") {
-    if (!need(2) || !seconds_at(2)) return false;
-    if (WaitFor([&] { return AnyTextContains(a[1]); }, secs)) return true;
-    *why = "no shown text contains \"" + a[1] + "\"";
+  bool Fail(std::string msg) {
+    *why = std::move(msg);
     return false;
   }
-  if (cmd == "tap" || cmd == "tap-if") {
-    if (!need(2) || !seconds_at(2)) return false;
-    Object* hit = nullptr;
-    bool found = WaitFor(
-        [&] {
-          Target t = Resolve(a[1]);
-          if (!t.object) return false;
-          if (reachable && !reachable(t.object)) return false;
-          hit = t.object;
-          return true;
-        },
-        secs);
-    if (!found) {
-      if (cmd == "tap-if") return true;
-      *why = "target " + a[1] + " not found or not tappable";
-      return false;
-    }
-    if (!Tap(hit) && cmd == "tap") {
-      *why = "target " + a[1] + " takes no taps";
-      return false;
-    }
-    Engine::Get().RunFrame();
-    return true;
-  }
-  if (cmd == "type") {
-    if (!need(3)) return false;
-    Target t;
-    WaitFor([&] { return (t = Resolve(a[1])).object || t.component; }, secs);
-    if (t.component) {
-      const FieldInfo* f = t.component->typeInfo()->FindField(t.field);
-      LoadContext ctx;
-      if (f && f->load(*t.component, json::Value(a[2]), ctx)) return true;
-      *why = "field " + a[1] + " takes no text";
-      return false;
-    }
-    if (t.object) {
-      if (auto* in = t.object->GetComponent<InputField>()) {
-        in->SetText(a[2]);
-        in->onEndEdit.Invoke(in->text());
+};
+
+using StepFn = bool (*)(StepCall&);
+
+bool WaitShown(StepCall& c, bool shown) {
+  if (!c.Need(2) || !c.SecondsAt(2)) return false;
+  if (c.driver.WaitFor([&] { return Driver::Shown(Driver::Resolve(c.a[1])) == shown; }, c.secs)) return true;
+  return c.Fail("target " + c.a[1] + (shown ? " not shown" : " still shown"));
+}
+
+bool ExpectShown(StepCall& c, bool shown) {
+  if (!c.Need(2)) return false;
+  if (Driver::Shown(Driver::Resolve(c.a[1])) == shown) return true;
+  return c.Fail("target " + c.a[1] + (shown ? " is not shown" : " is shown"));
+}
+
+bool ExpectUsable(StepCall& c, bool usable) {
+  if (!c.Need(2)) return false;
+  Target t = Driver::Resolve(c.a[1]);
+  Button* b = t.object ? t.object->GetComponent<Button>() : nullptr;
+  if (!b) return c.Fail("target " + c.a[1] + " is no shown button");
+  if (b->IsUsable() == usable) return true;
+  return c.Fail("button " + c.a[1] + (usable ? " is not usable" : " is usable"));
+}
+
+bool Tap(StepCall& c, bool required) {
+  if (!c.Need(2) || !c.SecondsAt(2)) return false;
+  Object* hit = nullptr;
+  bool found = c.driver.WaitFor(
+      [&] {
+        Target t = Driver::Resolve(c.a[1]);
+        if (!t.object) return false;
+        if (Driver::reachable && !Driver::reachable(t.object)) return false;
+        hit = t.object;
         return true;
-      }
-      if (auto* tx = t.object->GetComponent<Text>()) {
-        tx->text = a[2];
-        return true;
-      }
-    }
-    *why = "target " + a[1] + " is not an input";
+      },
+      c.secs);
+  if (!found) return required ? c.Fail("target " + c.a[1] + " not found or not tappable") : true;
+  if (!Driver::Tap(hit) && required) return c.Fail("target " + c.a[1] + " takes no taps");
+  Engine::Get().RunFrame();
+  return true;
+}
+
+// Whether `cond` stays false for the whole `seconds` (checked once at 0).
+bool NeverFor(StepCall& c, const std::function<bool()>& cond) {
+  return !c.driver.WaitFor(cond, c.secs);
+}
+
+bool ParseFloat(const std::string& s, float* out) {
+  char* end = nullptr;
+  double v = std::strtod(s.c_str(), &end);
+  if (!end || *end || !std::isfinite(v)) return false;
+  *out = float(v);
+  return true;
+}
+
+const std::map<std::string, StepFn, std::less<>>& Steps() {
+  static const std::map<std::string, StepFn, std::less<>> steps = {
+      {"wait-scene",
+       [](StepCall& c) {
+         if (!c.Need(2) || !c.SecondsAt(2)) return false;
+         if (c.driver.WaitFor([&] { return World::Get().IsLoaded(c.a[1]); }, c.secs)) return true;
+         return c.Fail("scene " + c.a[1] + " not loaded");
+       }},
+      {"wait-log",
+       [](StepCall& c) {
+         if (!c.Need(2) || !c.SecondsAt(2)) return false;
+         if (c.driver.WaitFor([&] { return Log::ContainsSince(c.a[1], 0); }, c.secs)) return true;
+         return c.Fail("no log line contains \"" + c.a[1] + "\"");
+       }},
+      {"wait-text",
+       [](StepCall& c) {
+         if (!c.Need(2) || !c.SecondsAt(2)) return false;
+         if (c.driver.WaitFor([&] { return Driver::AnyTextContains(c.a[1]); }, c.secs)) return true;
+         return c.Fail("no shown text contains \"" + c.a[1] + "\"");
+       }},
+      {"expect-no-text",
+       [](StepCall& c) {
+         if (!c.Need(2) || !c.SecondsAt(2, 0)) return false;
+         if (NeverFor(c, [&] { return Driver::AnyTextContains(c.a[1]); })) return true;
+         return c.Fail("a shown text contains \"" + c.a[1] + "\"");
+       }},
+      {"expect-no-log",
+       [](StepCall& c) {
+         if (!c.Need(2) || !c.SecondsAt(2, 0)) return false;
+         size_t from = c.logFrom;
+         if (NeverFor(c, [&] { return Log::ContainsSince(c.a[1], from); })) return true;
+         return c.Fail("a log line contains \"" + c.a[1] + "\"");
+       }},
+      {"wait-shown", [](StepCall& c) { return WaitShown(c, true); }},
+      {"wait-gone", [](StepCall& c) { return WaitShown(c, false); }},
+      {"expect-shown", [](StepCall& c) { return ExpectShown(c, true); }},
+      {"expect-hidden", [](StepCall& c) { return ExpectShown(c, false); }},
+      {"expect-usable", [](StepCall& c) { return ExpectUsable(c, true); }},
+      {"expect-unusable", [](StepCall& c) { return ExpectUsable(c, false); }},
+      {"tap", [](StepCall& c) { return Tap(c, true); }},
+      {"tap-if", [](StepCall& c) { return Tap(c, false); }},
+      {"drag",
+       [](StepCall& c) {
+         if (!c.Need(4)) return false;
+         Vec2 d;
+         if (!ParseFloat(c.a[2], &d.x) || !ParseFloat(c.a[3], &d.y)) return c.Fail("bad distance");
+         Target t = Driver::Resolve(c.a[1]);
+         auto at = t.object ? TapPoint(t.object) : std::nullopt;
+         if (!at) return c.Fail("target " + c.a[1] + " not found");
+         // A finger's drag: down, a few moves a frame apart, up.
+         DispatchPointer(PointerPhase::Down, *at);
+         constexpr int kSteps = 5;
+         for (int i = 1; i <= kSteps; ++i) {
+           Engine::Get().RunFrame();
+           DispatchPointerMove(*at + d * (float(i) / kSteps));
+         }
+         DispatchPointer(PointerPhase::Up, *at + d);
+         Engine::Get().RunFrame();
+         return true;
+       }},
+      {"scroll",
+       [](StepCall& c) {
+         if (!c.Need(3)) return false;
+         float dy = 0;
+         if (!ParseFloat(c.a[2], &dy)) return c.Fail("bad distance");
+         Target t = Driver::Resolve(c.a[1]);
+         auto at = t.object ? TapPoint(t.object) : std::nullopt;
+         if (!at) return c.Fail("target " + c.a[1] + " not found");
+         DispatchScroll(*at, dy);
+         Engine::Get().RunFrame();
+         return true;
+       }},
+      {"type",
+       [](StepCall& c) {
+         if (!c.Need(3)) return false;
+         Target t;
+         c.driver.WaitFor([&] { return (t = Driver::Resolve(c.a[1])).object || t.component; }, c.secs);
+         if (t.component) {
+           const FieldInfo* f = t.component->typeInfo()->FindField(t.field);
+           LoadContext ctx;
+           if (f && f->load(*t.component, json::Value(c.a[2]), ctx)) return true;
+           return c.Fail("field " + c.a[1] + " takes no text");
+         }
+         if (t.object) {
+           if (auto* in = t.object->GetComponent<InputField>()) {
+             in->SetText(c.a[2]);
+             in->onEndEdit.Invoke(in->text());
+             return true;
+           }
+           if (auto* tx = t.object->GetComponent<Text>()) {
+             tx->text = c.a[2];
+             return true;
+           }
+         }
+         return c.Fail("target " + c.a[1] + " is not an input");
+       }},
+      {"expect-text",
+       [](StepCall& c) {
+         if (!c.Need(3)) return false;
+         Target t = Driver::Resolve(c.a[1]);
+         if (!t.object && !t.component) return c.Fail("target " + c.a[1] + " not found");
+         std::string shown = Driver::ShownText(t);
+         if (shown.find(c.a[2]) != std::string::npos) return true;
+         return c.Fail("text is \"" + shown + "\"");
+       }},
+      {"wait",
+       [](StepCall& c) {
+         if (!c.Need(2) || !c.SecondsAt(1)) return false;
+         double until = Clock::Get().Monotonic() + c.secs;
+         c.driver.WaitFor([&] { return Clock::Get().Monotonic() >= until; }, c.secs + 60);
+         return true;
+       }},
+      {"advance",
+       [](StepCall& c) {
+         if (!c.Need(2) || !c.SecondsAt(1)) return false;
+         if (!Clock::Get().IsVirtual()) return c.Fail("advance needs --virtual-clock");
+         Engine::Get().Advance(c.secs);
+         return true;
+       }},
+      {"screenshot",
+       [](StepCall& c) {
+         if (!c.Need(2)) return false;
+         if (!Driver::screenshot) return c.Fail("no renderer to take screenshots");
+         std::string err;
+         if (!Driver::screenshot(c.a[1], &err)) return c.Fail(err);
+         Log::Info("Screenshot " + c.a[1]);
+         return true;
+       }},
+      {"quit",
+       [](StepCall&) {
+         Engine::Get().Quit();
+         return true;
+       }},
+  };
+  return steps;
+}
+
+}  // namespace
+
+bool Driver::RunStep(const ScriptStep& step, std::string* why) {
+  auto it = Steps().find(step.args[0]);
+  if (it == Steps().end()) {
+    *why = "unknown step";
     return false;
   }
-  if (cmd == "expect-text") {
-    if (!need(3)) return false;
-    Target t = Resolve(a[1]);
-    if (!t.object && !t.component) {
-      *why = "target " + a[1] + " not found";
-      return false;
-    }
-    std::string shown = ShownText(t);
-    if (shown.find(a[2]) != std::string::npos) return true;
-    *why = "text is \"" + shown + "\"";
-    return false;
-  }
-  if (cmd == "wait") {
-    if (!need(2) || !seconds_at(1)) return false;
-    double until = Clock::Get().Monotonic() + secs;
-    WaitFor([&] { return Clock::Get().Monotonic() >= until; }, secs + 60);
-    return true;
-  }
-  if (cmd == "advance") {
-    if (!need(2) || !seconds_at(1)) return false;
-    if (!Clock::Get().IsVirtual()) {
-      *why = "advance needs --virtual-clock";
-      return false;
-    }
-    Engine::Get().Advance(secs);
-    return true;
-  }
-  if (cmd == "screenshot") {
-    if (!need(2)) return false;
-    if (!screenshot) {
-      *why = "no renderer to take screenshots";
-      return false;
-    }
-    std::string err;
-    if (screenshot(a[1], &err)) {
-      Log::Info("Screenshot " + a[1]);
-      return true;
-    }
-    *why = err;
-    return false;
-  }
-  if (cmd == "quit") {
-    Engine::Get().Quit();
-    return true;
-  }
-  *why = "unknown step";
-  return false;
+  StepCall call{*this, step.args, why};
+  call.logFrom = previous_step_log_;
+  return it->second(call);
 }
 
 int Driver::Run(const std::vector<ScriptStep>& steps, std::string* failure) {
+  size_t step_log = Log::Count();
   for (auto& s : steps) {
     std::string why;
+    previous_step_log_ = step_log;
+    step_log = Log::Count();
     if (!RunStep(s, &why)) {
       std::string msg = "script line " + std::to_string(s.line) + ": " + s.text + ": " + why;
       Log::Error(msg);

@@ -5,13 +5,26 @@
 //   wait-text TEXT [SECONDS]     a shown text contains TEXT
 //   tap TARGET [SECONDS]         taps the target once it can be tapped
 //   tap-if TARGET [SECONDS]      taps it if it shows up within the time; goes on either way
+//   wait-shown TARGET [SECONDS]  the target is shown (active in the hierarchy)
+//   wait-gone TARGET [SECONDS]   the target is not shown (a reference field that reads none is gone)
+//   expect-shown TARGET          the target is shown now
+//   expect-hidden TARGET         the target is not shown now
+//   expect-usable TARGET         the target's button can be tapped now (shown, interactable)
+//   expect-unusable TARGET       the target's button cannot be tapped now
+//   expect-no-text TEXT [SECONDS]  no shown text contains TEXT, now and for that long (default 0)
+//   expect-no-log TEXT [SECONDS]   no log line since the previous step began contains TEXT,
+//                                  nor one written for that long (default 0)
+//   drag TARGET DX DY            presses on the target, moves by (DX, DY) canvas units, releases
+//   scroll TARGET DY             turns the wheel over the target by DY canvas units (up: positive)
 //   type TARGET TEXT             sets an input field's text (or a text field)
 //   expect-text TARGET TEXT      the target's shown text contains TEXT
 //   wait SECONDS                 lets the game run for that long (frame by frame)
 //   advance SECONDS              moves the virtual clock as a long pause would
 //   screenshot FILE              writes what the player sees as PNG
 //   quit                         ends the run
-// TARGET is an object path ("Canvas/PanelTip/BtnClose"), "@Method" (the
+// TARGET is an object path ("Canvas/PanelTip/BtnClose"), "**/NAME" (the
+// shown object of that name anywhere under the loaded scenes, the topmost of
+// several; "**/NAME/Child" goes on below it), "@Method" (the
 // topmost shown, usable button bound to that method) or "@Component.field"
 // (that field of the topmost active component of that class; a reference
 // field names the object it refers to). Timeouts are real seconds (default 10).
@@ -61,6 +74,12 @@ class Driver {
   int Run(const std::vector<ScriptStep>& steps, std::string* failure);
 
   static Target Resolve(const std::string& text);
+  // The "**/NAME[/rest]" lookup.
+  static Object* FindShownAnywhere(const std::string& path);
+  // Whether a resolved target is shown (see wait-shown).
+  static bool Shown(const Target& t);
+  // Runs frames until `cond` holds (true) or `seconds` of real time pass.
+  bool WaitFor(const std::function<bool()>& cond, double seconds);
   // Taps `o` as a player would where a tap reaches it (pointer state and
   // events alike), else straight to its handlers; false when it takes no taps.
   static bool Tap(Object* o);
@@ -69,7 +88,7 @@ class Driver {
 
  private:
   bool RunStep(const ScriptStep& step, std::string* why);
-  bool WaitFor(const std::function<bool()>& cond, double seconds);
+  size_t previous_step_log_ = 0;
 };
 
 }  // namespace lantern

@@ -8,6 +8,10 @@
 #include "engine/ui/button.h"
 #include "engine/time/clock.h"
 #include "engine/ui/input_field.h"
+#include "engine/assets/read_file.h"
+#include "engine/log/log.h"
+#include "engine/loop/recorder.h"
+#include "engine/ui/hit_testing.h"
 
 namespace lantern {
 namespace {
@@ -66,6 +70,127 @@ TEST(Script, TargetsByMethodAndComponentField) {
   EXPECT_EQ(d.Run(script.steps, &failure), 1);
   EXPECT_EQ(panel->Find("Name")->GetComponent<InputField>()->text(), "Anna");
   EXPECT_NE(failure.find("line 3"), std::string::npos) << failure;
+  Engine::Get().ResetForTest();
+}
+
+class Holder : public Component {
+ public:
+  Ref<Object> figure;
+};
+LANTERN_REGISTER(Holder) {
+  t.Field("figure", &Holder::figure);
+}
+
+// A panel with a scrolling list of rows named after their ids, a figure
+// held by a reference field, a usable and an unusable button.
+const char* kListPanel = R"({"name":"Panel","rect":{"size":[1080,1920]},
+  "components":[{"type":"Holder","figure":"Figure"},{"type":"Clicker"}],"children":[
+  {"name":"Figure"},
+  {"name":"List","rect":{"size":[400,400]},"components":[{"type":"Image"},{"type":"ScrollRect","content":"List/Content"}],
+   "children":[{"name":"Content","rect":{"anchorMin":[0,1],"anchorMax":[1,1],"pivot":[0.5,1],"size":[0,1000]},
+     "children":[
+       {"name":"G_Action_6000010","rect":{"anchorMin":[0,1],"anchorMax":[0,1],"pivot":[0,1],"size":[400,100]},
+        "components":[{"type":"Image"},{"type":"Button","onClick":[{"target":".","method":"OnClickOK"}]}]},
+       {"name":"G_Action_6000020","pos":[0,-100],"rect":{"anchorMin":[0,1],"anchorMax":[0,1],"pivot":[0,1],"size":[400,100]},
+        "components":[{"type":"Image"},{"type":"Button","interactable":false}]}]}]}]})";
+
+TEST(Script, ShownGoneUsableNoTextNoLogDragAndScroll) {
+  Engine::Get().ResetForTest();
+  Object* panel = Instantiate(*json::Parse(kListPanel).value, nullptr);
+  Engine::Get().RunFrame();
+  struct Case {
+    const char* script;
+    bool ok;
+  } cases[] = {
+      {"expect-shown **/G_Action_6000010\nexpect-shown **/Content/G_Action_6000020\nexpect-hidden **/Nope\n", true},
+      {"expect-shown **/Nope\n", false},
+      {"expect-usable **/G_Action_6000010\nexpect-unusable **/G_Action_6000020\n", true},
+      {"expect-usable **/G_Action_6000020\n", false},
+      {"expect-shown @Holder.figure\nwait-shown Panel/Figure 1\n", true},
+      {"wait-gone @Holder.figure 0.2\n", false},
+      {"expect-no-text \"Not there\" 0.1\n", true},
+      {"expect-no-log \"boom\" 0.1\n", true},
+      {"tap **/G_Action_6000010\n", true},
+  };
+  for (const Case& c : cases) {
+    std::string failure;
+    EXPECT_EQ(Driver().Run(ParseScript(c.script).steps, &failure), c.ok ? 0 : 1) << c.script << failure;
+  }
+  EXPECT_EQ(panel->GetComponent<Clicker>()->clicks, 1);
+
+  // A log line of the step before counts; one of earlier steps does not.
+  std::string failure;
+  Log::Info("boom once");
+  EXPECT_EQ(Driver().Run(ParseScript("wait 0.1\nexpect-no-log boom\n").steps, &failure), 0) << failure;
+  auto logs = ParseScript("wait 0.1\nexpect-no-log boom 1\n");
+  Engine::Get().AddHook(Phase::Late, [] {
+    if (Engine::Get().frame() % 10 == 0) Log::Info("boom again");
+  });
+  EXPECT_EQ(Driver().Run(logs.steps, &failure), 1);
+
+  // The figure goes: the field reads none.
+  DestroyImmediate(panel->Find("Figure"));
+  EXPECT_EQ(Driver().Run(ParseScript("wait-gone @Holder.figure 1\nexpect-hidden @Holder.figure\n").steps, &failure), 0)
+      << failure;
+
+  // A drag moves the list and is no tap; the wheel moves it back.
+  Object* content = panel->Find("List/Content");
+  int clicks = panel->GetComponent<Clicker>()->clicks;
+  EXPECT_EQ(Driver().Run(ParseScript("drag **/G_Action_6000010 0 200\n").steps, &failure), 0) << failure;
+  EXPECT_FLOAT_EQ(content->transform.localPosition.y, 200);
+  EXPECT_EQ(panel->GetComponent<Clicker>()->clicks, clicks);
+  EXPECT_EQ(Driver().Run(ParseScript("scroll Panel/List 150\n").steps, &failure), 0) << failure;
+  EXPECT_FLOAT_EQ(content->transform.localPosition.y, 50);
+  Engine::Get().ResetForTest();
+}
+
+TEST(Script, TheRecorderWritesTapsTypingAndPausesAsAScriptThatReplays) {
+  Engine::Get().ResetForTest();
+  auto doc = *json::Parse(R"({"name":"Panel","components":[{"type":"Clicker","Name":"Name"}],"children":[
+      {"name":"Name","rect":{"size":[300,100]},"components":[{"type":"Image"},{"type":"InputField"}]},
+      {"name":"Secret","pos":[0,300],"rect":{"size":[300,100]},"components":[{"type":"Image"},{"type":"InputField","masked":true}]},
+      {"name":"Ok Button","pos":[0,-300],"rect":{"size":[300,100]},
+       "components":[{"type":"Image"},{"type":"Button","onClick":[{"target":".","method":"OnClickOK"}]}]}]})")
+                  .value;
+  Object* panel = Instantiate(doc, nullptr);
+  Engine::Get().RunFrame();
+  std::string path = ::testing::TempDir() + "recorded.script";
+  ASSERT_TRUE(SessionRecorder::Start(path, nullptr));
+  auto press = [](Object* o) {
+    auto at = TapPoint(o);
+    ASSERT_TRUE(at);
+    DispatchPointer(PointerPhase::Down, *at);
+    DispatchPointer(PointerPhase::Up, *at);
+  };
+  auto* name = panel->Find("Name")->GetComponent<InputField>();
+  press(name->gameObject());
+  name->SetText("Ann \"Lee\"");
+  Engine::Get().RunFrames(90);  // a pause of 1.5 s
+  press(panel->Find("Secret"));
+  panel->Find("Secret")->GetComponent<InputField>()->SetText("hunter2");
+  press(panel->Find("Ok Button"));
+  SessionRecorder::Stop();
+  std::string text;
+  ASSERT_TRUE(ReadWholeFile(path, text));
+  EXPECT_EQ(text.find("hunter2"), std::string::npos) << text;
+  auto script = ParseScript(text);
+  ASSERT_TRUE(script.error.empty()) << script.error;
+  std::vector<std::string> words;
+  for (auto& st : script.steps) words.push_back(st.args[0] + (st.args.size() > 1 ? " " + st.args[1] : ""));
+  // Typing is written when the field's editing ends: at the next press.
+  EXPECT_EQ(words, (std::vector<std::string>{"wait-scene Base", "tap Panel/Name", "wait 1.5", "type Panel/Name",
+                                             "tap Panel/Secret", "type Panel/Secret", "tap Panel/Ok Button"}))
+      << text;
+  EXPECT_EQ(script.steps[3].args[2], "Ann \"Lee\"");
+  EXPECT_EQ(panel->GetComponent<Clicker>()->clicks, 1);
+
+  // The replay does it again.
+  name->SetText("");
+  std::string failure;
+  script.steps.erase(script.steps.begin() + 4, script.steps.begin() + 6);  // the password is not in it
+  EXPECT_EQ(Driver().Run(script.steps, &failure), 0) << failure;
+  EXPECT_EQ(name->text(), "Ann \"Lee\"");
+  EXPECT_EQ(panel->GetComponent<Clicker>()->clicks, 2);
   Engine::Get().ResetForTest();
 }
 

@@ -173,7 +173,7 @@ SDL_Texture* CanvasRenderer::White() {
 }
 
 void CanvasRenderer::DrawPicture(const std::string& sprite, const SDL_FRect& dst, const Color& c, float angle,
-                                 SDL_FPoint pivot, bool flipX) {
+                                 SDL_FPoint pivot, bool flipX, float border) {
   if (c.a <= 0) return;
   Tex* t = sprite.empty() ? nullptr : Sprite(sprite);
   bool turned = std::isfinite(angle) && std::fmod(angle, 360.f) != 0;
@@ -187,6 +187,7 @@ void CanvasRenderer::DrawPicture(const std::string& sprite, const SDL_FRect& dst
   if (!tex) return;
   SDL_SetTextureColorMod(tex, Byte(c.r), Byte(c.g), Byte(c.b));
   SDL_SetTextureAlphaMod(tex, Byte(c.a));
+  if (!turned && !flipX && t && border > 0) return DrawSliced(tex, t->w, t->h, dst, border);
   if (!turned && !flipX) {
     SDL_RenderCopyF(r_, tex, nullptr, &dst);
     return;
@@ -194,6 +195,24 @@ void CanvasRenderer::DrawPicture(const std::string& sprite, const SDL_FRect& dst
   // The canvas turns counter-clockwise with y up; SDL turns clockwise with y down.
   SDL_RenderCopyExF(r_, tex, nullptr, &dst, turned ? -double(angle) : 0, &pivot,
                     flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+}
+
+void CanvasRenderer::DrawSliced(SDL_Texture* tex, int w, int h, const SDL_FRect& dst, float border) {
+  // The border in the picture, never more than half of either side; on the
+  // canvas, never more than half of the box.
+  int b = std::min({static_cast<int>(border), w / 2, h / 2});
+  float bx = std::min<float>(b, dst.w / 2), by = std::min<float>(b, dst.h / 2);
+  const int sx[4] = {0, b, w - b, w}, sy[4] = {0, b, h - b, h};
+  const float dx[4] = {dst.x, dst.x + bx, dst.x + dst.w - bx, dst.x + dst.w};
+  const float dy[4] = {dst.y, dst.y + by, dst.y + dst.h - by, dst.y + dst.h};
+  for (int row = 0; row < 3; ++row) {
+    for (int col = 0; col < 3; ++col) {
+      SDL_Rect src{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};
+      SDL_FRect to{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
+      if (src.w <= 0 || src.h <= 0 || to.w <= 0 || to.h <= 0) continue;
+      SDL_RenderCopyF(r_, tex, &src, &to);
+    }
+  }
 }
 
 namespace {
@@ -326,7 +345,7 @@ void CanvasRenderer::DrawUi(Object* o) {
     SDL_FRect dst = ToSdl(CanvasRect(o));
     Vec2 pivot = CanvasPivot(o);
     DrawPicture(img ? img->sprite : std::string(), dst, c, TotalRotation(o),
-                {pivot.x - dst.x, kCanvasHeight - pivot.y - dst.y});
+                {pivot.x - dst.x, kCanvasHeight - pivot.y - dst.y}, false, img ? img->border : 0);
   }
   if (txt) DrawText(o, *txt, alpha);
 }

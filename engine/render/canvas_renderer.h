@@ -46,7 +46,9 @@ class CanvasRenderer {
   // Draws a sprite (or, without one, a rectangle) into `dst`, turned by
   // `angle` degrees counter-clockwise about `pivot` (in `dst`'s frame).
   void DrawPicture(const std::string& sprite, const SDL_FRect& dst, const struct Color& c, float angle = 0,
-                   SDL_FPoint pivot = {0, 0}, bool flipX = false);
+                   SDL_FPoint pivot = {0, 0}, bool flipX = false, float border = 0);
+  // Nine pieces of `t`: corners of `border` pixels unscaled, edges and middle stretched.
+  void DrawSliced(SDL_Texture* t, int w, int h, const SDL_FRect& dst, float border);
   void DrawSkeleton(Object* o, SkeletonAnimation& k);
   void DrawLight(Object* o, PointLight2D& l);
   SDL_Texture* White();

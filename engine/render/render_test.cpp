@@ -32,6 +32,8 @@ const char* kScene = R"({"name": "Shot", "objects": [
     "components": [{"type": "Image", "color": [0.1,0.1,0.3,1]}]},
    {"name": "Pic", "pos": [-300,700], "rect": {"size": [200,200]},
     "components": [{"type": "Image", "sprite": "checker"}]},
+   {"name": "Frame", "pos": [400,860], "rect": {"size": [120,60]},
+    "components": [{"type": "Image", "sprite": "frame9", "border": 3}]},
    {"name": "Shade", "pos": [-480,700], "rect": {"size": [80,80]},
     "components": [{"type": "Graphic", "color": [0,0,0,0.5]}]},
    {"name": "Missing", "pos": [300,700], "rect": {"size": [200,200]},
@@ -68,6 +70,17 @@ class RenderTest : public ::testing::Test {
     Engine::Get().ResetForTest();
     ForgetSprites();
     SpriteSource = [](const std::string& name) -> std::optional<SpritePixels> {
+      if (name == "frame9") {
+        // 9 × 9: red 3-pixel corners, green edges, a blue middle.
+        SpritePixels px{9, 9, {}};
+        for (int y = 0; y < 9; ++y)
+          for (int x = 0; x < 9; ++x) {
+            int edges = (x < 3 || x >= 6) + (y < 3 || y >= 6);
+            px.rgba.insert(px.rgba.end(), {uint8_t(edges == 2 ? 255 : 0), uint8_t(edges == 1 ? 255 : 0),
+                                           uint8_t(edges == 0 ? 255 : 0), 255});
+          }
+        return px;
+      }
       if (name != "checker") return std::nullopt;
       SpritePixels px{2, 2, {}};
       for (int i = 0; i < 4; ++i) px.rgba.insert(px.rgba.end(), {255, 0, 255, 255});
@@ -128,6 +141,14 @@ TEST_F(RenderTest, DrawsWhatThePlayerSees) {
   int warnings = 0;
   for (auto& l : log.Lines()) warnings += l.text == "Sprite not found: nope";
   EXPECT_EQ(warnings, 1);
+
+  // A sliced picture keeps its corners at their size and stretches the rest.
+  SDL_Rect f = Area("Canvas/Frame");
+  ExpectColor(canvas.Pixel(f.x + 1, f.y + 1), 255, 0, 0, "sliced corner");
+  ExpectColor(canvas.Pixel(f.x + f.w - 2, f.y + f.h - 2), 255, 0, 0, "sliced far corner");
+  ExpectColor(canvas.Pixel(f.x + 5, f.y + 1), 0, 255, 0, "sliced top edge, just past the corner");
+  ExpectColor(canvas.Pixel(f.x + 1, f.y + f.h / 2), 0, 255, 0, "sliced left edge");
+  ExpectColor(canvas.Pixel(f.x + f.w / 2, f.y + f.h / 2), 0, 0, 255, "sliced middle");
 
   // Texts put pixels inside their rectangles, in their colours.
   SDL_Rect en = Area("Canvas/TxtEn"), zh = Area("Canvas/TxtZh");

@@ -30,6 +30,19 @@ void DispatchEvent(const SDL_Event& e) {
       DispatchPointer(e.type == SDL_MOUSEBUTTONDOWN ? PointerPhase::Down : PointerPhase::Up, p);
       break;
     }
+    case SDL_MOUSEMOTION:
+      DispatchPointerMove({float(e.motion.x), kCanvasHeight - float(e.motion.y)});
+      break;
+    case SDL_MOUSEWHEEL: {
+      // A notch of the wheel scrolls a list by about one row.
+      int x = 0, y = 0;
+      SDL_GetMouseState(&x, &y);
+      float fx = 0, fy = 0;
+      if (SDL_Renderer* r = SDL_GetRenderer(SDL_GetWindowFromID(e.wheel.windowID)))
+        SDL_RenderWindowToLogical(r, x, y, &fx, &fy);
+      DispatchScroll({fx, kCanvasHeight - fy}, float(e.wheel.y) * 120.f);
+      break;
+    }
     case SDL_TEXTEDITING:
       render::TextEntry::composition = e.edit.text;
       break;

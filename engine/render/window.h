@@ -14,7 +14,7 @@ namespace lantern {
 class CanvasRenderer;
 
 // What one SDL event means to the game: quitting, a press or release of the
-// left button (window positions in canvas units from the top, as the
+// left button, mouse moves and wheel turns (window positions in canvas units from the top, as the
 // renderer's logical size gives them), IME composition, typed text, and
 // Backspace and Enter while a field is edited.
 void DispatchEvent(const SDL_Event& e);

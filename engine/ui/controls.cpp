@@ -28,6 +28,7 @@ LANTERN_REGISTER(Image) {
   t.Base<Graphic>();
   t.Field("sprite", &Image::sprite);
   t.Field("fillAmount", &Image::fillAmount);
+  t.Field("border", &Image::border);
 }
 
 LANTERN_REGISTER(Button) {
@@ -137,6 +138,7 @@ void InputField::Update() {
 void InputField::EndEdit() {
   if (Focus().get() == this) {
     Focus().Reset();
+    if (onAnyEndEdit) onAnyEndEdit(*this);
     onEndEdit.Invoke(text_);
   }
 }

@@ -2,6 +2,8 @@
 
 #include "engine/ui/hit_testing.h"
 
+#include <cmath>
+
 #include "engine/loop/driver.h"
 #include "engine/scene/world.h"
 #include "engine/ui/blocker.h"
@@ -10,6 +12,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/rect_mask.h"
+#include "engine/ui/scroll_rect.h"
 
 namespace lantern {
 
@@ -28,6 +31,25 @@ void Deliver(Object* o, Fn fn) {
 Ref<Object>& Pressed() {
   static Ref<Object> p;
   return p;
+}
+
+// The scroll area a press landed in, and whether the pointer has moved far
+// enough since the press to be a drag (a drag is no tap).
+struct DragState {
+  Ref<ScrollRect> area;
+  Vec2 start;
+  bool dragging = false;
+};
+DragState& Drag() {
+  static DragState d;
+  return d;
+}
+constexpr float kDragThreshold = 10;
+
+ScrollRect* ScrollAreaAbove(Object* hit) {
+  for (Object* o = hit; o; o = o->parent())
+    if (auto* s = o->GetComponent<ScrollRect>(); s && s->isActiveAndEnabled()) return s;
+  return nullptr;
 }
 
 // Blockers and raycast graphics in draw order; the last one `hits` accepts.
@@ -54,6 +76,8 @@ void Press(Object* target, Vec2 p) {
   st.downThisFrame = true;
   if (InputField* f = InputField::focused(); f && f->gameObject() != target) f->EndEdit();
   Pressed().Reset(target);
+  Drag() = {};
+  Drag().start = p;
   Deliver(target, [](PointerHandler* h) { h->OnPointerDown(); });
 }
 
@@ -65,10 +89,15 @@ void Release(Vec2 p, const std::function<bool(Object*)>& clicks) {
   st.activeTouches = 0;
   Object* pressed = Pressed().get();
   Pressed().Reset();
+  bool dragged = Drag().dragging;
+  Drag() = {};
   if (!pressed) return;
   Ref<Object> alive(pressed);
   Deliver(pressed, [](PointerHandler* h) { h->OnPointerUp(); });
-  if (alive && clicks(pressed)) Deliver(pressed, [](PointerHandler* h) { h->OnPointerClick(); });
+  if (alive && !dragged && clicks(pressed)) {
+    if (onPointerClick) onPointerClick(pressed);
+    if (alive) Deliver(pressed, [](PointerHandler* h) { h->OnPointerClick(); });
+  }
 }
 
 }  // namespace
@@ -119,16 +148,43 @@ bool Reachable(Object* o) {
 }
 
 void DispatchPointer(PointerPhase phase, Vec2 p) {
-  if (phase == PointerPhase::Down)
-    Press(PointerTarget(HitTest(p)), p);
-  else
+  if (phase == PointerPhase::Down) {
+    Object* hit = HitTest(p);
+    Press(PointerTarget(hit), p);
+    Drag().area.Reset(ScrollAreaAbove(hit));
+  } else {
     Release(p, [p](Object* pressed) { return PointerTarget(HitTest(p)) == pressed; });
+  }
+}
+
+void DispatchPointerMove(Vec2 p) {
+  PointerState& st = PointerState::Get();
+  if (st.activeTouches == 0) {
+    st.position = p;
+    return;
+  }
+  Vec2 delta = p - st.position;
+  st.position = p;
+  DragState& d = Drag();
+  if (!d.dragging && (p - d.start).Length() >= kDragThreshold) {
+    d.dragging = true;
+    delta = p - d.start;  // the first move carries what the threshold held back
+  }
+  if (d.dragging)
+    if (ScrollRect* s = d.area.get()) s->ScrollBy(delta);
+}
+
+void DispatchScroll(Vec2 p, float dy) {
+  if (!std::isfinite(dy)) return;
+  // Turning the wheel up shows what lies above: the content moves down.
+  if (ScrollRect* s = ScrollAreaAbove(HitTest(p))) s->ScrollBy({0, -dy});
 }
 
 bool TapDirectly(Object* target) {
   if (PointerHandlersOf(target).empty()) return false;
   Vec2 at = TapPoint(target).value_or(PointerState::Get().position);
   Press(target, at);
+  Drag().area.Reset();
   Release(at, [](Object*) { return true; });
   return true;
 }

@@ -42,6 +42,13 @@ bool Reachable(Object* o);
 // editing of a focused field elsewhere), Up releases the pressed one and
 // clicks it when the release is over it too.
 void DispatchPointer(PointerPhase phase, Vec2 canvas_point);
+// Moves a pressed pointer: once it has moved a little from the press it
+// drags the scroll area it was pressed in (and the release is no click).
+void DispatchPointerMove(Vec2 canvas_point);
+// A turn of the wheel over a point by `dy` canvas units (positive: up).
+void DispatchScroll(Vec2 canvas_point, float dy);
+// Told of every click just before it is delivered (the session recorder).
+inline std::function<void(Object*)> onPointerClick;
 // A tap that goes to `target` itself, wherever it is (a scripted tap on an
 // object no canvas point reaches): press, release and click, with the touch
 // state marked as a real tap marks it. False when it takes no taps.

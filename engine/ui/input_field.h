@@ -3,6 +3,8 @@
 // (a password) shows one dot per character instead.
 #pragma once
 
+#include <functional>
+
 #include <string>
 
 #include "engine/event/event.h"
@@ -30,6 +32,8 @@ class InputField : public Component, public PointerHandler {
   void SetText(const std::string& t);
   void OnPointerClick() override;
   static InputField* focused();
+  // Told of every field whose editing ends, before its own onEndEdit.
+  static inline std::function<void(InputField&)> onAnyEndEdit;
   // Ends editing when this field has the focus: drops the focus and raises
   // onEndEdit (Enter, or a tap elsewhere).
   void EndEdit();

@@ -1,7 +1,7 @@
 #include "game/content/asset_depot.h"
 
 #include "engine/assets/asset_folders.h"
-#include "game/content/content_exceptions.h"
+#include "game/base/content_exceptions.h"
 
 std::shared_ptr<lantern::AsyncResult<lantern::BundleOpenResult>> AssetDepot::StartLoad() const {
   if (IsValid()) return lantern::AsyncResult<lantern::BundleOpenResult>::Ready({assetBundle, {}});

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/content/sheets.h"
+#include "game/base/sheets/sheets.h"
 
 namespace ContentCheck {
 

@@ -59,9 +59,27 @@ lantern::Task Game::InitializeAsset() {
   co_await AddAsset(assetDepotSheet);
 }
 
+namespace {
+// Reads "sheet/<name>" from the depot and merges it into the sheet; false
+// when the depot has no such file (the sheet is then unchanged).
+bool MergeSheetFromDepot(SheetInterface& sheet_, AssetDepot& assetDepot_) {
+  auto text = assetDepot_.GetTextAsset(SheetAssetName(sheet_.GetName()));
+  if (!text) return false;
+  sheet_.Merge(text->text());
+  return true;
+}
+
+// Step task: merges the depot's file of this sheet within one step, then
+// yields once; ends after its first step when the depot has no such file.
+lantern::Task MergeSheetStep(SheetInterface* sheet_, std::shared_ptr<AssetDepot> assetDepot_) {
+  if (!MergeSheetFromDepot(*sheet_, *assetDepot_)) co_return;
+  co_await lantern::NextFrame();
+}
+}  // namespace
+
 lantern::Task Game::AddSheet(SheetInterface* sheet_) {
   Profiler p;
-  for (auto& depot : GetAssetDepots()) co_await sheet_->Initialize(depot);
+  for (auto& depot : GetAssetDepots()) co_await MergeSheetStep(sheet_, depot);
   LogAddSheet(p, *sheet_);
 }
 
@@ -103,7 +121,7 @@ void Game::InitializeAssetNow() {
 
 void Game::AddSheetNow(SheetInterface& sheet_) {
   Profiler p;
-  for (auto& depot : GetAssetDepots()) sheet_.InitializeNow(*depot);
+  for (auto& depot : GetAssetDepots()) MergeSheetFromDepot(sheet_, *depot);
   LogAddSheet(p, sheet_);
 }
 

@@ -16,7 +16,7 @@
 
 #include "engine/scene/object.h"
 #include "game/content/asset_depot.h"
-#include "game/content/sheets.h"
+#include "game/base/sheets/sheets.h"
 #include "game/util/timewatch.h"
 
 namespace Game {

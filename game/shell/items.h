@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/content/sheet_define.h"
+#include "game/base/sheets/sheet_define.h"
 
 // An item's row of the item sheet.
 using ItemRow = SheetDefine::ItemsData;

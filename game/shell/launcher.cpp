@@ -17,6 +17,7 @@
 #include "engine/loop/engine.h"
 #include "engine/render/offscreen.h"
 #include "engine/render/text_block.h"
+#include "engine/loop/recorder.h"
 #include "engine/render/window.h"
 #include "engine/render/world_pointer.h"
 #include "engine/scene/world.h"
@@ -52,7 +53,7 @@ std::string DefaultDataDir() {
 std::string LaunchUsage() {
   return "usage: lantern [--headless] [--virtual-clock] [--data-dir DIR] [--content DIR] [--script FILE]\n"
          "               [--settings FILE] [--server URL] [--patch-server URL] [--store-url URL]\n"
-         "               [--cert-code CODE] [--seed N] [--max-seconds N]\n";
+         "               [--cert-code CODE] [--seed N] [--max-seconds N] [--record FILE]\n";
 }
 
 bool ParseLaunchOptions(int argc, char** argv, LaunchOptions& o, std::string& error) {
@@ -76,6 +77,8 @@ bool ParseLaunchOptions(int argc, char** argv, LaunchOptions& o, std::string& er
       if (!value(o.contentDir)) return false;
     } else if (a == "--script") {
       if (!value(o.script)) return false;
+    } else if (a == "--record") {
+      if (!value(o.record)) return false;
     } else if (a == "--settings") {
       if (!value(o.settingsFile)) return false;
     } else if (a == "--server") {
@@ -217,6 +220,16 @@ int RunGame(const LaunchOptions& opt) {
       lantern::CloseOffscreen();
     }
   } teardown{window};
+  if (!opt.record.empty()) {
+    std::string why;
+    if (!lantern::SessionRecorder::Start(opt.record, &why)) {
+      Log::Error(why);
+      return 2;
+    }
+  }
+  struct StopRecording {
+    ~StopRecording() { lantern::SessionRecorder::Stop(); }
+  } stop_recording;
   lantern::Engine& engine = lantern::Engine::Get();
   const auto frame = std::chrono::microseconds(16667);
   auto next = std::chrono::steady_clock::now();

@@ -13,6 +13,7 @@ struct LaunchOptions {
   std::string dataDir;     // the user's documents folder
   std::string contentDir;  // the built-in content folder
   std::string script;      // a script file for the driver
+  std::string record;      // writes the session as a script here
   std::string settingsFile;
   std::string server, patchServer, storeUrl, certCode;
   std::optional<int32_t> seed;  // --seed N: repeatable random draws

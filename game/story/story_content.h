@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/sequence/task.h"
-#include "game/content/sheets.h"
+#include "game/base/sheets/sheets.h"
 
 // A picture the stage shows. The stage's images draw sprites by name; the
 // shared value keeps the loaded picture alive while the story holds it.

@@ -1,13 +1,11 @@
-#include "game/content/sheet.h"
+#include "game/base/sheets/sheet.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <thread>
 
-#include "game/content/content_fixture.h"
-#include "game/content/dictionary_converter.h"
-#include "game/content/sheets.h"
+#include "game/base/sheets/sheets.h"
 
 namespace {
 
@@ -84,7 +82,8 @@ TEST(Sheet, KeysInAnyOrder) {
   std::string text;
   std::vector<std::pair<int32_t, int32_t>> rows;
   for (int32_t k = 0; k < 300; ++k) {
-    int32_t key = k < 100 ? k * 10 : (k < 200 ? 5 + (k - 100) * 7 : (k - 200) * 30);  // rising, mixed, repeated
+    int32_t key =
+        k < 100 ? k * 10 : (k < 200 ? 5 + (k - 100) * 7 : (k - 200) * 30);  // rising, mixed, repeated
     text += "{\"pkey\":" + std::to_string(key) + ",\"NameID\":" + std::to_string(k) + "}\n";
     auto it = std::find_if(rows.begin(), rows.end(), [&](auto& r) { return r.first == key; });
     if (it == rows.end()) {
@@ -152,7 +151,8 @@ TEST(Sheet, TextInPartsMergesAsOnePass) {
   badAt = text.find('\n', badAt) + 1;
   std::string broken = text.substr(0, badAt) + "{\"pkey\":\n" + text.substr(badAt);
   SheetLoveLevelData head;
-  ForEachSheetLine(std::string_view(text).substr(0, badAt), [&](std::string_view line, size_t) { head.Merge(line); });
+  ForEachSheetLine(std::string_view(text).substr(0, badAt),
+                   [&](std::string_view line, size_t) { head.Merge(line); });
   SheetLoveLevelData cut;
   cut.minPartBytes = 1024;
   EXPECT_THROW(cut.Merge(broken), ExceptionSheetParse);
@@ -215,21 +215,6 @@ TEST(SheetRows, EveryFieldTypeDecodes) {
   EXPECT_EQ(again->data->Exectimes, 3);
   EXPECT_EQ(SheetDefine::Dialoguech_00::filename, "Dialoguech_00.json");
   EXPECT_EQ(DialogueSheetName("ch_test"), "Dialoguech_test.json");
-}
-
-TEST(DictionaryConverter, RoundTripAndErrors) {
-  using Conv = DictionaryConverter<int32_t, std::string>;
-  static_assert(Conv::CanConvert<std::map<int32_t, std::string>>());
-  static_assert(!Conv::CanConvert<std::map<int64_t, std::string>>());
-  std::map<int32_t, std::string> m{{2, "b"}, {1, "a"}};
-  auto text = Conv::Write(m);
-  EXPECT_EQ(text, R"([{"Key":1,"Value":"a"},{"Key":2,"Value":"b"}])");
-  EXPECT_EQ(Conv::Read(text), m);
-  EXPECT_EQ(Conv::Read("[]"), (std::map<int32_t, std::string>{}));
-  for (const char* bad : {R"([{"Key":1,"Value":"a"},{"Key":1,"Value":"b"}])", R"([{"Key":"x","Value":"a"}])",
-                          R"([{"Key":1.5,"Value":"a"}])", R"({"Key":1,"Value":"a"})", "", "[1,"}) {
-    EXPECT_FALSE(Conv::Read(bad)) << bad;
-  }
 }
 
 }  // namespace

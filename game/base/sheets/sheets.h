@@ -1,5 +1,6 @@
-// The concrete sheets: each is a Sheet over one row record, named by the
-// record's file, parsing its lines with its own ToParse.
+// The concrete sheets: each is a Sheet over one row record (sheet_define.h),
+// named by the record's file, decoding its lines with the strict record rules.
+// The game, the server and the checker all read sheets through these classes.
 #pragma once
 
 #include <optional>
@@ -7,8 +8,8 @@
 #include <string_view>
 
 #include "engine/json/record.h"
-#include "game/content/sheet.h"
-#include "game/content/sheet_define.h"
+#include "game/base/sheets/sheet.h"
+#include "game/base/sheets/sheet_define.h"
 
 template <class T>
 class RowSheet : public Sheet<T> {
@@ -26,6 +27,13 @@ class RowSheet : public Sheet<T> {
     if (!lantern::json::DecodeStrict(line_, row_, readableAfter_)) return false;
     pkey_ = row_.pkey;
     return true;
+  }
+
+  // Adds a row under its pkey, or replaces the row of that key in its place
+  // (built-in rows, tests).
+  void Put(T row_) {
+    int32_t key = row_.pkey;
+    Sheet<T>::Put(key, std::move(row_));
   }
 
   // The same as one Parse; nothing when the line yields no row.

@@ -2,6 +2,19 @@
 // into rows of record T keyed by an int32, kept in the order their keys
 // first appeared (screens list rows in that order). A later row with the
 // same key replaces the earlier one in its place.
+//
+//   SheetItemsData items;                       // sheets.h: one class per file
+//   items.Merge(text);                          // throws ExceptionSheetParse at a bad line
+//   if (const auto* row = items.Get(2010110)) use(row->IsFood);
+//   for (const auto& row : items.Rows()) ...;   // file order
+//
+// The line rules are the same for the game, the server and the checker:
+// lines end at line feeds and empty pieces are skipped; every other piece is
+// one JSON object decoded strictly into the row record (a value of the wrong
+// kind fails the line; a bool takes true/false and 0/1); keys the record does
+// not declare are skipped by the loader and reported by UndeclaredKeys, which
+// the checker turns into faults. Reading a sheet from a folder is in
+// sheet_file.h; reading it from a bundle belongs to the content layer.
 #pragma once
 
 #include <algorithm>
@@ -15,11 +28,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/sequence/task.h"
-#include "game/content/content_exceptions.h"
-#include "game/content/sheet_index.h"
-
-class AssetDepot;
+#include "engine/json/record.h"
+#include "game/base/content_exceptions.h"
+#include "game/base/sheets/sheet_index.h"
 
 // The lines of a sheet file: split at every line feed, pieces of length 0
 // dropped. A piece made only of a carriage return or blanks is kept (and
@@ -58,20 +69,59 @@ std::vector<std::string_view> SplitSheetLines(std::string_view text);
 class SheetInterface {
  public:
   virtual ~SheetInterface() = default;
-  // Step task: reads this sheet's file from the depot and merges its rows
-  // within one step, then yields once; ends after its first step when the
-  // depot has no such file.
-  virtual lantern::Task Initialize(std::shared_ptr<AssetDepot> assetDepot_);
+  // The sheet's file name ("ItemsData.json").
   virtual std::string GetName() const = 0;
   // Merges the rows of one file's text; raises ExceptionSheetParse or
   // ExceptionSheetData at the first bad line (rows before it stay).
   virtual void Merge(std::string_view text) = 0;
   // Whether one line would yield a row (content checks).
   virtual bool LineDecodes(std::string_view line) const = 0;
-  // The synchronous body of one Initialize step: reads "sheet/<name>" from
-  // the depot and merges it. False when the depot has no such file (the
-  // table is then unchanged and no error is raised).
-  bool InitializeNow(AssetDepot& assetDepot_);
+  // The keys of one line's object that the row record does not declare, in
+  // line order; empty when the line is not an object or the rows are not a
+  // JSON record.
+  virtual std::vector<std::string> UndeclaredKeys(std::string_view line) const = 0;
+  // Drops every row.
+  virtual void Clear() = 0;
+};
+
+// The number (from 1, counting every line feed) of the first line of `text`
+// that `sheet` would not decode, or 0 when every line decodes. Costs a second
+// pass: meant for the message after Merge has raised.
+size_t FirstBadSheetLine(const SheetInterface& sheet, std::string_view text);
+
+// The rows of a sheet in enumeration order, without their keys: a view that
+// lives no longer than the sheet.
+template <class T>
+class SheetRowsView {
+ public:
+  using Pairs = std::vector<std::pair<int32_t, T>>;
+  class Iterator {
+   public:
+    using difference_type = std::ptrdiff_t;
+    using value_type = T;
+    explicit Iterator(typename Pairs::const_iterator at) : at_(at) {}
+    const T& operator*() const { return at_->second; }
+    const T* operator->() const { return &at_->second; }
+    Iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    bool operator==(const Iterator& o) const { return at_ == o.at_; }
+
+   private:
+    typename Pairs::const_iterator at_;
+  };
+
+  explicit SheetRowsView(const Pairs& pairs) : pairs_(&pairs) {}
+  Iterator begin() const { return Iterator(pairs_->begin()); }
+  Iterator end() const { return Iterator(pairs_->end()); }
+  size_t size() const { return pairs_->size(); }
+  bool empty() const { return pairs_->empty(); }
+  const T& operator[](size_t i) const { return (*pairs_)[i].second; }
+  const T& front() const { return pairs_->front().second; }
+
+ private:
+  const Pairs* pairs_;
 };
 
 template <class T>
@@ -118,6 +168,19 @@ class Sheet : public SheetInterface {
     return parsed && parsed->data;
   }
 
+  std::vector<std::string> UndeclaredKeys(std::string_view line) const override {
+    if constexpr (lantern::json::kIsRecord<T>) {
+      return lantern::json::UndeclaredKeys<T>(line);
+    } else {
+      return {};
+    }
+  }
+
+  void Clear() override {
+    datas.clear();
+    index_ = {};
+  }
+
   // The row with that key, or nullptr.
   const T* Get(int32_t pkey_) const {
     uint32_t place = index_.Find(pkey_);
@@ -136,6 +199,8 @@ class Sheet : public SheetInterface {
     for (auto& r : datas) out.push_back(&r.second);
     return out;
   }
+  // The rows in enumeration order, without their keys.
+  SheetRowsView<T> Rows() const { return SheetRowsView<T>(datas); }
   // (key, row) pairs in enumeration order.
   const std::vector<Row>& GetEnumerator() const { return datas; }
   typename std::vector<Row>::const_iterator begin() const { return datas.begin(); }
@@ -150,6 +215,18 @@ class Sheet : public SheetInterface {
   // The rows in enumeration order; index_ finds a key's place.
   std::vector<Row> datas;
 
+ protected:
+  // Adds a row under `key`, or replaces the row of a key already present in
+  // its place.
+  void Put(int32_t key, T row) {
+    uint32_t place = index_.Insert(key);
+    if (place == datas.size()) {
+      datas.emplace_back(key, std::move(row));
+    } else {
+      datas[place].second = std::move(row);
+    }
+  }
+
  private:
   // Room for as many rows as the text has lines (an upper bound), growing
   // by at least half so that merging line by line stays linear.
@@ -158,15 +235,6 @@ class Sheet : public SheetInterface {
     size_t need = datas.size() + lines;
     if (need > datas.capacity()) datas.reserve(std::max(need, datas.capacity() + datas.capacity() / 2));
     index_.Reserve(datas.capacity());
-  }
-
-  void Put(int32_t key, T row) {
-    uint32_t place = index_.Insert(key);
-    if (place == datas.size()) {
-      datas.emplace_back(key, std::move(row));
-    } else {
-      datas[place].second = std::move(row);
-    }
   }
 
   // Decodes the lines of a text straight into rows at the end of datas,

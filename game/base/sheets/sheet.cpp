@@ -1,11 +1,8 @@
-#include "game/content/sheet.h"
+#include "game/base/sheets/sheet.h"
 
 #include <algorithm>
-
 #include <exception>
 #include <thread>
-
-#include "game/content/asset_depot.h"
 
 std::vector<std::string_view> SplitSheetLines(std::string_view text) {
   std::vector<std::string_view> lines;
@@ -69,14 +66,16 @@ void RunSheetParts(size_t count, const std::function<void(size_t)>& work) {
   }
 }
 
-bool SheetInterface::InitializeNow(AssetDepot& assetDepot_) {
-  auto text = assetDepot_.GetTextAsset(SheetAssetName(GetName()));
-  if (!text) return false;
-  Merge(text->text());
-  return true;
-}
-
-lantern::Task SheetInterface::Initialize(std::shared_ptr<AssetDepot> assetDepot_) {
-  if (!InitializeNow(*assetDepot_)) co_return;
-  co_await lantern::NextFrame();
+size_t FirstBadSheetLine(const SheetInterface& sheet, std::string_view text) {
+  size_t number = 0;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    ++number;
+    std::string_view line = text.substr(start, end - start);
+    if (!line.empty() && !sheet.LineDecodes(line)) return number;
+    start = end + 1;
+  }
+  return 0;
 }

@@ -1,0 +1,19 @@
+#include "game/house/ctrl_house_obj.h"
+
+#include "engine/scene/registry.h"
+#include "game/shell/system_data.h"
+
+LANTERN_REGISTER(CtrlHouseObj) {
+  t.Field("UnLockLv", &CtrlHouseObj::UnLockLv);
+  t.Field("UnLockStoryID", &CtrlHouseObj::UnLockStoryID);
+}
+
+bool CtrlHouseObj::IsUnlocked() const {
+  const auto& p = SystemData::PlayerData;
+  return (UnLockLv == 0 || p.HouseLv >= UnLockLv) &&
+         (UnLockStoryID == 0 || p.myStory.lastStage >= UnLockStoryID);
+}
+
+void CtrlHouseObj::Refresh() {
+  gameObject()->SetActive(IsUnlocked());
+}
