@@ -170,8 +170,8 @@ int RunAdmin(const std::string& db_path, const std::vector<std::string>& command
     return 1;
   }
   try {
-    Database db(db_path);
-    MigrateSchema(db);
+    std::unique_ptr<Database> store = OpenStore(db_path);
+    Database& db = *store;
     if (word == "players" && command.size() == 1) {
       for (const Player& p : AllPlayers(db)) {
         out << (p.udid ? *p.udid : std::string("-")) << ' ' << p.playername << ' ' << p.link_code << '\n';

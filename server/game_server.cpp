@@ -76,7 +76,9 @@ StorePool::Lease StorePool::Borrow() {
       return Lease(*this, std::move(db));
     }
   }
-  return Lease(*this, std::make_unique<Database>(path_, options_));
+  // A new connection checks the schema too: for ":memory:" (the fuzz target)
+  // each connection is a database of its own.
+  return Lease(*this, OpenStore(path_, options_));
 }
 
 void StorePool::Return(std::unique_ptr<Database> db) {
@@ -97,8 +99,7 @@ std::unique_ptr<GameServer> GameServer::Create(GameServerOptions options, std::s
   }
   for (const auto& w : load.warnings) Log::Warning(w);
   try {
-    Database db(options.db_path, options.db);
-    MigrateSchema(db);
+    OpenStore(options.db_path, options.db);
   } catch (const DbError& e) {
     *error = std::string("store: ") + e.what();
     return nullptr;

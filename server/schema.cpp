@@ -144,6 +144,12 @@ int CurrentSchemaVersion() {
   return static_cast<int>(kMigrations.size());
 }
 
+std::unique_ptr<Database> OpenStore(const std::string& path, const DatabaseOptions& options) {
+  auto db = std::make_unique<Database>(path, options);
+  MigrateSchema(*db);
+  return db;
+}
+
 void MigrateSchema(Database& db) {
   MigrateSchemaTo(db, CurrentSchemaVersion());
 }
