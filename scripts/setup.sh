@@ -8,7 +8,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git ccache
   clang-14 libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev fonts-wqy-microhei
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev fonts-wqy-microhei fonts-symbola
   libcurl4-openssl-dev libsqlite3-dev libsodium-dev
   libzip-dev zipcmp zipmerge ziptool
   libcpp-httplib-dev libsimdjson-dev libpng-dev zlib1g-dev

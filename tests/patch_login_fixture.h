@@ -18,12 +18,15 @@ namespace fs = std::filesystem;
 
 class ClientE2E : public ::testing::Test {
  protected:
-  // The folder of device `n`'s data and the game's documents inside it,
-  // where downloaded bundles land.
+  // The folder of device `n`'s data, the game's documents inside it, and
+  // the bundle cache folder below those, where downloaded bundles land.
   fs::path DataDir(int n = 0) const { return fs::path(tmp.path()) / ("device" + std::to_string(n)); }
   fs::path Docs(int n = 0) const {
     return DataDir(n) / Define::Project::companyName / Define::Project::productName;
   }
+  fs::path Bundles(int n = 0) const { return Docs(n) / "Bundles"; }
+  // Device `n`'s settings folder ($XDG_CONFIG_HOME of its runs).
+  fs::path ConfigDir(int n = 0) const { return fs::path(tmp.path()) / ("config" + std::to_string(n)); }
   static fs::path Content() { return fs::path(e2e::BinDir()) / ".." / "content"; }
 
   // Runs the client with a script to its end; the output is kept in `output`.
@@ -45,7 +48,7 @@ class ClientE2E : public ::testing::Test {
                                      "--script",
                                      file};
     argv.insert(argv.end(), extra.begin(), extra.end());
-    auto r = e2e::Run(argv, {}, timeout);
+    auto r = e2e::Run(argv, {{"XDG_CONFIG_HOME", ConfigDir(device).string()}}, timeout);
     output = r.output;
     return r.exit_code;
   }

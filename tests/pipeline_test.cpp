@@ -190,6 +190,39 @@ TEST_F(PipelineTest, AReplyThatIsNotJsonReleasesTheHoldWithATip) {
   EXPECT_EQ(popups->LoadingPage, 0);
 }
 
+TEST_F(PipelineTest, AReplyOverTheLimitFailsWithATipAndALargeOneIsLoggedInPart) {
+  // "size" bytes of reply: a JSON object padded out to that size.
+  local = std::make_unique<LocalHttpServer>([](const httplib::Request& req, httplib::Response& res) {
+    const size_t size = std::stoul(req.get_param_value("size"));
+    std::string body = R"({"error_code":"200","pad":")";
+    body += std::string(size - body.size() - 2, 'p') + "\"}";
+    res.set_content(body, "application/json");
+  });
+  Define::Project::server = local->base_url();
+  lantern::LogCapture log;
+
+  PacketA big = Packet::CreatePacket("big", "big", Handler("big"));
+  big.AddField("size", std::to_string((size_t{1} << 20)));
+  ASSERT_TRUE(Finish(Send(std::move(big))));
+  EXPECT_EQ(handled, std::vector<std::string>{"big"}) << "a large reply within the limit is handled";
+  bool logged = false;
+  for (const std::string& line : log.Texts()) {
+    if (line.rfind("Form upload complete! DownloadHandler: ", 0) != 0) continue;
+    logged = true;
+    EXPECT_LE(line.size(), 4096u + 100) << "the log keeps the first 4 KiB of a body";
+    EXPECT_NE(line.find("... (1048576 bytes in all)"), std::string::npos);
+  }
+  EXPECT_TRUE(logged);
+
+  PacketA huge = Packet::CreatePacket("huge", "huge", Handler("huge"));
+  huge.AddField("size", std::to_string(Define::Project::maxReplyBytes + 1));
+  ASSERT_TRUE(Finish(Send(std::move(huge))));
+  EXPECT_EQ(handled.size(), 1u) << "the handler of a reply over the limit is not called";
+  EXPECT_EQ(popups->lastTip, "The reply is larger than the limit of 4 MiB");
+  EXPECT_TRUE(log.Contains("Result: DataProcessingError Error: The reply is larger than the limit of 4 MiB"));
+  EXPECT_EQ(popups->LoadingPage, 1) << "the failure released its hold (the handled one's stays with its handler)";
+}
+
 TEST_F(PipelineTest, RequestsInFlightAreHandledInTheOrderTheirRepliesArrive) {
   // Each reply is held back by the request's own "delay_ms".
   local = std::make_unique<LocalHttpServer>([](const httplib::Request& req, httplib::Response& res) {

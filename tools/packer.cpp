@@ -336,8 +336,8 @@ struct Builder {
     fs::remove_all(out / "patch", ec);
     fs::create_directories(out / "patch" / "android", ec);
     for (auto& [name, zip] : bundles) {
-      if (!lantern::IsPlainFileName(name)) {
-        Fail("bad bundle name " + name);
+      if (!lantern::IsBundleName(name)) {
+        Fail("bad bundle name " + name + " (lowercase letters, digits and _ only)");
         continue;
       }
       fs::path file = out / name;

@@ -100,6 +100,14 @@ bool IsSafeRelativeName(std::string_view name) {
   return true;
 }
 
+bool IsBundleName(std::string_view name) {
+  if (name.empty() || name.size() > 64 || !(name[0] >= 'a' && name[0] <= 'z')) return false;
+  for (char c : name) {
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
+  }
+  return true;
+}
+
 bool IsPlainFileName(std::string_view name) {
   return IsSafeRelativeName(name) && name.find('/') == std::string_view::npos;
 }

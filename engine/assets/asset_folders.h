@@ -33,6 +33,11 @@ std::string ResolveBundleFile(std::string_view name);
 bool IsSafeRelativeName(std::string_view name);
 // True for a single plain file name: a safe relative name without any "/".
 bool IsPlainFileName(std::string_view name);
+// True for a name of the form content gives its bundles ("sheet", "ui_icon",
+// "scene_99", "role2", "ch_01"): 1 to 64 lowercase letters, digits and
+// underscores, starting with a letter. No file of the settings, the store or
+// the log has such a name, and it cannot leave a folder.
+bool IsBundleName(std::string_view name);
 bool IsRegularFile(const std::string& path);
 // Size in bytes of a file, 0 when there is none.
 uint64_t FileSize(const std::string& path);

@@ -31,6 +31,12 @@ std::string_view ResultName(Result r) {
   return "InProgress";
 }
 
+std::string TooLargeText(uint64_t limit) {
+  std::string size = limit % (1 << 20) == 0 ? std::to_string(limit >> 20) + " MiB"
+                                           : std::to_string(limit) + " bytes";
+  return "The reply is larger than the limit of " + size;
+}
+
 void HttpExchange::Abort() {
   if (done_) return;
   aborted_ = true;
@@ -105,6 +111,9 @@ struct Transfer {
   std::string temp_path;
   std::string final_path;
   int write_errno = 0;  // set when writing the file failed
+  uint64_t max_bytes = 0;
+  uint64_t received = 0;
+  bool too_large = false;  // the body went past max_bytes
 
   ~Transfer() {
     if (easy) curl_easy_cleanup(easy);
@@ -126,6 +135,13 @@ struct Transfer {
     auto* t = static_cast<Transfer*>(p);
     size_t len = size * n;
     if (t->ex->done_) return CURL_WRITEFUNC_ERROR;  // aborted meanwhile
+    // Checked before anything is kept: a reply without a length (chunked)
+    // may run on without end.
+    if (len > t->max_bytes - t->received) {
+      t->too_large = true;
+      return CURL_WRITEFUNC_ERROR;
+    }
+    t->received += len;
     if (t->file) {
       if (std::fwrite(data, 1, len, t->file) != len) {
         t->write_errno = errno ? errno : EIO;
@@ -158,8 +174,13 @@ struct Transfer {
     if (code != CURLE_OK) {
       std::string msg = error_buf[0] ? TrimLine(error_buf) : curl_easy_strerror(code);
       if (write_errno) msg = "Cannot write " + final_path + ": " + std::strerror(write_errno);
+      // A declared length over the limit is refused by curl before the body.
+      if (too_large || code == CURLE_FILESIZE_EXCEEDED) msg = TooLargeText(max_bytes);
       DropFile();
-      e.Finish(IsDataProcessing(code) ? Result::DataProcessingError : Result::ConnectionError, msg);
+      e.body_.clear();
+      e.body_.shrink_to_fit();
+      e.Finish(IsDataProcessing(code) || too_large ? Result::DataProcessingError : Result::ConnectionError,
+               msg);
       return;
     }
     if (status >= 400) {
@@ -248,6 +269,7 @@ ExchangePtr HttpClient::Send(Request req) {
   t->owner = req.owner;
   t->has_owner = HasOwner(req.owner);
   t->on_done = std::move(req.on_done);
+  t->max_bytes = req.max_bytes ? req.max_bytes : impl_->defaults.max_body_bytes;
   ExchangePtr ex = t->ex;
 
   auto fail_early = [&](Result r, std::string msg) {
@@ -290,6 +312,7 @@ ExchangePtr HttpClient::Send(Request req) {
   curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, o.stall_seconds);
   curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(e, CURLOPT_MAXREDIRS, o.max_redirects);
+  curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(std::min<uint64_t>(t->max_bytes, INT64_MAX)));
   // Only web URLs, also after a redirect (never file:// or others).
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");

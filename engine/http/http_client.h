@@ -36,7 +36,13 @@ struct Options {
   // Connections kept open per host; further requests wait inside curl for a
   // free one (bursts of connects overflow small listen backlogs otherwise).
   long max_host_connections = 6;
+  // Largest body an exchange takes in, in memory or on disk; a bigger reply
+  // fails as a data processing error. A request may set its own limit.
+  uint64_t max_body_bytes = uint64_t{4} << 20;
 };
+
+// The text of an exchange whose reply exceeded `limit` bytes.
+std::string TooLargeText(uint64_t limit);
 
 class HttpExchange {
  public:
@@ -88,6 +94,9 @@ struct Request {
   // When set, the body goes to this file instead of memory: into a temporary
   // file beside it, renamed into place only once complete.
   std::string download_path;
+  // Largest body taken in; 0 keeps the client's default (Options). The
+  // limit holds for downloads too, which are never held in memory.
+  uint64_t max_bytes = 0;
   // When the owner is gone the transfer is aborted at the next Pump and the
   // callback is not called. An empty owner means none.
   std::weak_ptr<void> owner;

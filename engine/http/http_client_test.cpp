@@ -14,6 +14,8 @@
 #include <mutex>
 #include <thread>
 
+#include <sys/resource.h>
+
 namespace lantern::http {
 namespace {
 
@@ -46,6 +48,24 @@ class LocalServer {
                                  return true;
                                });
     });
+    // 64 MiB of body, with its length declared and without (chunked).
+    svr_.Get("/huge-length", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content_provider(kHuge, "application/octet-stream",
+                               [](size_t, size_t length, httplib::DataSink& sink) {
+                                 return sink.write(Chunk().data(), std::min(length, Chunk().size()));
+                               });
+    });
+    svr_.Get("/huge-chunked", [](const httplib::Request&, httplib::Response& res) {
+      auto sent = std::make_shared<size_t>(0);
+      res.set_chunked_content_provider("application/octet-stream", [sent](size_t, httplib::DataSink& sink) {
+        if (*sent >= kHuge) {
+          sink.done();
+          return true;
+        }
+        *sent += Chunk().size();
+        return sink.write(Chunk().data(), Chunk().size());
+      });
+    });
     svr_.Get("/hold", [this](const httplib::Request&, httplib::Response& res) {
       std::unique_lock lock(mu_);
       ++held_;
@@ -64,6 +84,13 @@ class LocalServer {
   }
   std::string Url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(port_) + path;
+  }
+  static constexpr size_t kHuge = size_t{64} << 20;
+  // One buffer for every piece of the huge bodies: the server's own
+  // allocations stay out of the client's memory figure.
+  static const std::string& Chunk() {
+    static const std::string chunk(1 << 16, 'h');
+    return chunk;
   }
   static std::string Bytes() {
     std::string b;
@@ -288,6 +315,49 @@ TEST_F(HttpClientTest, DownloadIntoAMissingFolderIsADataProcessingError) {
   EXPECT_EQ(calls, 0) << "callbacks run only inside Pump";
   client_.Pump();
   EXPECT_EQ(calls, 1);
+}
+
+// Peak resident memory of this process so far, in bytes.
+uint64_t PeakRss() {
+  rusage u{};
+  ::getrusage(RUSAGE_SELF, &u);
+  return uint64_t(u.ru_maxrss) * 1024;
+}
+
+TEST_F(HttpClientTest, RepliesOverTheLimitFailAsDataProcessingErrorsWithBoundedMemory) {
+  const uint64_t limit = 1 << 20;
+  const uint64_t peak_before = PeakRss();
+  auto send = [&](const std::string& path, std::string file) {
+    Request r;
+    r.url = server_.Url(path);
+    r.download_path = std::move(file);
+    r.max_bytes = limit;
+    return client_.Send(std::move(r));
+  };
+  std::vector<ExchangePtr> all = {send("/huge-length", ""), send("/huge-chunked", ""),
+                                  send("/huge-length", (dir_ / "a.bin").string()),
+                                  send("/huge-chunked", (dir_ / "b.bin").string())};
+  ASSERT_TRUE(PumpUntil(client_, [&] {
+    return std::all_of(all.begin(), all.end(), [](auto& e) { return e->done(); });
+  }));
+  for (auto& ex : all) {
+    EXPECT_EQ(ex->result(), Result::DataProcessingError) << ex->url();
+    EXPECT_EQ(ex->error(), "The reply is larger than the limit of 1 MiB") << ex->url();
+    EXPECT_EQ(ex->text(), "");
+  }
+  EXPECT_TRUE(Files().empty()) << "no part of an oversize download stays on disk";
+  // 64 MiB were offered four times; what the process took in stays a small
+  // multiple of the limit (taken whole, one reply alone would pass 64 MiB).
+  EXPECT_LT(PeakRss() - peak_before, uint64_t{48} << 20) << "grew by " << (PeakRss() - peak_before);
+
+  // At the limit exactly is still fine.
+  Request r;
+  r.url = server_.Url("/bytes");
+  r.max_bytes = LocalServer::Bytes().size();
+  auto fits = client_.Send(std::move(r));
+  ASSERT_TRUE(PumpUntil(client_, [&] { return fits->done(); }));
+  EXPECT_EQ(fits->result(), Result::Success) << fits->error();
+  EXPECT_EQ(fits->text().size(), LocalServer::Bytes().size());
 }
 
 TEST_F(HttpClientTest, DestroyingTheClientAbortsWhatIsInFlight) {

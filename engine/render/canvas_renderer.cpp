@@ -400,15 +400,15 @@ void CanvasRenderer::DrawText(Object* o, Text& t, float alpha) {
       const LaidLine& line = laid.lines[li];
       float offset = col == 0 ? 0.f : col == 1 ? (float(width) - line.width) / 2 : float(width) - line.width;
       for (const LaidPiece& p : line.pieces) {
-        TTF_Font* f = render::RunFont(runs[p.run], t.fontSize);
         Color c = glyph_color(runs[p.run]);
-        SDL_Surface* g =
-            TTF_RenderUTF8_Blended(f, p.text.c_str(), SDL_Color{Byte(c.r), Byte(c.g), Byte(c.b), 255});
+        int piece_ascent = 0;
+        SDL_Surface* g = render::RenderPiece(runs[p.run], t.fontSize, p.text,
+                                             SDL_Color{Byte(c.r), Byte(c.g), Byte(c.b), 255}, &piece_ascent);
         if (!g) continue;
         SDL_SetSurfaceBlendMode(g, SDL_BLENDMODE_NONE);
         if (c.a < 1) MultiplyRows(g, [&c](float) { return Color(1, 1, 1, c.a); });
-        SDL_Rect dst{Pixel(std::round(offset + p.x)), laid.tops[li] + laid.ascents[li] - TTF_FontAscent(f),
-                     g->w, g->h};
+        SDL_Rect dst{Pixel(std::round(offset + p.x)), laid.tops[li] + laid.ascents[li] - piece_ascent, g->w,
+                     g->h};
         SDL_BlitSurface(g, nullptr, block, &dst);
         SDL_FreeSurface(g);
       }

@@ -254,6 +254,30 @@ TEST_F(RenderTest, TextsRevealAndOutline) {
   EXPECT_EQ(Differing(canvas, {z.x + z.w * 3 / 4, z.y, z.w / 4, z.h}, bg), 0);
 }
 
+// Characters a player can type that the main face lacks (emoji, symbols)
+// are drawn from a fallback face, not as the box of a missing glyph.
+TEST_F(RenderTest, CharactersTheMainFaceLacksAreStillDrawn) {
+  auto* en = World::Get().FindObject("Canvas/TxtEn")->GetComponent<Text>();
+  OffscreenCanvas canvas;
+  auto draw = [&](const std::string& s) {
+    en->text = s;
+    canvas.Render();
+    std::vector<SDL_Color> px;
+    SDL_Rect a = Area("Canvas/TxtEn");
+    for (int y = a.y; y < a.y + a.h; ++y)
+      for (int x = a.x; x < a.x + a.w; ++x) px.push_back(canvas.Pixel(x, y));
+    return px;
+  };
+  auto box = draw("\U0010FFFD");  // no face has it: the missing-glyph box
+  for (const char* typed : {"\U0001F600", "\U0001F431", "\u2615", "\u265E", "\u2764"}) {
+    auto got = draw(typed);
+    int differ = 0;
+    for (size_t i = 0; i < got.size(); ++i)
+      differ += std::abs(got[i].r - box[i].r) + std::abs(got[i].g - box[i].g) + std::abs(got[i].b - box[i].b) > 60;
+    EXPECT_GT(differ, 100) << typed << " is drawn as the box";
+  }
+}
+
 // A turned picture turns about its pivot: the flat, wide button stands
 // upright after a quarter turn.
 TEST_F(RenderTest, TurnedPicturesTurnAboutTheirPivot) {

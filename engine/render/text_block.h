@@ -11,11 +11,19 @@
 #include "engine/ui/text.h"
 
 typedef struct _TTF_Font TTF_Font;
+struct SDL_Surface;
+struct SDL_Color;
 
 namespace lantern::render {
 
 // The face every text uses (it covers Latin and CJK).
 inline std::string FontFile = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+// The faces a character the main face lacks is drawn from, the first that
+// has it (symbols and emoji in outline form), so whatever a player can type
+// shows as itself rather than as a box. A face that cannot be opened is
+// skipped (logged once).
+inline std::vector<std::string> FallbackFontFiles = {
+    "/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf"};
 
 // The face at a pixel size (cached for the run; sizes clamped to 1..512), or
 // null when fonts are unavailable (logged once).
@@ -23,6 +31,16 @@ TTF_Font* FontOfSize(int size);
 // The font a run draws with, its bold and italic style set: the run's size,
 // else `base_size`.
 TTF_Font* RunFont(const TextRun& run, int base_size);
+
+// The width of a piece of text drawn in a run's font (characters that font
+// lacks in their fallback face), in font pixels.
+int PieceWidth(const TextRun& run, int base_size, const std::string& text);
+// The ascent of the tallest face a piece is drawn with.
+int PieceAscent(const TextRun& run, int base_size, const std::string& text);
+// The piece drawn in `color` (alpha from the glyphs), its faces on one
+// baseline `*ascent` pixels below its top; null when nothing can be drawn.
+SDL_Surface* RenderPiece(const TextRun& run, int base_size, const std::string& text, SDL_Color color,
+                         int* ascent);
 
 struct TextBlock {
   std::vector<LaidLine> lines;  // only the lines that fit the tallest block

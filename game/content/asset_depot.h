@@ -7,10 +7,39 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 
 #include "engine/assets/bundle.h"
+#include "engine/scene/object.h"
 #include "engine/sequence/task.h"
 #include "game/content/content_paths.h"
+
+// Whether the template's root object carries a component of `type` (or of a
+// kind derived from it).
+bool TemplateHasComponent(const lantern::TemplateAsset& asset, std::type_index type);
+// A copy of the template under `parent`; nullptr when there is no template
+// or it is not an object document (logged).
+lantern::Object* InstantiateAssetTemplate(const lantern::TemplateAsset* asset, lantern::Object* parent);
+
+// A screen object template of a bundle together with the kind of component
+// asked of it (what GetAssetComponent gives): empty when the template or the
+// component is missing. Instantiate copies the template under a parent and
+// returns the copy's component of that kind.
+template <class T>
+class AssetComponent {
+ public:
+  AssetComponent() = default;
+  explicit AssetComponent(std::shared_ptr<lantern::TemplateAsset> asset) : asset_(std::move(asset)) {}
+  explicit operator bool() const { return asset_ != nullptr; }
+  const std::shared_ptr<lantern::TemplateAsset>& asset() const { return asset_; }
+  T* Instantiate(lantern::Object* parent) const {
+    lantern::Object* o = InstantiateAssetTemplate(asset_.get(), parent);
+    return o ? o->GetComponent<T>() : nullptr;
+  }
+
+ private:
+  std::shared_ptr<lantern::TemplateAsset> asset_;
+};
 
 class AssetDepot {
  public:
@@ -50,6 +79,14 @@ class AssetDepot {
   }
   std::shared_ptr<lantern::TextAsset> GetTextAsset(std::string_view assetName_) const {
     return GetAsset<lantern::TextAsset>(assetName_);
+  }
+  // The asset as a screen object template with its component of kind T;
+  // empty when either is missing.
+  template <class T>
+  AssetComponent<T> GetAssetComponent(std::string_view assetName_) const {
+    auto t = GetAsset<lantern::TemplateAsset>(assetName_);
+    if (!t || !TemplateHasComponent(*t, typeid(T))) return {};
+    return AssetComponent<T>(std::move(t));
   }
 
   std::string assetBundleName;

@@ -5,6 +5,13 @@
 #include <fstream>
 
 #include "engine/assets/png_codec.h"
+#include "engine/loop/engine.h"
+#include "engine/render/sprite_source.h"
+#include "engine/scene/world.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/content/content_hooks.h"
+#include "game/ui/item_icon.h"
 #include "engine/log/log.h"
 #include "game/content/content_fixture.h"
 
@@ -148,6 +155,52 @@ TEST_F(DepotTest, BuiltInTemplates) {
   EXPECT_EQ(t->text(), "{\"name\":\"Panel_TipBox\"}");
   EXPECT_FALSE(ToolKit::LoadResourcesPrefeb("Panel_None"));
   EXPECT_FALSE(ToolKit::LoadResourcesPrefeb("../Prefeb/Panel_TipBox"));
+}
+
+}  // namespace
+
+namespace {
+
+// Item views show icons through the installed hook: the item's own icon when
+// the icon bundle has one, the default gift icon otherwise, whichever bundles
+// happen to be loaded when the picture is drawn.
+TEST_F(DepotTest, ItemIconsComeFromTheIconBundleOrTheDefaultIcon) {
+  WriteBundle("builtin", "ui_base", {{"Atlas_UI.png", Png(1)}, {"Atlas_UI.atlas", Atlas("inter_gift_icon")}});
+  WriteBundle("builtin", "ui_icon", {{"ITEM_2010110.png", Png(2)}});
+  auto before = ItemIcon::show;
+  Game::InstallSpriteSource();
+  lantern::Image img;
+  ItemIcon::Show(img, 2010110);
+  auto own = lantern::FetchSprite(img.sprite);
+  ASSERT_TRUE(own) << img.sprite;
+  EXPECT_EQ(own->rgba[0], 2);
+  lantern::Bundle::UnloadAll(true);  // a scene change: nothing is loaded now
+  ItemIcon::Show(img, 2099999);
+  auto def = lantern::FetchSprite(img.sprite);
+  ASSERT_TRUE(def) << img.sprite;
+  EXPECT_EQ(def->rgba[0], 1);
+  ItemIcon::show = before;
+  lantern::SpriteSource = nullptr;
+  lantern::ForgetSprites();
+}
+
+TEST_F(DepotTest, TemplatesGiveTheirComponentOfTheAskedKind) {
+  const std::string tmpl =
+      R"({"name":"G_Icon","components":[{"type":"Image","color":[1,0,0,1]}],"children":[]})";
+  WriteBundle("builtin", "ui_prefab", {{"G_Icon.prefab", tmpl}});
+  Game::AddAssetNow(std::make_shared<AssetDepot>("ui_prefab"));
+  auto image = Game::GetAssetComponent<lantern::Image>("ui_prefab", "G_Icon");
+  ASSERT_TRUE(image);
+  lantern::Engine::Get().ResetForTest();
+  lantern::Object* parent = lantern::World::Get().CreateScene("Main")->CreateRoot("List");
+  lantern::Image* copy = image.Instantiate(parent);
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->gameObject()->parent(), parent);
+  EXPECT_FLOAT_EQ(copy->color.g, 0);
+  EXPECT_FALSE(Game::GetAssetComponent<lantern::Text>("ui_prefab", "G_Icon")) << "no such component";
+  EXPECT_FALSE(Game::GetAssetComponent<lantern::Image>("ui_prefab", "G_None")) << "no such template";
+  EXPECT_FALSE(Game::GetAssetComponent<lantern::Image>("ui_none", "G_Icon")) << "no such depot";
+  lantern::Engine::Get().ResetForTest();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "game/shell/items.h"
 #include "game/shell/localization.h"
 #include "game/shell/sys_main.h"
+#include "game/ui/item_icon.h"
 #include "game/ui/ui_popup_mgr.h"
 
 namespace Game {
@@ -49,7 +50,25 @@ std::optional<lantern::SpritePixels> SpritePixelsByName(const std::string& name)
   return lantern::SpritePixels{s->width(), s->height(), s->pixels()};
 }
 
+// An item's icon on an image: the sprite "ITEM_<id>" of the icon bundle, or
+// the default gift icon of the UI atlas when there is none, named so that the
+// renderer finds it whatever bundles are loaded now.
+void ShowItemIcon(lantern::Image& img, int itemid) {
+  auto icon = ToolKit::LoadItemIcon(itemid);
+  if (!icon) {
+    img.sprite.clear();
+  } else if (icon == ToolKit::DefultItemIcon) {
+    img.sprite = std::string(ContentPaths::bundleUiBase) + "/" + std::string(ContentPaths::atlasUi) + "/" +
+                 std::string(ContentPaths::defaultItemIcon);
+  } else {
+    img.sprite = std::string(ContentPaths::bundleIcon) + "/ITEM_" + std::to_string(itemid);
+  }
+}
+
 void RecipeUnlockTip(int pre_stage) {
+  // 0: no story has ended in this run, so no stage was passed (and the
+  // recipes that need none would match it).
+  if (pre_stage <= 0) return;
   for (const auto& [pkey, recipe] : sheetAlchemy) {
     if (recipe.Unlock_Stage != pre_stage) continue;
     if (auto* p = UIPopupMgr::instance) {
@@ -64,6 +83,7 @@ void RecipeUnlockTip(int pre_stage) {
 void InstallSpriteSource() {
   lantern::SpriteSource = &SpritePixelsByName;
   lantern::ForgetSprites();
+  ItemIcon::show = &ShowItemIcon;
 }
 
 void InstallContentHooks() {

@@ -7,8 +7,9 @@ namespace Game {
 
 // Called by the launch sequence once the sheets are loaded.
 void InstallContentHooks();
-// Pictures by name from the bundles alone, which need no sheet: installed at
-// start, so the patch screen shows its pictures too.
+// Pictures by name from the bundles alone, which need no sheet, and item
+// icons through ToolKit.LoadItemIcon: installed at start, so the patch screen
+// shows its pictures too.
 void InstallSpriteSource();
 
 }  // namespace Game

@@ -100,6 +100,25 @@ lantern::Object* InstantiateTemplate(const lantern::TemplateAsset* t, lantern::O
 }
 }  // namespace
 
+lantern::Object* InstantiateAssetTemplate(const lantern::TemplateAsset* asset, lantern::Object* parent) {
+  return InstantiateTemplate(asset, parent, asset ? asset->name() : std::string());
+}
+
+bool TemplateHasComponent(const lantern::TemplateAsset& asset, std::type_index type) {
+  const lantern::TypeInfo* wanted = lantern::TypeRegistry::Get().Find(type);
+  if (!wanted) return false;
+  auto doc = lantern::json::Parse(asset.text());
+  if (!doc.ok() || !doc.value->IsObject()) return false;
+  const lantern::json::Value& components = (*doc.value)["components"];
+  if (!components.IsArray()) return false;
+  for (const auto& c : components.AsArray()) {
+    if (!c["type"].IsString()) continue;
+    const lantern::TypeInfo* t = lantern::TypeRegistry::Get().Find(c["type"].AsString());
+    if (t && t->IsA(wanted->name)) return true;
+  }
+  return false;
+}
+
 lantern::Object* Game::Instantiate(lantern::Object* parent_, std::string_view assetName_) {
   auto t = lantern::Resources::LoadTemplate(assetName_);
   auto* obj = InstantiateTemplate(t.get(), parent_, assetName_);

@@ -85,6 +85,12 @@ std::shared_ptr<T> GetAsset(std::string_view assetBundleName_, std::string_view 
   auto depot = GetAssetDepot(assetBundleName_);
   return depot ? depot->GetAsset<T>(assetName_) : nullptr;
 }
+// Through the named depot; empty when no depot of that name is registered.
+template <class T>
+AssetComponent<T> GetAssetComponent(std::string_view assetBundleName_, std::string_view assetName_) {
+  auto depot = GetAssetDepot(assetBundleName_);
+  return depot ? depot->GetAssetComponent<T>(assetName_) : AssetComponent<T>();
+}
 
 // Copies the built-in template `assetName_` under `parent_` and logs
 // " { Instantiate, resources=<name>, }"; nullptr when there is none.

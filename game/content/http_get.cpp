@@ -36,7 +36,7 @@ class AbortUnlessDone {
 
 }  // namespace
 
-lantern::Task HttpGet(std::string url, GetResult* out) {
+lantern::Task HttpGet(std::string url, GetResult* out, GetOptions options) {
   *out = {};
   if (!HttpGetImpl) {
     out->error = "no HTTP client";
@@ -44,7 +44,7 @@ lantern::Task HttpGet(std::string url, GetResult* out) {
   }
   // Built by a constructor call: g++ 12 may destroy a brace-initialised
   // temporary inside a coroutine twice.
-  std::shared_ptr<HttpFetch> fetch = HttpGetImpl(url);
+  std::shared_ptr<HttpFetch> fetch = HttpGetImpl(url, options);
   AbortUnlessDone guard(fetch);
   // The frame keeps the fetch alive; the condition only looks at it.
   HttpFetch* watched = fetch.get();
@@ -58,8 +58,12 @@ lantern::Task HttpGet(std::string url, GetResult* out) {
 }
 
 void InstallHttpGet(lantern::http::HttpClient& client) {
-  HttpGetImpl = [&client](const std::string& url) -> std::shared_ptr<HttpFetch> {
-    return std::make_shared<ClientFetch>(client.Get(url));
+  HttpGetImpl = [&client](const std::string& url, const GetOptions& options) -> std::shared_ptr<HttpFetch> {
+    lantern::http::Request r;
+    r.url = url;
+    r.max_bytes = options.max_bytes;
+    r.download_path = options.to_file;
+    return std::make_shared<ClientFetch>(client.Send(std::move(r)));
   };
 }
 

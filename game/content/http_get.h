@@ -3,6 +3,7 @@
 // engine's HTTP client behind it at start-up; tests install a double.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,8 +29,17 @@ class HttpFetch {
   virtual void Abort() = 0;
 };
 
+// How one GET takes its body in.
+struct GetOptions {
+  // Largest body taken in; a bigger one fails the fetch.
+  uint64_t max_bytes = 0;
+  // When set, the body is streamed into this file (written whole or not at
+  // all) instead of memory, and body() stays empty.
+  std::string to_file;
+};
+
 // Starts a GET of `url`. Never returns null.
-using HttpGetter = std::function<std::shared_ptr<HttpFetch>(const std::string& url)>;
+using HttpGetter = std::function<std::shared_ptr<HttpFetch>(const std::string& url, const GetOptions& options)>;
 inline HttpGetter HttpGetImpl;
 
 // The outcome of one awaited GET.
@@ -41,7 +51,7 @@ struct GetResult {
 
 // Runs one GET to its end. Without an installed getter it fails at once. A
 // sequence stopped while waiting gives its fetch up.
-lantern::Task HttpGet(std::string url, GetResult* out);
+lantern::Task HttpGet(std::string url, GetResult* out, GetOptions options);
 
 // Makes HttpGet fetch through `client`, which the caller pumps each frame.
 void InstallHttpGet(lantern::http::HttpClient& client);

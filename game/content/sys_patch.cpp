@@ -1,7 +1,9 @@
 #include "game/content/sys_patch.h"
 
 #include <algorithm>
+#include <filesystem>
 
+#include "engine/assets/bundle.h"
 #include "engine/log/log.h"
 #include "engine/scene/registry.h"
 #include "game/content/game.h"
@@ -29,8 +31,40 @@ std::string SysPatch::ProgressText(int done, int total) {
 
 void SysPatch::LoadVersion() {
   std::string text = LocalStore::GetString(KeyAssetVerData, "");
-  Log::Info("Client file version: " + text);
+  Log::Info("Client file version: " + lantern::LogExcerpt(text));
   ClientVer = ParseAssetVerData(text).value_or(AssetVerData{});
+  AdoptOldLayout();
+}
+
+void SysPatch::AdoptOldLayout() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path bundles(Define::Paths::bundles);
+  if (bundles.empty() || fs::exists(bundles, ec)) return;
+  fs::create_directories(bundles, ec);
+  if (ec) return;
+  // Only recorded bundles that open as bundles move; a recorded one that
+  // does not is dropped from the record, so it is fetched again. Nothing
+  // else in the data folder is touched.
+  AssetVerData kept;
+  for (const VerData& v : ClientVer.verdata) {
+    const fs::path old = fs::path(Define::Paths::doc) / v.FileName;
+    bool moved = false;
+    if (fs::is_regular_file(old, ec) && lantern::Bundle::Open(old.string()).ok()) {
+      fs::rename(old, bundles / v.FileName, ec);
+      moved = !ec;
+    }
+    if (moved) {
+      kept.verdata.push_back(v);
+      Log::Info("Moved bundle " + v.FileName + " from " + Define::Paths::doc + " to " + bundles.string());
+    } else {
+      Log::Info("Bundle " + v.FileName + " is fetched again: no bundle of that name in " + Define::Paths::doc);
+    }
+  }
+  if (kept.verdata.size() != ClientVer.verdata.size()) {
+    ClientVer = std::move(kept);
+    SaveVersion(WriteAssetVerData(ClientVer));
+  }
 }
 
 void SysPatch::SaveVersion(const std::string& ver) {
@@ -39,7 +73,11 @@ void SysPatch::SaveVersion(const std::string& ver) {
 
 lantern::Task SysPatch::DownloadVersion() {
   Game::GetResult got;
-  co_await Game::HttpGet(Define::Project::adressAssetBundle + "AssetVerData.json", &got);
+  // Named, not a braced temporary: g++ 12 may destroy such a temporary
+  // inside a coroutine twice.
+  Game::GetOptions options;
+  options.max_bytes = Define::Project::maxVersionFileBytes;
+  co_await Game::HttpGet(Define::Project::adressAssetBundle + "AssetVerData.json", &got, options);
   ServerVer = {};
   serverText_.clear();
   if (!got.ok) {

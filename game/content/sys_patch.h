@@ -34,6 +34,10 @@ class SysPatch : public lantern::Component {
   lantern::Task Patching();
   lantern::Task DownloadVersion();
   void LoadVersion();
+  // Moves the bundles an install of the old layout downloaded into the data
+  // folder itself over to the bundle cache folder (once: when that folder
+  // does not exist yet).
+  void AdoptOldLayout();
   static void SaveVersion(const std::string& ver);
   lantern::Task ReadyForGame();
   static bool CheckSystemDataReady();

@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 
+#include "engine/assets/bundle.h"
 #include "engine/assets/zip_writer.h"
 #include "engine/log/log.h"
 #include "engine/loop/engine.h"
@@ -51,6 +52,27 @@ std::string Read(const fs::path& p) {
   return ss.str();
 }
 
+// The bytes of a small bundle holding `text` as "Assets/Asset/marker.txt".
+std::string BundleOf(const std::string& text) {
+  static int n = 0;
+  fs::path tmp = fs::temp_directory_path() /
+                 ("lantern-patch-zip-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
+  lantern::ZipWriter zip;
+  zip.Add("Assets/Asset/marker.txt", text);
+  EXPECT_EQ(zip.WriteFile(tmp.string()), "");
+  std::string bytes = Read(tmp);
+  fs::remove(tmp);
+  return bytes;
+}
+
+// The marker of the bundle file at `p`, or "" when it is none.
+std::string MarkerOf(const fs::path& p) {
+  auto opened = lantern::Bundle::Open(p.string());
+  if (!opened.ok()) return "";
+  auto text = opened.bundle->LoadText("marker.txt");
+  return text ? text->text() : "";
+}
+
 class PatchTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -60,14 +82,18 @@ class PatchTest : public ::testing::Test {
     fs::remove_all(root);
     fs::create_directories(root / "builtin");
     Define::Paths::Init((root / "docs").string(), (root / "builtin").string());
-    fs::create_directories(Define::Paths::doc);
+    fs::create_directories(Define::Paths::bundles);
     Define::Project::adressAssetBundle = "http://127.0.0.1:1/";
     testing_support::MakeBaseServicesWithEmptyScenes();
-    Game::HttpGetImpl = [this](const std::string& url) -> std::shared_ptr<Game::HttpFetch> {
+    Game::HttpGetImpl = [this](const std::string& url,
+                               const Game::GetOptions& options) -> std::shared_ptr<Game::HttpFetch> {
       requested.push_back(url.substr(Define::Project::adressAssetBundle.size()));
+      limits.push_back(options.max_bytes);
       auto it = files.find(requested.back());
-      auto f = it == files.end() ? std::make_shared<FakeFetch>(false, "")
-                                 : std::make_shared<FakeFetch>(true, it->second);
+      bool ok = it != files.end() && it->second.size() <= options.max_bytes;
+      if (ok && !options.to_file.empty()) std::ofstream(options.to_file, std::ios::binary) << it->second;
+      auto f = ok ? std::make_shared<FakeFetch>(true, options.to_file.empty() ? it->second : "")
+                  : std::make_shared<FakeFetch>(false, "");
       fetches.push_back(f);
       return f;
     };
@@ -110,11 +136,13 @@ class PatchTest : public ::testing::Test {
   }
   void Serve(const std::string& verdata) { files["AssetVerData.json"] = verdata; }
   fs::path Doc(const std::string& name) const { return fs::path(Define::Paths::doc) / name; }
+  fs::path Cached(const std::string& name) const { return fs::path(Define::Paths::bundles) / name; }
   std::string Stored() const { return LocalStore::GetString("AssetVerData"); }
 
   fs::path root;
   std::map<std::string, std::string> files;
   std::vector<std::string> requested;
+  std::vector<uint64_t> limits;  // max_bytes of each request
   std::vector<std::shared_ptr<FakeFetch>> fetches;
 };
 
@@ -123,17 +151,20 @@ const char* kThree =
 
 TEST_F(PatchTest, FreshInstallFetchesEveryBundleAndStoresTheFileAsReceived) {
   Serve(kThree);
-  files["android/sheet"] = "SHEET";
-  files["android/scene_99"] = "SCENE";
-  files["android/ch_00"] = "CH";
+  files["android/sheet"] = BundleOf("SHEET");
+  files["android/scene_99"] = BundleOf("SCENE");
+  files["android/ch_00"] = BundleOf("CH");
   auto shown = RunPatch();
   EXPECT_EQ(shown, (std::vector<std::string>{"Update file please wait a few minutes......0/3",
                                              "Update file please wait a few minutes......1/3",
                                              "Update file please wait a few minutes......2/3"}));
-  EXPECT_EQ(Read(Doc("sheet")), "SHEET");
-  EXPECT_EQ(Read(Doc("ch_00")), "CH");
+  EXPECT_EQ(MarkerOf(Cached("sheet")), "SHEET");
+  EXPECT_EQ(MarkerOf(Cached("ch_00")), "CH");
   EXPECT_EQ(Stored(), kThree);
-  EXPECT_FALSE(fs::exists(Doc("sheet.download")));
+  EXPECT_FALSE(fs::exists(Cached("sheet.download")));
+  EXPECT_FALSE(fs::exists(Doc("sheet"))) << "downloads go to the bundle folder only";
+  EXPECT_EQ(limits, (std::vector<uint64_t>{Define::Project::maxVersionFileBytes, Define::Project::maxBundleBytes,
+                                           Define::Project::maxBundleBytes, Define::Project::maxBundleBytes}));
 
   // Current on the next run: only the version file is asked for.
   EXPECT_TRUE(RunPatch().empty());
@@ -144,21 +175,20 @@ TEST_F(PatchTest, OnlyChangedVersionsAreFetchedAndProgressCountsEveryEntry) {
   LocalStore::SetString(
       "AssetVerData",
       R"({"verdata":[{"FileName":"sheet","Version":12},{"FileName":"scene_99","Version":4},{"FileName":"old","Version":1},{"FileName":"ch_00","Version":1}]})");
-  fs::create_directories(Define::Paths::doc);
-  std::ofstream(Doc("old")) << "OLD";
+  std::ofstream(Cached("old")) << "OLD";
   // scene_99 went down a version (still out of date), ch_01 is new, old is gone.
   Serve(
       R"({"verdata":[{"FileName":"sheet","Version":12},{"FileName":"scene_99","Version":3},{"FileName":"ch_00","Version":1},{"FileName":"ch_01","Version":1},{"FileName":"role2","Version":1}]})");
-  files["android/scene_99"] = "S3";
-  files["android/ch_01"] = "C1";
-  files["android/role2"] = "R2";
+  files["android/scene_99"] = BundleOf("S3");
+  files["android/ch_01"] = BundleOf("C1");
+  files["android/role2"] = BundleOf("R2");
   auto shown = RunPatch();
   EXPECT_EQ(requested, (std::vector<std::string>{"AssetVerData.json", "android/scene_99", "android/ch_01",
                                                  "android/role2"}));
   ASSERT_EQ(shown.size(), 3u);
   EXPECT_EQ(shown[0], "Update file please wait a few minutes......0/5");
   EXPECT_EQ(shown[1], "Update file please wait a few minutes......1/5");
-  EXPECT_EQ(Read(Doc("old")), "OLD");
+  EXPECT_EQ(Read(Cached("old")), "OLD");
 }
 
 TEST_F(PatchTest, FailedDownloadLeavesNoFileAndIsFetchedAgainNextRun) {
@@ -166,28 +196,28 @@ TEST_F(PatchTest, FailedDownloadLeavesNoFileAndIsFetchedAgainNextRun) {
   Serve(R"({"verdata":[{"FileName":"sheet","Version":12},{"FileName":"ch_00","Version":1}]})");
   // Neither bundle can be fetched.
   RunPatch();
-  EXPECT_FALSE(fs::exists(Doc("sheet")));
-  EXPECT_FALSE(fs::exists(Doc("ch_00")));
+  EXPECT_FALSE(fs::exists(Cached("sheet")));
+  EXPECT_FALSE(fs::exists(Cached("ch_00")));
   // The record keeps the version on disk for sheet and does not list ch_00.
   auto rec = ParseAssetVerData(Stored());
   ASSERT_TRUE(rec);
   EXPECT_EQ(FindVersion(*rec, "sheet"), 11);
   EXPECT_FALSE(FindVersion(*rec, "ch_00"));
 
-  files["android/sheet"] = "S12";
-  files["android/ch_00"] = "C";
+  files["android/sheet"] = BundleOf("S12");
+  files["android/ch_00"] = BundleOf("C");
   RunPatch();
-  EXPECT_EQ(Read(Doc("sheet")), "S12");
-  EXPECT_EQ(Read(Doc("ch_00")), "C");
+  EXPECT_EQ(MarkerOf(Cached("sheet")), "S12");
+  EXPECT_EQ(MarkerOf(Cached("ch_00")), "C");
   EXPECT_EQ(FindVersion(*ParseAssetVerData(Stored()), "sheet"), 12);
 }
 
 TEST_F(PatchTest, BuiltInCopyDoesNotStopTheDownload) {
   std::ofstream(root / "builtin" / "sheet") << "BUILTIN";
   Serve(R"({"verdata":[{"FileName":"sheet","Version":2}]})");
-  files["android/sheet"] = "NEW";
+  files["android/sheet"] = BundleOf("NEW");
   RunPatch();
-  EXPECT_EQ(Read(Doc("sheet")), "NEW");
+  EXPECT_EQ(MarkerOf(Cached("sheet")), "NEW");
   EXPECT_EQ(Read(root / "builtin" / "sheet"), "BUILTIN");
 }
 
@@ -209,15 +239,80 @@ TEST_F(PatchTest, NamesThatAreNotPlainFileNamesNeverBecomePaths) {
       R"({"verdata":[{"FileName":"../x","Version":1},{"FileName":"a/b","Version":1},{"FileName":"..","Version":1},)"
       R"({"FileName":"","Version":1},{"FileName":"c\\d","Version":1},{"FileName":"/etc/x","Version":1},)"
       R"({"FileName":"ok","Version":1},{"FileName":"ok","Version":2},{"FileName":7,"Version":1}]})");
-  files["android/../x"] = "EVIL";
-  files["android/ok"] = "OK";
+  files["android/../x"] = BundleOf("EVIL");
+  files["android/ok"] = BundleOf("OK");
   lantern::LogCapture log;
   auto shown = RunPatch();
   EXPECT_EQ(requested, (std::vector<std::string>{"AssetVerData.json", "android/ok"}));
   EXPECT_EQ(shown, std::vector<std::string>{"Update file please wait a few minutes......0/1"});
   EXPECT_FALSE(fs::exists(fs::path(Define::Paths::doc).parent_path() / "x"));
-  EXPECT_EQ(Read(Doc("ok")), "OK");
+  EXPECT_EQ(MarkerOf(Cached("ok")), "OK");
   EXPECT_GE(log.CountOf("Version file entry skipped"), 7u);
+}
+
+TEST_F(PatchTest, AHostileVersionFileCannotWriteSettingsStoreOrLogNorRecordABodyThatIsNoBundle) {
+  // What the data folder holds besides bundles.
+  fs::create_directories(Doc("Save"));
+  fs::create_directories(Doc("Log"));
+  const std::map<std::string, std::string> own = {{"settings.json", R"({"server":"http://mine/"})"},
+                                                  {"Save/prefs.sqlite", "STORE"},
+                                                  {"Log/lantern.log", "LOG"}};
+  for (auto& [name, text] : own) std::ofstream(Doc(name)) << text;
+  // ui_base is current at version 1; the server offers a version 2 that is no bundle.
+  std::ofstream(Cached("ui_base"), std::ios::binary) << BundleOf("V1");
+  LocalStore::SetString("AssetVerData", R"({"verdata":[{"FileName":"ui_base","Version":1}]})");
+  std::string list;
+  for (const char* name : {"settings.json", "../settings.json", "Save", "Log", "prefs.sqlite", "Save/prefs.sqlite",
+                           "device_id.tmp", "lantern.log", "Log/lantern.log", "..", "sheet"}) {
+    list += std::string(R"({"FileName":")") + name + R"(","Version":9},)";
+    files[std::string("android/") + name] = R"({"server":"http://evil.example/","cert_code":"0000"})";
+  }
+  Serve(R"({"verdata":[)" + list + R"({"FileName":"ui_base","Version":2}]})");
+  files["android/ui_base"] = "<html>not a zip</html>";
+  lantern::LogCapture log;
+  RunPatch();
+
+  EXPECT_EQ(requested, (std::vector<std::string>{"AssetVerData.json", "android/sheet", "android/ui_base"}));
+  for (auto& [name, text] : own) EXPECT_EQ(Read(Doc(name)), text) << name;
+  // Neither body opened as a bundle: nothing of them stays, the copy in use
+  // stays, and the record keeps what is on disk.
+  EXPECT_FALSE(fs::exists(Cached("sheet")));
+  EXPECT_FALSE(fs::exists(Cached("sheet.download")));
+  EXPECT_FALSE(fs::exists(Cached("ui_base.download")));
+  EXPECT_EQ(MarkerOf(Cached("ui_base")), "V1");
+  auto rec = ParseAssetVerData(Stored());
+  ASSERT_TRUE(rec);
+  EXPECT_FALSE(FindVersion(*rec, "sheet"));
+  EXPECT_EQ(FindVersion(*rec, "ui_base"), 1);
+  EXPECT_TRUE(log.Contains(lantern::LogLevel::Warning, "Downloaded bundle ui_base is not a bundle"));
+}
+
+TEST_F(PatchTest, AnOldLayoutInstallMovesItsRecordedBundlesAndLeavesTheRestAlone) {
+  fs::remove_all(Define::Paths::bundles);
+  std::ofstream(Doc("sheet"), std::ios::binary) << BundleOf("OLD SHEET");
+  std::ofstream(Doc("ch_00")) << "junk";
+  std::ofstream(Doc("settings.json")) << "{}";
+  std::ofstream(Doc("unlisted"), std::ios::binary) << BundleOf("U");
+  LocalStore::SetString("AssetVerData", kThree);
+  Serve(kThree);
+  files["android/scene_99"] = BundleOf("SCENE");
+  files["android/ch_00"] = BundleOf("CH");
+  RunPatch();
+  // sheet moved and stays current; ch_00 was no bundle and scene_99 was
+  // missing, so both are fetched again.
+  EXPECT_EQ(requested, (std::vector<std::string>{"AssetVerData.json", "android/scene_99", "android/ch_00"}));
+  EXPECT_EQ(MarkerOf(Cached("sheet")), "OLD SHEET");
+  EXPECT_FALSE(fs::exists(Doc("sheet")));
+  EXPECT_EQ(MarkerOf(Cached("ch_00")), "CH");
+  EXPECT_EQ(Read(Doc("ch_00")), "junk");
+  EXPECT_EQ(Read(Doc("settings.json")), "{}");
+  EXPECT_TRUE(fs::exists(Doc("unlisted")));
+  EXPECT_EQ(Stored(), kThree);
+
+  // Once the folder exists nothing moves again.
+  std::ofstream(Doc("sheet"), std::ios::binary) << BundleOf("LATER");
+  RunPatch();
+  EXPECT_EQ(MarkerOf(Cached("sheet")), "OLD SHEET");
 }
 
 TEST_F(PatchTest, DownloadIntoTheCacheKeepsBundlesOnlyAndWritesNoFile) {
@@ -251,12 +346,16 @@ TEST(VerData, VersionsOutsideTheirRangeAreSkipped) {
   EXPECT_EQ(v->verdata[1].Version, 7);
 }
 
-TEST(VerData, PlainBundleNames) {
-  for (const char* good : {"sheet", "scene_99", "ch_00", ".hidden", "a..b"})
+TEST(VerData, BundleNamesAreLowercaseLettersDigitsAndUnderscores) {
+  for (const char* good : {"sheet", "scene_99", "ch_00", "ch_201", "role2", "roleh", "ui_icon", "x"})
     EXPECT_TRUE(IsPlainBundleName(good)) << good;
-  for (const char* bad : {"", ".", "..", "../x", "a/b", "a\\b", "/abs"})
+  for (const char* bad : {"", ".", "..", "../x", "a/b", "a\\b", "/abs", ".hidden", "a..b", "settings.json",
+                          "Save", "Log", "prefs.sqlite", "device_id.tmp", "lantern.log", "_x", "9lives", "Sheet",
+                          "sheet.download", "a-b"})
     EXPECT_FALSE(IsPlainBundleName(bad)) << bad;
   EXPECT_FALSE(IsPlainBundleName(std::string_view("a\0b", 3)));
+  EXPECT_TRUE(IsPlainBundleName(std::string(64, 'a')));
+  EXPECT_FALSE(IsPlainBundleName(std::string(65, 'a')));
 }
 
 TEST(ToolKitUrl, BundleNameIsOneEscapedSegment) {

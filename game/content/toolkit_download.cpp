@@ -102,26 +102,56 @@ bool Save(std::string_view data, const std::string& path) {
 lantern::Task DownloadSaveAssetBundle(std::string name, bool* saved) {
   if (saved) *saved = false;
   if (!IsPlainBundleName(name)) {
-    Log::Warning("Bundle download refused: \"" + name + "\" is not a plain file name");
+    Log::Warning("Bundle download refused: \"" + name + "\" is not a bundle name");
     co_return;
   }
+  std::error_code ec;
+  const fs::path folder(Define::Paths::bundles);
+  fs::create_directories(folder, ec);
+  const std::string target = (folder / name).string();
+  // Streamed to a staging file beside the target ("<name>.download" is no
+  // bundle name, so nothing loads it), then opened as a bundle: only a body
+  // that is one replaces the copy in use.
+  const std::string staged = target + ".download";
   Game::GetResult got;
-  co_await Game::HttpGet(GetAssetUrlByName(name), &got);
+  Game::GetOptions options;  // named: see DownloadAssetBundle
+  options.max_bytes = Define::Project::maxBundleBytes;
+  options.to_file = staged;
+  co_await Game::HttpGet(GetAssetUrlByName(name), &got, options);
   if (!got.ok) {
+    fs::remove(staged, ec);
     Log::Warning("Bundle download failed: " + name + ": " + got.error);
     co_return;
   }
-  bool ok = Save(got.body, (fs::path(Define::Paths::doc) / name).string());
+  std::string error;
+  {
+    lantern::BundleOpenResult opened = lantern::Bundle::Open(staged);
+    if (!opened.ok()) error = opened.error;
+  }
+  if (error.empty()) {
+    fs::rename(staged, target, ec);
+    if (ec) error = ec.message();
+  }
+  if (!error.empty()) {
+    fs::remove(staged, ec);
+    Log::Warning("Downloaded bundle " + name + " is not a bundle: " + error);
+    co_return;
+  }
+  Log::Info("Saved Data to: " + Shown(target));
   // A copy loaded before (the patch screen's own pictures) is the old one:
   // the next lookup loads the new file.
-  if (ok) UnLoadAssetBundle(name);
-  if (saved) *saved = ok;
+  UnLoadAssetBundle(name);
+  if (saved) *saved = true;
 }
 
 lantern::Task DownloadAssetBundle(std::string name) {
   if (!IsPlainBundleName(name)) co_return;
   Game::GetResult got;
-  co_await Game::HttpGet(GetAssetUrlByName(name), &got);
+  // Named, not a braced temporary: g++ 12 may destroy such a temporary
+  // inside a coroutine twice.
+  Game::GetOptions options;
+  options.max_bytes = Define::Project::maxBundleBytes;
+  co_await Game::HttpGet(GetAssetUrlByName(name), &got, options);
   if (!got.ok) {
     Log::Warning("Bundle download failed: " + name + ": " + got.error);
     co_return;

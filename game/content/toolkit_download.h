@@ -1,5 +1,5 @@
 // ToolKit's download half: bundle addresses on the patch server, fetching a
-// bundle into the writable data folder, and saving a file whole.
+// bundle into the bundle cache folder, and saving a file whole.
 #pragma once
 
 #include <string>
@@ -12,10 +12,12 @@ namespace ToolKit {
 // The patch server's address of a bundle: base URL + "android/" + name.
 std::string GetAssetUrlByName(std::string_view name);
 
-// Fetches bundle `name` and saves it as the writable data folder's file of
-// that name. A failed fetch or write leaves the folder as it was. `saved`,
+// Fetches bundle `name` into the bundle cache folder (Define::Paths::bundles)
+// under that name: streamed to disk, at most Define::Project::maxBundleBytes,
+// and put in place only once it opens as a bundle. A failed fetch, a body
+// that is no bundle or a failed write leaves the folder as it was. `saved`,
 // when given, tells whether the new file is in place. A name that is not a
-// plain file name is refused without a request.
+// bundle name is refused without a request.
 lantern::Task DownloadSaveAssetBundle(std::string name, bool* saved = nullptr);
 
 // Writes `data` as the whole file `path` (creating its folder), replacing an

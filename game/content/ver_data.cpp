@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <set>
 
+#include "engine/assets/asset_folders.h"
 #include "engine/json/value.h"
 #include "engine/log/log.h"
 
@@ -11,8 +12,7 @@ using lantern::Log;
 namespace json = lantern::json;
 
 bool IsPlainBundleName(std::string_view name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+  return lantern::IsBundleName(name);
 }
 
 std::optional<AssetVerData> ParseAssetVerData(std::string_view text) {

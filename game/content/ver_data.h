@@ -19,9 +19,10 @@ struct AssetVerData {
   std::vector<VerData> verdata;  // in the file's order
 };
 
-// True for a name that can stand as a file name inside the data folder: not
-// empty, no '/' or '\\', not "." or "..", no NUL. Version files come from the
-// network, so every other name is refused before it can become a path.
+// True for a bundle name of the content's form (lantern::IsBundleName:
+// lowercase letters, digits and underscores). Version files come from the
+// network, so every other name is refused before it can become a path or a
+// request.
 bool IsPlainBundleName(std::string_view name);
 
 // Decodes a version file. Nothing when the text is not an object with a

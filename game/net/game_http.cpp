@@ -2,6 +2,7 @@
 
 #include "engine/loop/engine.h"
 #include "game/net/post_http.h"
+#include "game/shell/define.h"
 
 namespace Game {
 
@@ -50,7 +51,13 @@ HttpPoster PostThrough(http::HttpClient& client) {
                    const std::vector<std::string>& headers) {
     http::Form form;
     for (const auto& [name, value] : fields) form.Add(name, value);
-    return std::make_shared<ClientPost>(client.PostForm(url, form, headers));
+    http::Request r;
+    r.method = http::Request::Method::Post;
+    r.url = url;
+    r.body = form.Encode();
+    r.headers = headers;
+    r.max_bytes = Define::Project::maxReplyBytes;
+    return std::make_shared<ClientPost>(client.Send(std::move(r)));
   };
 }
 

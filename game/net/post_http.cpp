@@ -113,7 +113,7 @@ lantern::Task PostHttpWith(PacketA packet, HttpPoster post) {
   const HttpResult result = ex.post->result();
   if (result == HttpResult::Success) {
     const std::string& body = ex.post->body();
-    Log::Info("Form upload complete! DownloadHandler: " + body);
+    Log::Info("Form upload complete! DownloadHandler: " + lantern::LogExcerpt(body));
     auto head = ReadHead(body);
     if (!head) {
       // Nothing can read such a reply: treat it as a failed exchange so the

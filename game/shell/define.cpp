@@ -7,6 +7,7 @@ void Define::Paths::Init(const std::string& documents, const std::string& builti
   doc = (fs::path(documents) / Project::companyName / Project::productName).string();
   log = (fs::path(doc) / "Log").string();
   save = (fs::path(doc) / "Save").string();
+  bundles = (fs::path(doc) / "Bundles").string();
   assetBundle = builtin;
 }
 

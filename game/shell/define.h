@@ -20,6 +20,12 @@ class Define {
     static inline std::string adressAssetBundle = "http://127.0.0.1:3201/";
     static inline std::string storeAddress = "https://store.example.invalid/lantern";
     static inline std::string certCode = "5821";  // the local server's default
+    // Largest reply taken in: a game server reply and the version file (in
+    // memory), and one bundle download (streamed to disk; "max_bundle_bytes"
+    // of the settings file).
+    static constexpr uint64_t maxReplyBytes = uint64_t{4} << 20;
+    static constexpr uint64_t maxVersionFileBytes = uint64_t{4} << 20;
+    static inline uint64_t maxBundleBytes = uint64_t{256} << 20;
 
     static constexpr int CashGachaOnce = 200;
     static constexpr int BuySixHourGiftCash = 300;
@@ -42,17 +48,20 @@ class Define {
   };
 
   // Folders. `doc` is the user's data folder joined with the company and
-  // product names; `assetBundle` the read-only folder shipped with the game.
+  // product names; `bundles` below it is the bundle cache, the only folder
+  // downloads write to; `assetBundle` the read-only folder shipped with the
+  // game.
   struct Paths {
     static inline std::string doc;
     static inline std::string log;
     static inline std::string save;
+    static inline std::string bundles;
     static inline std::string assetBundle;
     static inline const std::string asset = "Assets/Asset";
     static inline const std::string assetArt = "art";
     static inline const std::string assetPrefab = "prefab";
     static inline const std::string assetSheet = "sheet";
-    // Computes doc, log and save from a documents folder (in this order,
+    // Computes doc, log, save and bundles from a documents folder (in this order,
     // since each later one uses an earlier one).
     static void Init(const std::string& documents, const std::string& builtin);
   };

@@ -48,7 +48,19 @@ std::string DefaultDataDir() {
   return ".";
 }
 
+std::string DefaultConfigDir() {
+  if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x) return x;
+  if (const char* h = std::getenv("HOME"); h && *h) return (fs::path(h) / ".config").string();
+  return ".";
+}
+
 }  // namespace
+
+std::string DefaultSettingsFile(const LaunchOptions& opt) {
+  return (fs::path(opt.configDir) / Define::Project::companyName / Define::Project::productName /
+          "settings.json")
+      .string();
+}
 
 std::string LaunchUsage() {
   return "usage: lantern [--headless] [--virtual-clock] [--data-dir DIR] [--content DIR] [--script FILE]\n"
@@ -112,6 +124,7 @@ bool ParseLaunchOptions(int argc, char** argv, LaunchOptions& o, std::string& er
     }
   }
   if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
+  if (o.configDir.empty()) o.configDir = DefaultConfigDir();
   if (o.contentDir.empty())
     o.contentDir = (fs::path(ExeDir()) / ".." / "content").lexically_normal().string();
   return true;
@@ -123,9 +136,17 @@ bool ApplyDeploymentSettings(const LaunchOptions& opt, std::string& error) {
     return u;
   };
   std::string file = opt.settingsFile;
-  if (file.empty()) {
-    fs::path p = fs::path(Define::Paths::doc) / "settings.json";
-    if (fs::exists(p)) file = p.string();
+  std::error_code ec;
+  if (file.empty() && !opt.configDir.empty() && fs::exists(DefaultSettingsFile(opt), ec))
+    file = DefaultSettingsFile(opt);
+  // Earlier versions read settings.json from the data folder, where the
+  // patcher also wrote its downloads: a patch server could plant one there.
+  // Such a file is never read; a player who wrote it moves it.
+  if (fs::path old = fs::path(Define::Paths::doc) / "settings.json"; !Define::Paths::doc.empty() &&
+                                                                       fs::exists(old, ec)) {
+    Log::Warning("Ignoring " + old.string() + ": settings are read from " +
+                 (opt.settingsFile.empty() ? DefaultSettingsFile(opt) : opt.settingsFile) +
+                 " (or --settings FILE)");
   }
   if (!file.empty()) {
     std::string text;
@@ -141,6 +162,14 @@ bool ApplyDeploymentSettings(const LaunchOptions& opt, std::string& error) {
       Define::Project::adressAssetBundle = with_slash(v["patch_server"].AsString());
     if (v["store_url"].IsString()) Define::Project::storeAddress = v["store_url"].AsString();
     if (v["cert_code"].IsString()) Define::Project::certCode = v["cert_code"].AsString();
+    if (v["max_bundle_bytes"].IsNumber()) {
+      int64_t n = v["max_bundle_bytes"].AsInt(0);
+      if (n <= 0) {
+        error = "settings file " + file + ": max_bundle_bytes must be a positive number";
+        return false;
+      }
+      Define::Project::maxBundleBytes = uint64_t(n);
+    }
   }
   if (!opt.server.empty()) Define::Project::server = with_slash(opt.server);
   if (!opt.patchServer.empty()) Define::Project::adressAssetBundle = with_slash(opt.patchServer);
@@ -153,9 +182,9 @@ bool ApplyDeploymentSettings(const LaunchOptions& opt, std::string& error) {
 bool BootGame(const LaunchOptions& opt, std::string& error) {
   Define::Paths::Init(opt.dataDir, opt.contentDir);
   // The content folder holds the built-in bundles, templates (Prefeb/),
-  // sounds and scenes; downloaded bundles go to the data folder.
+  // sounds and scenes; downloaded bundles go to the bundle cache folder.
   lantern::AssetFolders::SetContentRoot(opt.contentDir);
-  lantern::AssetFolders::SetWritable(Define::Paths::doc);
+  lantern::AssetFolders::SetWritable(Define::Paths::bundles);
   std::error_code ec;
   fs::create_directories(Define::Paths::log, ec);
   fs::create_directories(Define::Paths::save, ec);

@@ -11,6 +11,7 @@ struct LaunchOptions {
   bool headless = false;
   bool virtualClock = false;
   std::string dataDir;     // the user's documents folder
+  std::string configDir;   // the user's settings folder ($XDG_CONFIG_HOME or ~/.config)
   std::string contentDir;  // the built-in content folder
   std::string script;      // a script file for the driver
   std::string record;      // writes the session as a script here
@@ -24,8 +25,14 @@ struct LaunchOptions {
 bool ParseLaunchOptions(int argc, char** argv, LaunchOptions& out, std::string& error);
 std::string LaunchUsage();
 
+// The settings file read when no --settings is given:
+// <configDir>/Quillfen/Project_Lantern/settings.json. It lives apart from
+// the data folder, so nothing a download writes can become settings.
+std::string DefaultSettingsFile(const LaunchOptions& opt);
+
 // Reads the settings file (JSON: "server", "patch_server", "store_url",
-// "cert_code") and then the flags, which win, into Define::Project.
+// "cert_code", "max_bundle_bytes") and then the flags, which win, into
+// Define::Project.
 bool ApplyDeploymentSettings(const LaunchOptions& opt, std::string& error);
 
 // Brings up the folders, the scene source and the base scene.
