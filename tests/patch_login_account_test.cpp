@@ -1,6 +1,9 @@
 // Login and account end to end: the headless client against the local game
 // server, from the first start of a device to the first tutorial stage, a
 // returning player, one past the tutorial, and the account transfer.
+#include <cstdint>
+#include <ctime>
+#include <map>
 #include <sstream>
 
 #include "patch_login_fixture.h"
@@ -33,8 +36,8 @@ class AccountE2E : public ClientE2E {
 
   lantern::server::TestServer server;
 
-  int Play(const std::string& script, int device = 0) {
-    return RunClient(script, server.base_url(), server.patch_base_url(), device);
+  int Play(const std::string& script, int device = 0, const std::map<std::string, std::string>& env = {}) {
+    return RunClient(script, server.base_url(), server.patch_base_url(), device, 60, env);
   }
   // The admin command of the server binary on the server's database.
   std::string Admin(const std::vector<std::string>& args) {
@@ -137,6 +140,105 @@ TEST_F(AccountE2E, TransferMovesTheAccountToASecondDeviceOnlyWithTheRightPasswor
   EXPECT_NE(moved[0], player[0]);
   EXPECT_EQ(moved[1], "Ann");
   EXPECT_EQ(moved[2], code);
+}
+
+// The date-time of the first tip line that begins with `prefix`, as written
+// in the tip (empty when there is none).
+std::string TipTime(const std::vector<std::string>& lines) {
+  for (const std::string& l : lines) {
+    size_t at = l.find(" at ");
+    if (at != std::string::npos && l.size() >= at + 4 + 19) return l.substr(at + 4, 19);
+  }
+  return {};
+}
+
+int64_t Seconds(const std::string& text) {
+  std::tm tm{};
+  if (!strptime(text.c_str(), "%Y-%m-%d %H:%M:%S", &tm)) return 0;
+  return int64_t(timegm(&tm));
+}
+
+// What a new player meets in the first minutes, in a zone eight hours from
+// universal time: an empty name and one with an emoji, the set-password
+// dialog with a mistyped repeat, deleting the account and the question at
+// the next login, and the transfer to a second device and back.
+TEST_F(AccountE2E, NewPlayerTourSaysWhatHappensInThePlayersOwnTime) {
+  const std::map<std::string, std::string> taipei = {{"TZ", "Asia/Taipei"}};
+  ASSERT_EQ(Play("wait-scene Login 30\ntap @SendLogin 10\nwait-text \"What is your name?\" 10\n"
+                 "tap @OnClickOK 10\nwait-text \"Please enter a name.\" 10\ntap @OnClickClose 10\n"
+                 "type @PanelInputName.Name \"Ann\U0001F431\"\ntap @OnClickOK 10\nwait-scene Story 30\nquit\n",
+                 0, taipei),
+            0)
+      << output;
+  auto player = OnlyPlayer();
+  ASSERT_EQ(player.size(), 3u);
+  EXPECT_EQ(player[1], "Ann\U0001F431");
+  const std::string code = player[2];
+  for (const char* stage : {"1000070", "1001010"}) Admin({"set-stage", player[0], stage, "2"});
+  Admin({"set-stage", player[0], "1001020", "1"});
+
+  // A repeat that differs keeps the dialog: only the repeat is typed again.
+  ASSERT_EQ(Play("wait-scene Login 30\ntap @SendLogin 10\nwait-scene Main 30\n"
+                 "tap @OnClickOpen 10\ntap @OnClickSetPassword 10\n"
+                 "type @PanelInputTwo.Value_1 lamp-oil\ntype @PanelInputTwo.Value_2 lamp-oyl\ntap @OnClickOK 10\n"
+                 "wait-text \"The two passwords differ.\" 10\ntap Canvas/UIPopupMgr/Panel_TipBox/Base/BtnClose 10\n"
+                 "type @PanelInputTwo.Value_2 lamp-oil\ntap @OnClickOK 10\nwait-log \"Receive SetPassword\" 20\n"
+                 "wait-log \"Tip: Password set\" 10\n"
+                 "tap Canvas/UIPopupMgr/Panel_TipBox/Base/BtnClose 10\n"
+                 "tap @OnClickDelAccount 10\ntap @OnClickOk 10\nwait-log \"Receive DelAccount\" 20\n"
+                 "wait-log \"Tip: The account will be deleted at\" 10\nquit\n",
+                 0, taipei),
+            0)
+      << output;
+  EXPECT_EQ(Lines("Tip: Password set").size(), 1u) << output;
+  EXPECT_TRUE(Logged("Tip: Password set. Your link code is " + code + ".")) << output;
+  const std::string asked = TipTime(Lines("Tip: The account will be deleted at"));
+  ASSERT_FALSE(asked.empty()) << output;
+
+  // The next login asks whether the deletion goes on; yes tells the same
+  // moment, in the same zone.
+  ASSERT_EQ(Play("wait-scene Login 30\ntap @SendLogin 10\nwait-text \"Go on with the deletion?\" 20\n"
+                 "tap @OnClickOk 10\nwait-log \"Tip: The account will be deleted at\" 10\nquit\n",
+                 0, taipei),
+            0)
+      << output;
+  const std::string told = TipTime(Lines("Tip: The account will be deleted at"));
+  ASSERT_FALSE(told.empty()) << output;
+  // The first moment is the client's clock plus the seconds left, and a
+  // client on the virtual clock runs ahead of the server by minutes; a zone
+  // mix-up shows as hours.
+  EXPECT_NEAR(double(Seconds(told)), double(Seconds(asked)), 1800) << asked << " then " << told;
+  // No keeps the account.
+  ASSERT_EQ(Play("wait-scene Login 30\ntap @SendLogin 10\nwait-text \"Go on with the deletion?\" 20\n"
+                 "tap @OnClickNo 10\nwait-log \"Receive CancelDelAccount\" 20\nwait-text \"cancelled\" 10\nquit\n",
+                 0, taipei),
+            0)
+      << output;
+
+  // To a second device: its login screen shows the link code at once.
+  ASSERT_EQ(Play("wait-scene Login 30\ntap @OpenGetBackAccount 10\ntype @PanelInputTwo.Value_1 " + code +
+                     "\ntype @PanelInputTwo.Value_2 lamp-oil\ntap @OnClickOK 10\n"
+                     "wait-log \"Receive GetBackAccount\" 20\ntap-if @OnClickClose 5\n"
+                     "expect-text LoginCanvas/PanelLogin/LinkID " + code + "\nquit\n",
+                 1, taipei),
+            0)
+      << output;
+  // The first device is told why it is asked for a name, then brings the
+  // account back.
+  ASSERT_EQ(Play("wait-scene Login 30\ntap @SendLogin 10\nwait-text \"no longer here\" 20\n"
+                 "tap @OnClickClose 10\nwait-text \"What is your name?\" 10\nquit\n",
+                 0, taipei),
+            0)
+      << output;
+  ASSERT_EQ(Play("wait-scene Login 30\ntap @OpenGetBackAccount 10\ntype @PanelInputTwo.Value_1 " + code +
+                     "\ntype @PanelInputTwo.Value_2 lamp-oil\ntap @OnClickOK 10\n"
+                     "wait-log \"Receive GetBackAccount\" 20\ntap-if @OnClickClose 5\n"
+                     "tap @SendLogin 10\nwait-scene Main 30\nquit\n",
+                 0, taipei),
+            0)
+      << output;
+  EXPECT_FALSE(Logged("Receive CreateNew")) << output;
+  EXPECT_EQ(OnlyPlayer()[1], "Ann\U0001F431");
 }
 
 }  // namespace

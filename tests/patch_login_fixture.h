@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,26 +30,20 @@ class ClientE2E : public ::testing::Test {
   fs::path ConfigDir(int n = 0) const { return fs::path(tmp.path()) / ("config" + std::to_string(n)); }
   static fs::path Content() { return fs::path(e2e::BinDir()) / ".." / "content"; }
 
+  // `env` with the device's own configuration folder.
+  std::map<std::string, std::string> WithConfigDir(std::map<std::string, std::string> env, int device) const {
+    env["XDG_CONFIG_HOME"] = ConfigDir(device).string();
+    return env;
+  }
   // Runs the client with a script to its end; the output is kept in `output`.
   int RunClient(const std::string& script, const std::string& server, const std::string& patch,
-                int device = 0, double timeout = 60, const std::vector<std::string>& extra = {}) {
+                int device = 0, double timeout = 60, const std::map<std::string, std::string>& env = {}) {
     std::string file = tmp / ("script" + std::to_string(++runs) + ".txt");
     e2e::WriteFile(file, script);
-    std::vector<std::string> argv = {(fs::path(e2e::BinDir()) / "lantern").string(),
-                                     "--headless",
-                                     "--virtual-clock",
-                                     "--content",
-                                     Content().string(),
-                                     "--data-dir",
-                                     DataDir(device).string(),
-                                     "--server",
-                                     server,
-                                     "--patch-server",
-                                     patch,
-                                     "--script",
-                                     file};
-    argv.insert(argv.end(), extra.begin(), extra.end());
-    auto r = e2e::Run(argv, {{"XDG_CONFIG_HOME", ConfigDir(device).string()}}, timeout);
+    auto r = e2e::Run({(fs::path(e2e::BinDir()) / "lantern").string(), "--headless", "--virtual-clock",
+                       "--content", Content().string(), "--data-dir", DataDir(device).string(), "--server",
+                       server, "--patch-server", patch, "--script", file},
+                      WithConfigDir(env, device), timeout);
     output = r.output;
     return r.exit_code;
   }

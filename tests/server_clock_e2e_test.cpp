@@ -24,8 +24,8 @@ class ServerClockE2E : public ClientE2E {
     fs::copy(Content() / "patch", server.root() / "patch", opts);
     server.UseTestClock();
   }
-  int Play(const std::string& script, int device = 0, const std::vector<std::string>& extra = {}) {
-    return RunClient(script, server.base_url(), server.patch_base_url(), device, 90, extra);
+  int Play(const std::string& script, int device = 0) {
+    return RunClient(script, server.base_url(), server.patch_base_url(), device, 90);
   }
   // udid, name and link code of each player, in creation order.
   std::vector<std::vector<std::string>> Players() {

@@ -42,6 +42,7 @@ fs::path AsideName(const fs::path& file) {
 
 struct KeyValueStore::Impl {
   fs::path path;
+  StoreOptions options;
   sqlite3* db = nullptr;
   bool memory_only = false;
 
@@ -55,8 +56,9 @@ struct KeyValueStore::Impl {
   // Opens the file and checks that it is a sound store; false with the
   // reason when it is not.
   bool TryOpen(const std::string& name, std::string& why) {
-    int rc = sqlite3_open_v2(name.c_str(), &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const bool memory = name == ":memory:";
+    int rc = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             memory || options.vfs.empty() ? nullptr : options.vfs.c_str());
     if (rc != SQLITE_OK) {
       why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
       Close();
@@ -65,13 +67,12 @@ struct KeyValueStore::Impl {
     sqlite3_busy_timeout(db, 2000);
     // WAL with a sync at every commit: a write that returned survives a
     // crash of the process or of the machine.
-    const char* setup =
-        "PRAGMA journal_mode=WAL;"
-        "PRAGMA synchronous=FULL;"
+    const std::string setup = std::string("PRAGMA journal_mode=WAL;") +
+        (options.sync ? "PRAGMA synchronous=FULL;" : "PRAGMA synchronous=OFF;") +
         "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL,"
         " ivalue INTEGER, svalue BLOB) WITHOUT ROWID;";
     char* err = nullptr;
-    if (sqlite3_exec(db, setup, nullptr, nullptr, &err) != SQLITE_OK) {
+    if (sqlite3_exec(db, setup.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
       why = err ? err : sqlite3_errmsg(db);
       sqlite3_free(err);
       Close();
@@ -155,8 +156,9 @@ struct KeyValueStore::Impl {
   }
 };
 
-KeyValueStore::KeyValueStore(const fs::path& folder, std::string_view file_name)
+KeyValueStore::KeyValueStore(const fs::path& folder, std::string_view file_name, StoreOptions options)
     : impl_(std::make_unique<Impl>()) {
+  impl_->options = std::move(options);
   std::error_code ec;
   fs::create_directories(folder, ec);
   impl_->path = folder / file_name;

@@ -13,11 +13,20 @@
 
 namespace lantern::prefs {
 
+struct StoreOptions {
+  // The SQLite VFS the file is opened through; empty for the default (tests
+  // give a crash-simulating one).
+  std::string vfs;
+  // Sync at every commit. Off only in tests that show what that loses.
+  bool sync = true;
+};
+
 class KeyValueStore {
  public:
   // Opens or creates `folder`/`file_name`. When the folder cannot hold a
   // store at all the values live in memory only (and an error line says so).
-  explicit KeyValueStore(const std::filesystem::path& folder, std::string_view file_name = "prefs.sqlite");
+  explicit KeyValueStore(const std::filesystem::path& folder, std::string_view file_name = "prefs.sqlite",
+                         StoreOptions options = {});
   ~KeyValueStore();
   KeyValueStore(const KeyValueStore&) = delete;
   KeyValueStore& operator=(const KeyValueStore&) = delete;
