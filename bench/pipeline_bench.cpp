@@ -18,8 +18,8 @@
 #include "game/net/game_http.h"
 #include "game/net/packet.h"
 #include "game/net/post_http.h"
-#include "game/shell/define.h"
-#include "game/shell/system_data.h"
+#include "game/base/define.h"
+#include "game/base/system_data.h"
 #include "tests/local_http_server.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bench/bench_util.h"
-#include "game/net/packet_define.h"
+#include "game/base/packet_define.h"
 
 namespace {
 

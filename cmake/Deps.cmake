@@ -1,5 +1,5 @@
-# Finds every library the project links and gathers them in one interface
-# target, lantern::deps.
+# Finds every library the project links; each library target names the ones
+# it uses.
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_ttf SDL2_image SDL2_mixer)
@@ -11,12 +11,6 @@ pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 pkg_check_modules(SIMDJSON REQUIRED IMPORTED_TARGET simdjson)
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 
-add_library(lantern_deps INTERFACE)
-target_link_libraries(lantern_deps INTERFACE
-  PkgConfig::SDL2 PkgConfig::CURL PkgConfig::SQLITE PkgConfig::SODIUM
-  PkgConfig::LIBZIP PkgConfig::HTTPLIB PkgConfig::SIMDJSON PkgConfig::PNG
-  Threads::Threads)
-add_library(lantern::deps ALIAS lantern_deps)
 
 if(LANTERN_TESTS)
   find_package(GTest REQUIRED)

@@ -22,6 +22,14 @@ const char* kNewPlayer =
     "wait-scene Story 30\n"
     "quit\n";
 
+// The transfer from the login screen with a link code and a password, up to
+// the server's answer; `then` goes on from there.
+std::string TransferScript(const std::string& code, const std::string& password, const std::string& then) {
+  return "wait-scene Login 30\ntap @OpenGetBackAccount 10\ntype @PanelInputTwo.Value_1 " + code +
+         "\ntype @PanelInputTwo.Value_2 " + password + "\ntap @OnClickOK 10\nwait-log \"Receive GetBackAccount\" 20\n" +
+         then + "quit\n";
+}
+
 // The local server on the packed content: its sheets drive the rules and its
 // patch tree serves the bundles.
 class AccountE2E : public ClientE2E {
@@ -121,19 +129,11 @@ TEST_F(AccountE2E, TransferMovesTheAccountToASecondDeviceOnlyWithTheRightPasswor
       << output;
 
   // A wrong password on the second device is refused and changes nothing.
-  std::string wrong =
-      "wait-scene Login 30\ntap @OpenGetBackAccount 10\ntype @PanelInputTwo.Value_1 " + code +
-      "\ntype @PanelInputTwo.Value_2 wrong\ntap @OnClickOK 10\nwait-log \"Receive GetBackAccount\" 20\n"
-      "quit\n";
-  ASSERT_EQ(Play(wrong, 1), 0) << output;
+  ASSERT_EQ(Play(TransferScript(code, "wrong", ""), 1), 0) << output;
   EXPECT_EQ(OnlyPlayer()[0], player[0]);
 
-  std::string right =
-      "wait-scene Login 30\ntap @OpenGetBackAccount 10\ntype @PanelInputTwo.Value_1 " + code +
-      "\ntype @PanelInputTwo.Value_2 lamp-oil\ntap @OnClickOK 10\nwait-log \"Receive GetBackAccount\" 20\n"
-      "tap-if @OnClickClose 5\n"
-      "tap @SendLogin 10\nwait-scene Main 30\nquit\n";
-  ASSERT_EQ(Play(right, 1), 0) << output;
+  const std::string into_the_house = "tap-if @OnClickClose 5\ntap @SendLogin 10\nwait-scene Main 30\n";
+  ASSERT_EQ(Play(TransferScript(code, "lamp-oil", into_the_house), 1), 0) << output;
   EXPECT_FALSE(Logged("Receive CreateNew")) << output;
   auto moved = OnlyPlayer();
   ASSERT_EQ(moved.size(), 3u);
@@ -216,10 +216,8 @@ TEST_F(AccountE2E, NewPlayerTourSaysWhatHappensInThePlayersOwnTime) {
       << output;
 
   // To a second device: its login screen shows the link code at once.
-  ASSERT_EQ(Play("wait-scene Login 30\ntap @OpenGetBackAccount 10\ntype @PanelInputTwo.Value_1 " + code +
-                     "\ntype @PanelInputTwo.Value_2 lamp-oil\ntap @OnClickOK 10\n"
-                     "wait-log \"Receive GetBackAccount\" 20\ntap-if @OnClickClose 5\n"
-                     "expect-text LoginCanvas/PanelLogin/LinkID " + code + "\nquit\n",
+  ASSERT_EQ(Play(TransferScript(code, "lamp-oil",
+                                "tap-if @OnClickClose 5\nexpect-text LoginCanvas/PanelLogin/LinkID " + code + "\n"),
                  1, taipei),
             0)
       << output;
@@ -230,11 +228,8 @@ TEST_F(AccountE2E, NewPlayerTourSaysWhatHappensInThePlayersOwnTime) {
                  0, taipei),
             0)
       << output;
-  ASSERT_EQ(Play("wait-scene Login 30\ntap @OpenGetBackAccount 10\ntype @PanelInputTwo.Value_1 " + code +
-                     "\ntype @PanelInputTwo.Value_2 lamp-oil\ntap @OnClickOK 10\n"
-                     "wait-log \"Receive GetBackAccount\" 20\ntap-if @OnClickClose 5\n"
-                     "tap @SendLogin 10\nwait-scene Main 30\nquit\n",
-                 0, taipei),
+  ASSERT_EQ(Play(TransferScript(code, "lamp-oil", "tap-if @OnClickClose 5\ntap @SendLogin 10\nwait-scene Main 30\n"), 0,
+                 taipei),
             0)
       << output;
   EXPECT_FALSE(Logged("Receive CreateNew")) << output;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "e2e_util.h"
-#include "game/shell/define.h"
+#include "game/base/define.h"
 
 namespace patch_login {
 

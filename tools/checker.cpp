@@ -12,6 +12,8 @@
 #include "engine/scene/document.h"
 #include "game/content/dialogue_walk.h"
 #include "game/content/game.h"
+#include "game/shell/game_types.h"
+#include "tools/figure_check.h"
 
 namespace pack {
 
@@ -99,6 +101,28 @@ struct Checker {
       return Fault("template Prefeb/" + name + " is not a JSON object document");
     }
     for (auto& f : lantern::CheckDocument(*doc.value, "Prefeb/" + name)) Fault(f);
+    Figures(*doc.value, "Prefeb/" + name);
+  }
+
+  void Figures(const Value& doc, const std::string& where) {
+    FigureCheckEnv env;
+    env.bundle = [this, where](const std::string& b) { return Bundle(b, "skeletons of " + where); };
+    env.needAtlasSprite = [this](const std::string& b, const std::string& a, const std::string& s,
+                                 const std::string& why) { NeedAtlasSprite(b, a, s, why); };
+    for (auto& f : CheckFigures(doc, where, env)) Fault(f);
+  }
+
+  // The figures placed in the scenes (the witch in the house).
+  void SceneFigures() {
+    std::error_code ec;
+    if (!fs::is_directory(out / "Scenes", ec)) return;
+    for (auto& e : fs::directory_iterator(out / "Scenes", ec)) {
+      if (e.path().extension() != ".scene") continue;
+      std::string text;
+      if (!lantern::ReadWholeFile(e.path(), text)) continue;
+      auto doc = lantern::json::Parse(text);
+      if (doc.ok()) Figures(*doc.value, "Scenes/" + e.path().filename().string());
+    }
   }
 
   void NeedAudio(const std::string& name, const std::string& why) {
@@ -288,6 +312,8 @@ struct Checker {
 }  // namespace
 
 CheckResult Check(const std::string& outDir, const std::string& requiredNamesPath) {
+  // Templates are checked against the component classes they name.
+  RegisterGameTypes();
   Checker c;
   c.out = outDir;
   Value req;
@@ -306,6 +332,7 @@ CheckResult Check(const std::string& outDir, const std::string& requiredNamesPat
   c.Fixed(req);
   c.PerRow(req);
   c.Dialogues();
+  c.SceneFigures();
   for (auto& [name, b] : c.opened)
     if (b) b->Unload(false);
   Game::Reset();

@@ -101,6 +101,9 @@ TEST_F(PackTest, CheckNamesEachFaultOfABrokenCopy) {
           "{\"pkey\":1001020009,\"StageID\":1001020,\"Command\":3");
   Replace(assets / "art/ui_base.json", "\"inter_gift_icon\"", "\"inter_gift_icon_old\"");
   fs::remove(assets / "templates/Panel_TipBox.prefab");
+  // A figure without an animation its scripts play, and one without a slot its controller lists.
+  Replace(assets / "skeletons/SpineMan.json", "\"cook_fail\": {", "\"cook_flop\": {");
+  Replace(assets / "templates/SpineCat.prefab", "\"strSlotName\": [\n    \"bag\"", "\"strSlotName\": [\n    \"bags\"");
   fs::remove(assets / "sound/Sound/s_02.json");
   fs::remove(assets / "art/scene_07.json");
 
@@ -122,6 +125,8 @@ TEST_F(PackTest, CheckNamesEachFaultOfABrokenCopy) {
            "template Prefeb/Panel_TipBox (asked for by the code) is missing",
            "sound Sound/s_02 (asked for by the code) is missing",
            "bundle scene_07 (Dialoguech_00.json row 1000010020) is missing",
+           "Prefeb/SpineMan SpineMan: skeleton figures/SpineMan lacks the animation cook_fail_L",
+           "Prefeb/SpineCat SpineCat: skeleton figures/SpineCat lacks the slot bags",
        }) {
     EXPECT_NE(all.find(expected), std::string::npos) << "missing: " << expected << "\nfaults:\n" << all;
   }

@@ -16,6 +16,7 @@
 #include "tools/atlas_pack.h"
 #include "tools/painter.h"
 #include "tools/score.h"
+#include "tools/skeleton_build.h"
 #include "tools/svg_raster.h"
 
 namespace pack {
@@ -89,6 +90,27 @@ struct Builder {
     std::string bytes;
     if (!lantern::ReadWholeFile(file, bytes)) return Fail(Rel(file) + ": cannot read");
     bundles[bundle].Add("Assets/Asset/" + entry, std::move(bytes));
+  }
+
+  // assets/skeletons/<name>.json: a figure, built into <name>.skel of its bundle.
+  void Skeletons() {
+    std::error_code ec;
+    if (!fs::is_directory(assets / "skeletons", ec)) return;
+    for (auto& f : FilesBelow(assets / "skeletons")) {
+      if (f.extension() != ".json") continue;
+      auto src = ReadJson(assets / "skeletons" / f);
+      if (!src) continue;
+      std::string name = (*src)["name"].AsString(f.stem().string());
+      std::string bundle = (*src)["bundle"].AsString("figures");
+      std::string error;
+      std::string doc = BuildSkeleton(*src, &error);
+      if (!lantern::IsPlainFileName(name)) error = "bad skeleton name " + name;
+      if (!error.empty()) {
+        Fail("skeletons/" + Rel(f) + ": " + error);
+        continue;
+      }
+      bundles[bundle].Add("Assets/Asset/" + name + ".skel", std::move(doc));
+    }
   }
 
   void Sheets() {
@@ -389,6 +411,7 @@ PackResult Pack(const std::string& assetsDir, const std::string& outDir) {
   b.Sheets();
   b.Chapters();
   b.Art();
+  b.Skeletons();
   b.Resources();
   b.Write();
   return b.result;

@@ -44,12 +44,13 @@ class Clicker : public Component {
   Ref<InputField> Name;
   void OnClickOK() { ++clicks; }
 };
-LANTERN_REGISTER(Clicker) {
+LANTERN_TYPE(Clicker) {
   t.Field("Name", &Clicker::Name);
   t.Method("OnClickOK", &Clicker::OnClickOK);
 }
 
 TEST(Script, TargetsByMethodAndComponentField) {
+  LANTERN_ADD_TYPE(Clicker);
   Engine::Get().ResetForTest();
   auto doc = *json::Parse(R"({"name":"Panel","components":[{"type":"Clicker","Name":"Name"}],"children":[
       {"name":"Name","components":[{"type":"InputField","characterLimit":4}]},
@@ -77,7 +78,7 @@ class Holder : public Component {
  public:
   Ref<Object> figure;
 };
-LANTERN_REGISTER(Holder) {
+LANTERN_TYPE(Holder) {
   t.Field("figure", &Holder::figure);
 }
 
@@ -95,6 +96,8 @@ const char* kListPanel = R"({"name":"Panel","rect":{"size":[1080,1920]},
         "components":[{"type":"Image"},{"type":"Button","interactable":false}]}]}]}]})";
 
 TEST(Script, ShownGoneUsableNoTextNoLogDragAndScroll) {
+  LANTERN_ADD_TYPE(Holder);
+  LANTERN_ADD_TYPE(Clicker);
   Engine::Get().ResetForTest();
   Object* panel = Instantiate(*json::Parse(kListPanel).value, nullptr);
   Engine::Get().RunFrame();
@@ -145,6 +148,7 @@ TEST(Script, ShownGoneUsableNoTextNoLogDragAndScroll) {
 }
 
 TEST(Script, TheRecorderWritesTapsTypingAndPausesAsAScriptThatReplays) {
+  LANTERN_ADD_TYPE(Clicker);
   Engine::Get().ResetForTest();
   auto doc = *json::Parse(R"({"name":"Panel","components":[{"type":"Clicker","Name":"Name"}],"children":[
       {"name":"Name","rect":{"size":[300,100]},"components":[{"type":"Image"},{"type":"InputField"}]},

@@ -170,6 +170,19 @@ class CrashVfs {
   }
 
   static File* F(sqlite3_file* f) { return reinterpret_cast<File*>(f); }
+  static int64_t SizeOf(File* f) {
+    sqlite3_int64 size = 0;
+    f->real->pMethods->xFileSize(f->real, &size);
+    return size;
+  }
+  // `len` bytes of the file from `off`; empty when there are none.
+  static std::string ReadAt(File* f, int64_t off, int64_t len) {
+    std::string out;
+    if (len <= 0) return out;
+    out.resize(size_t(len));
+    f->real->pMethods->xRead(f->real, out.data(), int(len), off);
+    return out;
+  }
 
   static int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* out_flags) {
     CrashVfs& v = Get();
@@ -222,13 +235,8 @@ class CrashVfs {
     if (f->tracked) {
       Pending p;
       p.offset = off;
-      sqlite3_int64 size = 0;
-      f->real->pMethods->xFileSize(f->real, &size);
-      p.old_size = size;
-      if (off < size) {
-        p.old_bytes.resize(size_t(std::min<sqlite3_int64>(amt, size - off)));
-        f->real->pMethods->xRead(f->real, p.old_bytes.data(), int(p.old_bytes.size()), off);
-      }
+      p.old_size = SizeOf(f);
+      p.old_bytes = ReadAt(f, off, std::min<sqlite3_int64>(amt, p.old_size - off));
       p.new_bytes.assign(static_cast<const char*>(buf), size_t(amt));
       f->tracked->pending.push_back(std::move(p));
     }
@@ -242,15 +250,10 @@ class CrashVfs {
     if (f->tracked) {
       Pending p;
       p.truncate = true;
-      sqlite3_int64 old = 0;
-      f->real->pMethods->xFileSize(f->real, &old);
       p.offset = size;
       p.new_size = size;
-      p.old_size = old;
-      if (size < old) {
-        p.old_bytes.resize(size_t(old - size));
-        f->real->pMethods->xRead(f->real, p.old_bytes.data(), int(p.old_bytes.size()), size);
-      }
+      p.old_size = SizeOf(f);
+      p.old_bytes = ReadAt(f, size, p.old_size - size);
       f->tracked->pending.push_back(std::move(p));
     }
     return f->real->pMethods->xTruncate(f->real, size);

@@ -11,6 +11,19 @@ bool BreaksAnywhere(uint32_t cp) {
          (cp >= 0xFE30 && cp <= 0xFE4F) || (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x20000 && cp <= 0x2FFFF);
 }
 
+// Closing punctuation of CJK text, which a reader never finds at the start of
+// a line: it stays with the character before it.
+bool NoBreakBefore(uint32_t cp) {
+  switch (cp) {
+    case 0x3001: case 0x3002: case 0x3009: case 0x300B: case 0x300D: case 0x300F: case 0x3011:
+    case 0x3015: case 0x3017: case 0x3019: case 0x301B: case 0xFF01: case 0xFF09: case 0xFF0C:
+    case 0xFF0E: case 0xFF1A: case 0xFF1B: case 0xFF1F: case 0xFF3D: case 0xFF5D: case 0x2026:
+      return true;
+    default:
+      return false;
+  }
+}
+
 enum class Kind { Word, Space, Newline, Char };
 struct Unit {
   std::string text;
@@ -31,7 +44,10 @@ std::vector<Unit> Split(const std::vector<TextRun>& runs) {
                : cp == ' '          ? Kind::Space
                : BreaksAnywhere(cp) ? Kind::Char
                                     : Kind::Word;
-      if (k == Kind::Word && !out.empty() && out.back().kind == Kind::Word && out.back().run == r)
+      bool joins = !out.empty() && out.back().run == r &&
+                   ((k == Kind::Word && out.back().kind == Kind::Word) ||
+                    (NoBreakBefore(cp) && (out.back().kind == Kind::Word || out.back().kind == Kind::Char)));
+      if (joins)
         out.back().text += ch;
       else if (cp != '\r')
         out.push_back({ch, r, k});

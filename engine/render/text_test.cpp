@@ -34,6 +34,9 @@ TEST(TextLayout, BreaksLikeAReader) {
   EXPECT_EQ(Lines("one\n  two", 200), V({"one", "  two"}));  // typed indentation stays
   EXPECT_EQ(Lines("abcdefghij", 40), V({"abcd", "efgh", "ij"}));
   EXPECT_EQ(Lines("你好世界啊", 30), V({"你好世", "界啊"}));
+  // Closing punctuation never starts a line: it takes the last character along.
+  EXPECT_EQ(Lines("你好世界。", 40), V({"你好世", "界。"}));
+  EXPECT_EQ(Lines("你好，世界", 20), V({"你", "好，", "世界"}));
   EXPECT_EQ(Lines("名字Lantern", 60), V({"名字", "Lanter", "n"}));
   // Colour runs keep their places across a wrap.
   auto lines = LayoutText(ParseRichText("ab <color=red>cd ef</color>", Color::White()), 50, Measure);

@@ -5,6 +5,7 @@
 
 #include "engine/loop/engine.h"
 #include "engine/render/offscreen.h"
+#include "engine/render/sprite_source.h"
 #include "engine/render/world_pointer.h"
 #include "engine/scene/world.h"
 #include "engine/skeleton/skeleton_animation.h"
@@ -86,6 +87,33 @@ TEST_F(WorldFigureTest, MirroredAndScaledFiguresKeepTheirFeetInPlace) {
   EXPECT_FLOAT_EQ(b.w, 100);
   EXPECT_FLOAT_EQ(b.h, 200);
   EXPECT_FLOAT_EQ(b.y, 760);
+}
+
+TEST_F(WorldFigureTest, AMirroringBoneFlipsThePictures) {
+  // A picture red on its left half, blue on its right.
+  SpriteSource = [](const std::string& name) -> std::optional<SpritePixels> {
+    if (name != "half") return std::nullopt;
+    SpritePixels px{2, 1, {255, 0, 0, 255, 0, 0, 255, 255}};
+    return px;
+  };
+  ForgetSprites();
+  const char* doc = R"({"width": 200, "height": 200, "bones": [{"name": "root"}],
+    "attachments": {"a": {"sprite": "half", "width": 200, "height": 200, "y": 100}},
+    "slots": [{"name": "a", "attachment": "a"}],
+    "animations": {"R": {"bones": {"root": {"scale": [{"time": 0, "x": -1, "y": 1}]}}}}})";
+  std::string err;
+  anim->Initialize(SkeletonData::Parse(doc, &err));
+  crate->SetActive(false);
+  OffscreenCanvas c;
+  c.Render();
+  EXPECT_GT(At(c, 480, 860).r, 200);
+  EXPECT_GT(At(c, 600, 860).b, 200);
+  anim->SetAnimation("R", true);
+  c.Render();
+  EXPECT_GT(At(c, 480, 860).b, 200);
+  EXPECT_GT(At(c, 600, 860).r, 200);
+  SpriteSource = nullptr;
+  ForgetSprites();
 }
 
 TEST_F(WorldFigureTest, TapsReachTheFrontFigureWithinItsBounds) {

@@ -1,5 +1,7 @@
 #include "engine/scene/document.h"
 
+#include <algorithm>
+
 #include "engine/log/log.h"
 #include "engine/scene/world.h"
 
@@ -48,6 +50,10 @@ void LoadComponent(Object& o, const json::Value& cd, LoadContext& ctx) {
     return;
   }
   std::unique_ptr<Component> c = info->create();
+  // A field is loaded once: loading registers fixups that point into the
+  // field's storage, and a second load of the same key (a document may
+  // repeat a key) would clear or move that storage under them.
+  std::vector<const FieldInfo*> loaded;
   for (auto& [key, value] : cd.AsObject()) {
     if (key == "type" || key == "enabled") continue;
     const FieldInfo* f = info->FindField(key);
@@ -55,6 +61,11 @@ void LoadComponent(Object& o, const json::Value& cd, LoadContext& ctx) {
       ctx.Error(o.name() + "." + type + ": unknown field '" + key + "'");
       continue;
     }
+    if (std::find(loaded.begin(), loaded.end(), f) != loaded.end()) {
+      ctx.Error(o.name() + "." + type + ": field '" + key + "' given twice; the first is kept");
+      continue;
+    }
+    loaded.push_back(f);
     if (value.IsNull()) continue;
     if (!f->load(*c, value, ctx)) ctx.Error(o.name() + "." + type + "." + key + ": value of the wrong kind");
   }

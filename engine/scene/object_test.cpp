@@ -6,6 +6,7 @@
 #include "engine/scene/document.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"
+#include "engine/ui/button.h"
 
 namespace lantern {
 namespace {
@@ -38,7 +39,7 @@ class Probe : public Component {
   bool updated_ = false;
 };
 
-LANTERN_REGISTER(Probe) {
+LANTERN_TYPE(Probe) {
   t.Field("tag", &Probe::tag);
   t.Field("number", &Probe::number);
   t.Field("other", &Probe::other);
@@ -50,6 +51,7 @@ LANTERN_REGISTER(Probe) {
 class SceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    LANTERN_ADD_TYPE(Probe);
     Engine::Get().ResetForTest();
     Calls().clear();
   }
@@ -112,6 +114,25 @@ TEST_F(SceneTest, DocumentFaultsAreReportedNotFatal) {
   ASSERT_NE(o, nullptr);
   EXPECT_EQ(errors.size(), 3u);
   EXPECT_EQ(o->GetComponent<Probe>()->number, 0);
+}
+
+TEST_F(SceneTest, AFieldGivenTwiceKeepsTheFirstAndLeavesNoReferenceBehind) {
+  // The second list is longer, so loading it would move the first list's
+  // storage while its pending reference fixups still point into it.
+  std::vector<std::string> errors;
+  Object* o = Instantiate(Doc(R"({"name":"A","components":[{"type":"Button",
+      "onClick":[{"target":"B","method":"Poke","arg":1}],
+      "onClick":[{"target":"B","method":"Poke","arg":2},{"target":"B","method":"Poke","arg":3}]}],
+      "children":[{"name":"B","components":[{"type":"Probe"}]}]})"),
+                          nullptr, &errors);
+  ASSERT_NE(o, nullptr);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("given twice"), std::string::npos);
+  auto* button = o->GetComponent<Button>();
+  ASSERT_NE(button, nullptr);
+  ASSERT_EQ(button->onClick.calls.size(), 1u);
+  button->onClick.Invoke();
+  EXPECT_EQ(o->Find("B")->GetComponent<Probe>()->number, 1);
 }
 
 TEST_F(SceneTest, FindByPathIndexAndSiblingOrder) {

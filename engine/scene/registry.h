@@ -3,10 +3,24 @@
 // That one declaration serves loading templates and scenes, copying objects,
 // and content checks.
 //
-//   LANTERN_REGISTER(PanelTip) {
+//   LANTERN_TYPE(PanelTip) {                   // panels.cpp, beside the class
 //     t.Field("txtTip", &PanelTip::txtTip);
 //     t.Method("OnClickClose", &PanelTip::OnClickClose);
 //   }
+//
+// LANTERN_TYPE only defines the declaring function; nothing is registered
+// before the registration function of the class's library runs it. Each
+// library has one, which its programs and test programs call before loading
+// any document:
+//
+//   // game/game_types.cpp
+//   LANTERN_TYPE_EXTERN(PanelTip)
+//   void RegisterGameTypes() {
+//     static const bool once = [] { LANTERN_ADD_TYPE(PanelTip); return true; }();
+//   }
+//
+// A class declared with LANTERN_TYPE but left out of its library's list is
+// unknown to documents ("unknown component type" when a template names it).
 //
 // A class derived from a registered class names its base with t.Base<B>() and
 // inherits its fields and methods. Field kinds: bool, integers, float, double,
@@ -372,25 +386,35 @@ TypeBuilder<T> RegisterType(const char* name) {
   return TypeBuilder<T>(info);
 }
 
-// Registers a component class at start-up. The body that follows receives
-// `t`, a TypeBuilder<T>.
-#define LANTERN_REGISTER(T)                                                  \
-  static void LanternRegister_##T(::lantern::TypeBuilder<T>& t);            \
-  [[maybe_unused]] static const bool lantern_registered_##T = [] {          \
-    auto b = ::lantern::RegisterType<T>(#T);                                 \
-    LanternRegister_##T(b);                                                  \
-    return true;                                                             \
-  }();                                                                       \
-  static void LanternRegister_##T([[maybe_unused]] ::lantern::TypeBuilder<T>& t)
+// Adds component class T under `name` and runs its declaring function,
+// unless T is registered already (registration functions may run again).
+template <class T>
+void AddType(const char* name, void (*declare)(TypeBuilder<T>&)) {
+  if (TypeRegistry::Get().Find(std::type_index(typeid(T)))) return;
+  TypeBuilder<T> b = RegisterType<T>(name);
+  declare(b);
+}
 
-// Declares a plain struct usable as a field kind; follow with its fields:
-//   LANTERN_STRUCT(RoleSlot) { f("pos", &RoleSlot::pos); }
+// Defines the declaring function of component class T, LanternType_T, at the
+// current namespace scope. The body that follows receives `t`, a
+// TypeBuilder<T>.
+#define LANTERN_TYPE(T) void LanternType_##T([[maybe_unused]] ::lantern::TypeBuilder<T>& t)
+// Declares it again in the library's registration file (same namespace).
+#define LANTERN_TYPE_EXTERN(T) void LanternType_##T(::lantern::TypeBuilder<T>& t);
+// Inside the registration function: registers T through its declaring function.
+#define LANTERN_ADD_TYPE(T) ::lantern::AddType<T>(#T, &LanternType_##T)
+
+// Declares a plain struct usable as a field kind (in the struct's header):
+//   LANTERN_STRUCT_DECLARE(RoleSlot)
+// and defines the function that lists its fields (in a .cpp):
+//   LANTERN_STRUCT(RoleSlot) { StructFields<RoleSlot>::Add("pos", &RoleSlot::pos); }
+// which the library's registration function runs once, before the types that
+// hold the struct: LANTERN_ADD_STRUCT(RoleSlot), after LANTERN_STRUCT_EXTERN(RoleSlot).
 #define LANTERN_STRUCT_DECLARE(S) \
   template <>                     \
   struct lantern::IsRegisteredStruct<S> : std::true_type {};
-#define LANTERN_STRUCT(S)                                                               \
-  static void LanternStruct_##S();                                                      \
-  [[maybe_unused]] static const bool lantern_struct_##S = (LanternStruct_##S(), true); \
-  static void LanternStruct_##S()
+#define LANTERN_STRUCT(S) void LanternStruct_##S()
+#define LANTERN_STRUCT_EXTERN(S) void LanternStruct_##S();
+#define LANTERN_ADD_STRUCT(S) LanternStruct_##S()
 
 }  // namespace lantern

@@ -10,7 +10,7 @@
 
 namespace lantern {
 
-LANTERN_REGISTER(SkeletonAnimation) {
+LANTERN_TYPE(SkeletonAnimation) {
   t.Field("skeletonDataAsset", &SkeletonAnimation::skeletonDataAsset);
   t.Field("initialSkinName", &SkeletonAnimation::initialSkinName);
   t.Field("animationName", &SkeletonAnimation::animationName);

@@ -10,12 +10,12 @@
 
 namespace lantern {
 
-LANTERN_REGISTER(Graphic) {
+LANTERN_TYPE(Graphic) {
   t.Field("color", &Graphic::color);
   t.Field("raycastTarget", &Graphic::raycastTarget);
 }
 
-LANTERN_REGISTER(Text) {
+LANTERN_TYPE(Text) {
   t.Base<Graphic>();
   t.Field("text", &Text::text);
   t.Field("fontSize", &Text::fontSize);
@@ -24,25 +24,25 @@ LANTERN_REGISTER(Text) {
   t.Field("visibleCharacters", &Text::visibleCharacters);
 }
 
-LANTERN_REGISTER(Image) {
+LANTERN_TYPE(Image) {
   t.Base<Graphic>();
   t.Field("sprite", &Image::sprite);
   t.Field("fillAmount", &Image::fillAmount);
   t.Field("border", &Image::border);
 }
 
-LANTERN_REGISTER(Button) {
+LANTERN_TYPE(Button) {
   t.Field("interactable", &Button::interactable);
   t.Field("onClick", &Button::onClick);
 }
 
-LANTERN_REGISTER(CanvasGroup) {
+LANTERN_TYPE(CanvasGroup) {
   t.Field("alpha", &CanvasGroup::alpha);
   t.Field("interactable", &CanvasGroup::interactable);
   t.Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
 }
 
-LANTERN_REGISTER(InputField) {
+LANTERN_TYPE(InputField) {
   t.Field("textComponent", &InputField::textComponent);
   t.Field("characterLimit", &InputField::characterLimit);
   t.Field("interactable", &InputField::interactable);

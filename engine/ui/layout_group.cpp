@@ -20,32 +20,32 @@ LANTERN_STRUCT(Padding) {
   S::Add("bottom", &Padding::bottom);
 }
 
-LANTERN_REGISTER(LayoutGroup) {
+LANTERN_TYPE(LayoutGroup) {
   t.Field("padding", &LayoutGroup::padding);
   t.Field("spacing", &LayoutGroup::spacing);
   t.Field("childAlignment", &LayoutGroup::childAlignment);
 }
-LANTERN_REGISTER(LinearLayoutGroup) {
+LANTERN_TYPE(LinearLayoutGroup) {
   t.Base<LayoutGroup>();
   t.Field("childControlWidth", &LinearLayoutGroup::childControlWidth);
   t.Field("childControlHeight", &LinearLayoutGroup::childControlHeight);
   t.Field("childForceExpandWidth", &LinearLayoutGroup::childForceExpandWidth);
   t.Field("childForceExpandHeight", &LinearLayoutGroup::childForceExpandHeight);
 }
-LANTERN_REGISTER(HorizontalLayoutGroup) {
+LANTERN_TYPE(HorizontalLayoutGroup) {
   t.Base<LinearLayoutGroup>();
 }
-LANTERN_REGISTER(VerticalLayoutGroup) {
+LANTERN_TYPE(VerticalLayoutGroup) {
   t.Base<LinearLayoutGroup>();
 }
-LANTERN_REGISTER(GridLayoutGroup) {
+LANTERN_TYPE(GridLayoutGroup) {
   t.Base<LayoutGroup>();
   t.Field("cellSize", &GridLayoutGroup::cellSize);
   t.Field("spacing2", &GridLayoutGroup::spacing2);
   t.Field("constraint", &GridLayoutGroup::constraint);
   t.Field("constraintCount", &GridLayoutGroup::constraintCount);
 }
-LANTERN_REGISTER(ContentSizeFitter) {
+LANTERN_TYPE(ContentSizeFitter) {
   t.Field("horizontalFit", &ContentSizeFitter::horizontalFit);
   t.Field("verticalFit", &ContentSizeFitter::verticalFit);
 }

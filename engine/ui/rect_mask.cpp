@@ -8,7 +8,7 @@
 
 namespace lantern {
 
-LANTERN_REGISTER(RectMask) {}
+LANTERN_TYPE(RectMask) {}
 
 namespace {
 

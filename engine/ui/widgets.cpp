@@ -16,7 +16,7 @@
 
 namespace lantern {
 
-LANTERN_REGISTER(Slider) {
+LANTERN_TYPE(Slider) {
   t.Field("minValue", &Slider::minValue);
   t.Field("maxValue", &Slider::maxValue);
   t.Field("wholeNumbers", &Slider::wholeNumbers);
@@ -25,33 +25,33 @@ LANTERN_REGISTER(Slider) {
   t.Field("value", &Slider::value_);
 }
 
-LANTERN_REGISTER(Dropdown) {
+LANTERN_TYPE(Dropdown) {
   t.Field("options", &Dropdown::options);
   t.Field("captionText", &Dropdown::captionText);
   t.Field("interactable", &Dropdown::interactable);
   t.Field("value", &Dropdown::value_);
 }
 
-LANTERN_REGISTER(ScrollRect) {
+LANTERN_TYPE(ScrollRect) {
   t.Field("content", &ScrollRect::content);
   t.Field("viewport", &ScrollRect::viewport);
   t.Field("horizontal", &ScrollRect::horizontal);
   t.Field("vertical", &ScrollRect::vertical);
 }
 
-LANTERN_REGISTER(Outline) {
+LANTERN_TYPE(Outline) {
   t.Field("effectColor", &Outline::effectColor);
   t.Field("effectDistance", &Outline::effectDistance);
 }
 
-LANTERN_REGISTER(TextGradient) {
+LANTERN_TYPE(TextGradient) {
   t.Field("top", &TextGradient::top);
   t.Field("bottom", &TextGradient::bottom);
   t.Field("topColor", &TextGradient::top);
   t.Field("bottomColor", &TextGradient::bottom);
 }
 
-LANTERN_REGISTER(FullScreenBlocker) {
+LANTERN_TYPE(FullScreenBlocker) {
   t.Base<Graphic>();
 }
 
@@ -65,7 +65,7 @@ LANTERN_STRUCT(AnimatorState) {
   S::Add("next", &AnimatorState::next);
 }
 
-LANTERN_REGISTER(Animator) {
+LANTERN_TYPE(Animator) {
   t.Field("states", &Animator::states);
   t.Field("defaultState", &Animator::defaultState);
   t.Field("speed", &Animator::speed);

@@ -6,7 +6,7 @@
 
 namespace lantern {
 
-LANTERN_REGISTER(PointLight2D) {
+LANTERN_TYPE(PointLight2D) {
   t.Field("color", &PointLight2D::color);
   t.Field("intensity", &PointLight2D::intensity);
   t.Field("outerRadius", &PointLight2D::outerRadius);

@@ -5,7 +5,7 @@
 
 namespace lantern {
 
-LANTERN_REGISTER(SpriteRenderer) {
+LANTERN_TYPE(SpriteRenderer) {
   t.Field("sprite", &SpriteRenderer::sprite);
   t.Field("color", &SpriteRenderer::color);
   t.Field("sortingOrder", &SpriteRenderer::sortingOrder);

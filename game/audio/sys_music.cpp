@@ -2,24 +2,24 @@
 
 #include "engine/log/log.h"
 #include "engine/scene/registry.h"
-#include "game/shell/define.h"
-#include "game/shell/local_store.h"
+#include "game/base/define.h"
+#include "game/base/local_store.h"
 
 using lantern::AudioClip;
 
-LANTERN_REGISTER(SysMusic) {
+LANTERN_TYPE(SysMusic) {
   t.Field("Delay", &SysMusic::Delay);
   t.Method("PlaySound", &SysMusic::PlaySound);
   t.Method("SetMusicMute", &SysMusic::SetMusicMute);
   t.Method("SetSoundMute", &SysMusic::SetSoundMute);
 }
 
-LANTERN_REGISTER(PlayBGM) {
+LANTERN_TYPE(PlayBGM) {
   t.Field("BGM_1", &PlayBGM::BGM_1);
   t.Field("BGM_2", &PlayBGM::BGM_2);
 }
 
-LANTERN_REGISTER(PlaySound) {
+LANTERN_TYPE(PlaySound) {
   t.Field("button", &PlaySound::button);
   t.Field("strSoundName", &PlaySound::strSoundName);
 }

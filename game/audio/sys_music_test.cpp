@@ -9,7 +9,7 @@
 #include "engine/loop/engine.h"
 #include "engine/scene/world.h"
 #include "engine/time/clock.h"
-#include "game/shell/local_store.h"
+#include "game/base/local_store.h"
 
 namespace {
 

@@ -1,11 +1,15 @@
 #include "game/content/content_hooks.h"
 
+#include <map>
+
+#include "engine/log/log.h"
 #include "engine/render/sprite_source.h"
+#include "engine/skeleton/skeleton_animation.h"
 #include "game/content/content_paths.h"
 #include "game/content/game.h"
 #include "game/content/toolkit_assets.h"
-#include "game/shell/items.h"
-#include "game/shell/localization.h"
+#include "game/base/items.h"
+#include "game/base/localization.h"
 #include "game/shell/sys_main.h"
 #include "game/ui/item_icon.h"
 #include "game/ui/ui_popup_mgr.h"
@@ -65,6 +69,27 @@ void ShowItemIcon(lantern::Image& img, int itemid) {
   }
 }
 
+// A figure's skeleton by name: "bundle/name", or a plain name in the
+// figures bundle. Documents are read once per loaded asset.
+std::shared_ptr<const lantern::SkeletonData> SkeletonByName(const std::string& name) {
+  size_t slash = name.find('/');
+  std::string bundle = slash == std::string::npos ? std::string(ContentPaths::bundleFigures) : name.substr(0, slash);
+  std::string file = slash == std::string::npos ? name : name.substr(slash + 1);
+  auto b = ToolKit::LoadAssetBundle(bundle);
+  std::shared_ptr<lantern::SkeletonAsset> asset = b ? b->LoadSkeleton(file) : nullptr;
+  if (!asset) return nullptr;
+  static std::map<std::string, std::pair<std::weak_ptr<lantern::SkeletonAsset>,
+                                         std::shared_ptr<const lantern::SkeletonData>>>
+      cache;
+  auto& entry = cache[name];
+  if (entry.first.lock() != asset) {
+    std::string error;
+    entry = {asset, lantern::SkeletonData::Parse(asset->text(), &error)};
+    if (!entry.second) lantern::Log::Warning("Skeleton " + name + " cannot be read: " + error);
+  }
+  return entry.second;
+}
+
 void RecipeUnlockTip(int pre_stage) {
   // 0: no story has ended in this run, so no stage was passed (and the
   // recipes that need none would match it).
@@ -82,6 +107,7 @@ void RecipeUnlockTip(int pre_stage) {
 
 void InstallSpriteSource() {
   lantern::SpriteSource = &SpritePixelsByName;
+  lantern::SkeletonSource = &SkeletonByName;
   lantern::ForgetSprites();
   ItemIcon::show = &ShowItemIcon;
 }

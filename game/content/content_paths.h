@@ -12,6 +12,8 @@ inline constexpr std::string_view assetSheet = "sheet";
 inline constexpr std::string_view bundleSheet = "sheet";
 inline constexpr std::string_view bundleIcon = "ui_icon";
 inline constexpr std::string_view bundleUiBase = "ui_base";
+// The figures' skeletons and their parts' atlases.
+inline constexpr std::string_view bundleFigures = "figures";
 inline constexpr std::string_view atlasUi = "Atlas_UI";
 inline constexpr std::string_view defaultItemIcon = "inter_gift_icon";
 inline constexpr std::string_view prefabFolder = "Prefeb/";

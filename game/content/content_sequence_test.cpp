@@ -10,7 +10,7 @@
 #include "engine/scene/world.h"
 #include "game/content/content_fixture.h"
 #include "game/content/toolkit_scenes.h"
-#include "game/shell/system_data.h"
+#include "game/base/system_data.h"
 
 namespace {
 

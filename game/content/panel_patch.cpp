@@ -5,7 +5,7 @@
 #include "engine/ui/input_field.h"
 #include "game/ui/graphic_fade.h"
 
-LANTERN_REGISTER(PanelPatch) {
+LANTERN_TYPE(PanelPatch) {
   t.Field("imgBg", &PanelPatch::imgBg);
   t.Field("imgLogo", &PanelPatch::imgLogo);
   t.Field("imgLoad", &PanelPatch::imgLoad);

@@ -15,9 +15,9 @@
 #include "game/content/http_get.h"
 #include "game/content/toolkit_assets.h"
 #include "game/content/toolkit_download.h"
-#include "game/shell/define.h"
-#include "game/shell/local_store.h"
-#include "game/shell/system_data.h"
+#include "game/base/define.h"
+#include "game/base/local_store.h"
+#include "game/base/system_data.h"
 #include "game/ui/ui_popup_mgr.h"
 #include "game/shell/testing/base_services.h"
 

@@ -14,7 +14,7 @@
 #include "game/content/http_get.h"
 #include "game/content/toolkit_assets.h"
 #include "game/content/ver_data.h"
-#include "game/shell/define.h"
+#include "game/base/define.h"
 
 namespace fs = std::filesystem;
 using lantern::Log;

@@ -3,7 +3,7 @@
 #include "engine/assets/bundle.h"
 #include "engine/scene/world.h"
 #include "game/content/toolkit_assets.h"
-#include "game/shell/system_data.h"
+#include "game/base/system_data.h"
 #include "game/ui/ui_popup_mgr.h"
 
 namespace ToolKit {

@@ -5,7 +5,7 @@
 #include "engine/world/sprite_renderer.h"
 #include "game/house/house_hooks.h"
 
-LANTERN_REGISTER(BaseInteractive) {
+LANTERN_TYPE(BaseInteractive) {
   t.Field("isLock", &BaseInteractive::isLock);
   t.Field("isTutorial", &BaseInteractive::isTutorial);
 }

@@ -5,7 +5,7 @@
 
 #include "engine/scene/object.h"
 #include "engine/ui/pointer.h"
-#include "game/shell/define.h"
+#include "game/base/define.h"
 
 class BaseInteractive : public lantern::Component, public lantern::PointerHandler {
  public:

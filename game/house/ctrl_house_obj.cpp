@@ -1,9 +1,10 @@
 #include "game/house/ctrl_house_obj.h"
 
 #include "engine/scene/registry.h"
-#include "game/shell/system_data.h"
+#include "game/house/sys_house.h"
+#include "game/base/system_data.h"
 
-LANTERN_REGISTER(CtrlHouseObj) {
+LANTERN_TYPE(CtrlHouseObj) {
   t.Field("UnLockLv", &CtrlHouseObj::UnLockLv);
   t.Field("UnLockStoryID", &CtrlHouseObj::UnLockStoryID);
 }
@@ -16,4 +17,13 @@ bool CtrlHouseObj::IsUnlocked() const {
 
 void CtrlHouseObj::Refresh() {
   gameObject()->SetActive(IsUnlocked());
+}
+
+void CtrlHouseObj::Start() {
+  if (SysHouse::instance) SysHouse::instance->EventHouseLockObj.Add([this] { Refresh(); }, this);
+  Refresh();
+}
+
+void CtrlHouseObj::OnDestroy() {
+  if (SysHouse::instance) SysHouse::instance->EventHouseLockObj.RemoveKey(this);
 }

@@ -1,7 +1,7 @@
 // A piece of the house that unlocks: its object is shown only once the house
 // has reached UnLockLv (0: any level) and the story has reached
 // UnLockStoryID (0: any stage). It checks when it starts and when Refresh is
-// called (a house level change).
+// called, and again whenever the house's level changes.
 #pragma once
 
 #include "engine/scene/object.h"
@@ -11,7 +11,8 @@ class CtrlHouseObj : public lantern::Component {
   int UnLockLv = 0;
   int UnLockStoryID = 0;
 
-  void Start() override { Refresh(); }
+  void Start() override;
+  void OnDestroy() override;
   void Refresh();
   bool IsUnlocked() const;
 };

@@ -4,7 +4,7 @@
 
 #include "engine/loop/engine.h"
 #include "engine/scene/world.h"
-#include "game/shell/system_data.h"
+#include "game/base/system_data.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "engine/scene/math.h"
-#include "game/shell/define.h"
+#include "game/base/define.h"
 
 class BaseInteractive;
 class SpineCtrl;

@@ -5,7 +5,7 @@
 #include "engine/ui/layout.h"
 #include "engine/world/sprite_renderer.h"
 
-LANTERN_REGISTER(PanelTalk) {
+LANTERN_TYPE(PanelTalk) {
   t.Field("textTalk", &PanelTalk::textTalk);
   t.Field("G_Talk", &PanelTalk::G_Talk);
   t.Field("groupTalk", &PanelTalk::groupTalk);

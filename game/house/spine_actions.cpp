@@ -11,49 +11,49 @@ using lantern::Task;
 using lantern::WaitSeconds;
 using A = Define::ActionType;
 
-LANTERN_REGISTER(SpineIdle) {
+LANTERN_TYPE(SpineIdle) {
   t.Base<BaseAction>();
 }
-LANTERN_REGISTER(SpineWalk) {
+LANTERN_TYPE(SpineWalk) {
   t.Base<BaseAction>();
   t.Field("WalkPos", &SpineWalk::WalkPos);
 }
-LANTERN_REGISTER(SpineEat) {
+LANTERN_TYPE(SpineEat) {
   t.Base<BaseAction>();
   t.Field("TargetPos", &SpineEat::TargetPos);
   t.Field("WalkSpeed", &SpineEat::WalkSpeed);
   t.Field("EatTime", &SpineEat::EatTime);
 }
-LANTERN_REGISTER(SpineRest) {
+LANTERN_TYPE(SpineRest) {
   t.Base<BaseAction>();
   t.Field("TargetPos", &SpineRest::TargetPos);
   t.Field("WalkSpeed", &SpineRest::WalkSpeed);
   t.Field("SleepTime", &SpineRest::SleepTime);
 }
-LANTERN_REGISTER(SpineSleep) {
+LANTERN_TYPE(SpineSleep) {
   t.Base<BaseAction>();
   t.Field("TargetPos", &SpineSleep::TargetPos);
   t.Field("WalkSpeed", &SpineSleep::WalkSpeed);
 }
-LANTERN_REGISTER(SpineWork) {
+LANTERN_TYPE(SpineWork) {
   t.Base<BaseAction>();
   t.Field("TargetPos", &SpineWork::TargetPos);
   t.Field("WalkSpeed", &SpineWork::WalkSpeed);
 }
-LANTERN_REGISTER(SpineSpell) {
+LANTERN_TYPE(SpineSpell) {
   t.Base<BaseAction>();
 }
-LANTERN_REGISTER(SpineClear) {
+LANTERN_TYPE(SpineClear) {
   t.Base<BaseAction>();
   t.Field("WalkSpeed", &SpineClear::WalkSpeed);
   t.Field("CleanSec", &SpineClear::CleanSec);
 }
-LANTERN_REGISTER(SpineOut) {
+LANTERN_TYPE(SpineOut) {
   t.Base<BaseAction>();
   t.Field("TargetPos", &SpineOut::TargetPos);
   t.Field("WalkSpeed", &SpineOut::WalkSpeed);
 }
-LANTERN_REGISTER(SpineAction) {
+LANTERN_TYPE(SpineAction) {
   t.Base<BaseAction>();
   t.Field("strActionName", &SpineAction::strActionName);
   t.Field("TargetPos", &SpineAction::TargetPos);
@@ -61,7 +61,7 @@ LANTERN_REGISTER(SpineAction) {
   t.Field("isRandFaceDir", &SpineAction::isRandFaceDir);
   t.Field("strFaceDir", &SpineAction::strFaceDir);
 }
-LANTERN_REGISTER(SpineAnima) {
+LANTERN_TYPE(SpineAnima) {
   t.Base<BaseAction>();
   t.Field("strActionName", &SpineAnima::strActionName);
   t.Field("isLoop", &SpineAnima::isLoop);
@@ -69,10 +69,10 @@ LANTERN_REGISTER(SpineAnima) {
   t.Field("isRandFaceDir", &SpineAnima::isRandFaceDir);
   t.Field("strFaceDir", &SpineAnima::strFaceDir);
 }
-LANTERN_REGISTER(SpineGift) {
+LANTERN_TYPE(SpineGift) {
   t.Base<BaseAction>();
 }
-LANTERN_REGISTER(SpineTalk) {
+LANTERN_TYPE(SpineTalk) {
   t.Base<BaseAction>();
 }
 

@@ -14,7 +14,7 @@ using lantern::Task;
 using lantern::Vec2;
 using lantern::Vec3;
 
-LANTERN_REGISTER(SpineCtrl) {
+LANTERN_TYPE(SpineCtrl) {
   t.Base<BaseInteractive>();
   t.Field("Target", &SpineCtrl::Target);
   t.Field("Renderer", &SpineCtrl::Renderer);
@@ -26,17 +26,17 @@ LANTERN_REGISTER(SpineCtrl) {
   t.Field("ScaleValue", &SpineCtrl::ScaleValue);
   t.Field("Face", &SpineCtrl::Face);
 }
-LANTERN_REGISTER(CtrlPlayer) {
+LANTERN_TYPE(CtrlPlayer) {
   t.Base<SpineCtrl>();
 }
-LANTERN_REGISTER(CtrlMan) {
+LANTERN_TYPE(CtrlMan) {
   t.Base<SpineCtrl>();
 }
-LANTERN_REGISTER(CtrlCat) {
+LANTERN_TYPE(CtrlCat) {
   t.Base<SpineCtrl>();
   t.Field("typeCat", &CtrlCat::typeCat);
 }
-LANTERN_REGISTER(CtrlNpc) {
+LANTERN_TYPE(CtrlNpc) {
   t.Base<SpineCtrl>();
 }
 
@@ -221,7 +221,7 @@ void CtrlNpc::Init() {
 
 // ---- behaviour script base
 
-LANTERN_REGISTER(BaseAction) {
+LANTERN_TYPE(BaseAction) {
   t.Field("Type", &BaseAction::Type);
   t.Field("Ctrl", &BaseAction::Ctrl);
 }

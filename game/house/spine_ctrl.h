@@ -80,8 +80,20 @@ class CtrlPlayer : public SpineCtrl {
   void StopAction(Define::ActionType action) override;
 };
 
-// The man; his own choices (the think loop) belong to the action scheduler.
-class CtrlMan : public SpineCtrl {};
+// The man, with his own choices: every few seconds an idle behaviour from
+// his state, and now and then a line (ctrl_man.cpp).
+class CtrlMan : public SpineCtrl {
+ public:
+  void Init() override;
+  void ThinkNextStep();
+  void ThinkTalk();
+  void FreeAction();
+  Define::ActionType NormalStep();
+  Define::ActionType BadStep();
+  Define::ActionType SickStep();
+  int GetTalkStrID();
+  void GetNextTalkTimeByLove();
+};
 
 // A cat; which of the two cats it is.
 class CtrlCat : public SpineCtrl {

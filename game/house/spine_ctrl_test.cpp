@@ -14,9 +14,9 @@
 #include "game/house/panel_talk.h"
 #include "game/house/spine_actions.h"
 #include "game/house/sprite_ctrl.h"
-#include "game/shell/local_store.h"
-#include "game/shell/localization.h"
-#include "game/shell/system_data.h"
+#include "game/base/local_store.h"
+#include "game/base/localization.h"
+#include "game/base/system_data.h"
 #include "game/util/rand_tool.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "engine/tween/tweens.h"
 #include "game/audio/sys_music.h"
 
-LANTERN_REGISTER(SpriteCtrl) {
+LANTERN_TYPE(SpriteCtrl) {
   t.Field("events", &SpriteCtrl::events);
   t.Field("ObjTarget", &SpriteCtrl::ObjTarget);
   t.Field("Sprites", &SpriteCtrl::Sprites);

@@ -2,7 +2,7 @@
 
 #include "engine/loop/engine.h"
 #include "game/net/post_http.h"
-#include "game/shell/define.h"
+#include "game/base/define.h"
 
 namespace Game {
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/shell/define.h"
+#include "game/base/define.h"
 
 class PacketA {
  public:

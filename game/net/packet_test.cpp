@@ -8,7 +8,7 @@
 
 #include "engine/device/device_info.h"
 #include "engine/log/log.h"
-#include "game/shell/system_data.h"
+#include "game/base/system_data.h"
 
 namespace {
 

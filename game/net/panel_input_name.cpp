@@ -3,11 +3,11 @@
 #include <random>
 
 #include "engine/scene/registry.h"
-#include "game/shell/define.h"
+#include "game/base/define.h"
 #include "game/shell/sys_main.h"
 #include "game/ui/ui_popup_mgr.h"
 
-LANTERN_REGISTER(PanelInputName) {
+LANTERN_TYPE(PanelInputName) {
   t.Base<UIPopup>();
   t.Field("Title", &PanelInputName::Title);
   t.Field("Name", &PanelInputName::Name);

@@ -1,10 +1,10 @@
 #include "game/net/panel_login.h"
 
 #include "engine/scene/registry.h"
-#include "game/shell/system_data.h"
+#include "game/base/system_data.h"
 #include "game/ui/graphic_fade.h"
 
-LANTERN_REGISTER(PanelLogin) {
+LANTERN_TYPE(PanelLogin) {
   t.Field("imgBg", &PanelLogin::imgBg);
   t.Field("imgLogo", &PanelLogin::imgLogo);
   t.Field("imgStart", &PanelLogin::imgStart);

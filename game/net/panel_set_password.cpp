@@ -3,9 +3,9 @@
 #include "engine/log/log.h"
 #include "engine/scene/registry.h"
 #include "game/shell/sys_main.h"
-#include "game/shell/system_data.h"
+#include "game/base/system_data.h"
 
-LANTERN_REGISTER(PanelSetPassword) {
+LANTERN_TYPE(PanelSetPassword) {
   t.Field("ID", &PanelSetPassword::ID);
   t.Field("Password", &PanelSetPassword::Password);
   t.Field("CheckPassword", &PanelSetPassword::CheckPassword);

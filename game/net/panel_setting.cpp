@@ -6,14 +6,14 @@
 #include "engine/ui/button.h"
 #include "game/audio/sys_music.h"
 #include "game/net/login_popups.h"
-#include "game/shell/define.h"
-#include "game/shell/localization.h"
+#include "game/base/define.h"
+#include "game/base/localization.h"
 #include "game/shell/sys_main.h"
-#include "game/shell/system_data.h"
+#include "game/base/system_data.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_popup_mgr.h"
 
-LANTERN_REGISTER(PanelSetting) {
+LANTERN_TYPE(PanelSetting) {
   t.Field("singleChoiceMusic", &PanelSetting::singleChoiceMusic);
   t.Field("singleChoiceSound", &PanelSetting::singleChoiceSound);
   t.Method("OnClickOpen", &PanelSetting::OnClickOpen);

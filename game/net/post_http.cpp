@@ -7,9 +7,9 @@
 #include "engine/json/record.h"
 #include "engine/log/log.h"
 #include "engine/time/clock.h"
-#include "game/shell/define.h"
+#include "game/base/define.h"
 #include "game/shell/sys_main.h"
-#include "game/shell/system_data.h"
+#include "game/base/system_data.h"
 #include "game/ui/ui_popup_mgr.h"
 
 using lantern::Log;

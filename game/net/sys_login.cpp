@@ -5,15 +5,15 @@
 #include "engine/log/log.h"
 #include "engine/scene/registry.h"
 #include "game/net/login_popups.h"
-#include "game/shell/define.h"
-#include "game/shell/localization.h"
+#include "game/base/define.h"
+#include "game/base/localization.h"
 #include "game/shell/sys_main.h"
-#include "game/shell/system_data.h"
+#include "game/base/system_data.h"
 #include "game/ui/ui_popup_mgr.h"
 
 using lantern::Log;
 
-LANTERN_REGISTER(SysLogin) {
+LANTERN_TYPE(SysLogin) {
   t.Method("SendLogin", &SysLogin::SendLogin);
   t.Method("OpenGetBackAccount", &SysLogin::OpenGetBackAccount);
 }

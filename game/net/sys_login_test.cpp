@@ -15,10 +15,10 @@
 #include "game/net/panel_login.h"
 #include "game/net/panel_setting.h"
 #include "game/net/post_http.h"
-#include "game/shell/local_store.h"
-#include "game/shell/localization.h"
+#include "game/base/local_store.h"
+#include "game/base/localization.h"
 #include "game/shell/sys_main.h"
-#include "game/shell/system_data.h"
+#include "game/base/system_data.h"
 #include "game/ui/ui_popup_mgr.h"
 #include "game/shell/testing/base_services.h"
 

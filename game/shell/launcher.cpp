@@ -26,10 +26,11 @@
 #include "game/content/game.h"
 #include "game/content/http_get.h"
 #include "game/net/game_http.h"
-#include "game/shell/define.h"
-#include "game/shell/local_store.h"
+#include "game/base/define.h"
+#include "game/shell/game_types.h"
+#include "game/base/local_store.h"
 #include "game/shell/local_store_engine.h"
-#include "game/shell/system_data.h"
+#include "game/base/system_data.h"
 
 namespace fs = std::filesystem;
 using lantern::Log;
@@ -180,6 +181,7 @@ bool ApplyDeploymentSettings(const LaunchOptions& opt, std::string& error) {
 }
 
 bool BootGame(const LaunchOptions& opt, std::string& error) {
+  RegisterGameTypes();
   Define::Paths::Init(opt.dataDir, opt.contentDir);
   // The content folder holds the built-in bundles, templates (Prefeb/),
   // sounds and scenes; downloaded bundles go to the bundle cache folder.

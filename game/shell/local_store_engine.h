@@ -6,6 +6,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "game/shell/local_store.h"
+#include "game/base/local_store.h"
 
 std::unique_ptr<LocalStoreBackend> MakeEngineLocalStore(const std::filesystem::path& folder);

@@ -4,7 +4,7 @@
 
 #include "engine/log/log.h"
 #include "engine/prefs/prefs_test_util.h"
-#include "game/shell/system_data.h"
+#include "game/base/system_data.h"
 
 namespace {
 

@@ -7,15 +7,15 @@
 #include "engine/scene/world.h"
 #include "game/content/toolkit_scenes.h"
 #include "game/net/post_http.h"
-#include "game/shell/localization.h"
-#include "game/shell/system_data.h"
+#include "game/base/localization.h"
+#include "game/base/system_data.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_popup_mgr.h"
 
 using lantern::Log;
 using lantern::Task;
 
-LANTERN_REGISTER(SysMain) {}
+LANTERN_TYPE(SysMain) {}
 
 namespace {
 UIPopupMgr* Popups() { return UIPopupMgr::instance; }

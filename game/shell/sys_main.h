@@ -10,9 +10,9 @@
 #include "engine/scene/object.h"
 #include "engine/time/clock.h"
 #include "game/net/packet.h"
-#include "game/shell/define.h"
+#include "game/base/define.h"
 
-#include "game/net/packet_define.h"
+#include "game/base/packet_define.h"
 
 class SysMain : public lantern::Component {
  public:

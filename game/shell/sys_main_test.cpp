@@ -8,8 +8,8 @@
 #include "engine/loop/engine.h"
 #include "engine/scene/world.h"
 #include "game/net/post_http.h"
-#include "game/shell/local_store.h"
-#include "game/shell/system_data.h"
+#include "game/base/local_store.h"
+#include "game/base/system_data.h"
 #include "game/ui/ui_popup_mgr.h"
 #include "game/shell/testing/base_services.h"
 

@@ -6,7 +6,7 @@
 
 #include "game/shell/sys_main.h"
 #include "game/shell/sys_ticker.h"
-#include "game/shell/system_data.h"
+#include "game/base/system_data.h"
 
 using lantern::Clock;
 using lantern::WallTime;

@@ -7,7 +7,7 @@
 #include "engine/log/log.h"
 #include "game/shell/sys_main.h"
 #include "game/shell/sys_ticker_test_util.h"
-#include "game/shell/system_data.h"
+#include "game/base/system_data.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 using lantern::Clock;
 using lantern::WallTime;
 
-LANTERN_REGISTER(SysTicker) {}
+LANTERN_TYPE(SysTicker) {}
 
 void SysTicker::Awake() {
   instance = this;

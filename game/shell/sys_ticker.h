@@ -12,7 +12,7 @@
 #include "engine/scene/object.h"
 #include "engine/scene/ref.h"
 #include "engine/time/clock.h"
-#include "game/shell/define.h"
+#include "game/base/define.h"
 
 class SysTicker : public lantern::Component {
  public:

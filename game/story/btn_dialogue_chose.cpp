@@ -3,7 +3,7 @@
 #include "engine/scene/registry.h"
 #include "engine/tween/tweens.h"
 
-LANTERN_REGISTER(BtnDialogueChose) {
+LANTERN_TYPE(BtnDialogueChose) {
   t.Field("group", &BtnDialogueChose::group);
   t.Field("text", &BtnDialogueChose::text);
   t.Field("NextTalkID", &BtnDialogueChose::NextTalkID);

@@ -4,14 +4,14 @@
 
 #include "engine/scene/registry.h"
 #include "engine/tween/tweens.h"
-#include "game/shell/localization.h"
-#include "game/shell/system_data.h"
+#include "game/base/localization.h"
+#include "game/base/system_data.h"
 #include "game/story/story_text.h"
 #include "game/story/sys_story.h"
 
 using lantern::Task;
 
-LANTERN_REGISTER(PanelStory) {
+LANTERN_TYPE(PanelStory) {
   t.Field("Background", &PanelStory::Background);
   t.Field("Black", &PanelStory::Black);
   t.Field("Yellow", &PanelStory::Yellow);

@@ -11,7 +11,7 @@
 #include "engine/render/sprite_source.h"
 #include "engine/scene/world.h"
 #include "engine/ui/layout.h"
-#include "game/shell/system_data.h"
+#include "game/base/system_data.h"
 #include "game/story/panel_story.h"
 #include "game/story/story_test_fixture.h"
 

@@ -11,7 +11,7 @@
 #include "engine/scene/world.h"
 #include "engine/time/clock.h"
 #include "engine/ui/layout.h"
-#include "game/shell/system_data.h"
+#include "game/base/system_data.h"
 #include "game/story/story_test_fixture.h"
 #include "game/story/story_text.h"
 #include "game/story/sys_story.h"

@@ -4,7 +4,7 @@
 #include "engine/tween/tweens.h"
 #include "game/story/panel_story.h"
 
-LANTERN_REGISTER(RoleCtrl) {
+LANTERN_TYPE(RoleCtrl) {
   t.Field("Group", &RoleCtrl::Group);
   t.Field("Full", &RoleCtrl::Full);
   t.Field("Face", &RoleCtrl::Face);

@@ -2,7 +2,7 @@
 
 #include "game/content/game.h"
 #include "game/content/toolkit_assets.h"
-#include "game/shell/system_data.h"
+#include "game/base/system_data.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include "engine/json/value.h"
 #include "engine/loop/engine.h"
 #include "engine/scene/world.h"
-#include "game/shell/define.h"
-#include "game/shell/local_store.h"
-#include "game/shell/system_data.h"
+#include "game/base/define.h"
+#include "game/base/local_store.h"
+#include "game/base/system_data.h"
 #include "game/story/story_content.h"
 
 namespace story_test {

@@ -5,10 +5,10 @@
 #include "engine/log/log.h"
 #include "engine/loop/engine.h"
 #include "engine/scene/registry.h"
-#include "game/shell/define.h"
-#include "game/shell/localization.h"
+#include "game/base/define.h"
+#include "game/base/localization.h"
 #include "game/shell/sys_main.h"
-#include "game/shell/system_data.h"
+#include "game/base/system_data.h"
 #include "game/story/panel_story.h"
 #include "game/ui/ui_popup_mgr.h"
 
@@ -22,7 +22,7 @@ bool Is(const DialogueChapter& row, Cmd cmd) {
 }
 }  // namespace
 
-LANTERN_REGISTER(SysStory) {
+LANTERN_TYPE(SysStory) {
   t.Field("StoryID", &SysStory::StoryID);
   t.Field("TalkID", &SysStory::TalkID);
   t.Field("StartID", &SysStory::StartID);

@@ -7,8 +7,8 @@
 #include "engine/log/log.h"
 #include "engine/loop/engine.h"
 #include "engine/scene/world.h"
-#include "game/shell/local_store.h"
-#include "game/shell/system_data.h"
+#include "game/base/local_store.h"
+#include "game/base/system_data.h"
 #include "game/story/story_test_fixture.h"
 #include "game/ui/ui_popup_mgr.h"
 

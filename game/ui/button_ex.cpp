@@ -4,13 +4,13 @@
 #include "engine/tween/tweens.h"
 #include "game/audio/sys_music.h"
 
-LANTERN_REGISTER(ButtonEx) {
+LANTERN_TYPE(ButtonEx) {
   t.Base<lantern::Button>();
   t.Field("isClickScale", &ButtonEx::isClickScale);
   t.Field("strOnClickSound", &ButtonEx::strOnClickSound);
 }
 
-LANTERN_REGISTER(ButtonScale) {
+LANTERN_TYPE(ButtonScale) {
   t.Base<ButtonEx>();
 }
 

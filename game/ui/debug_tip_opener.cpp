@@ -4,7 +4,7 @@
 #include "engine/scene/registry.h"
 #include "game/ui/ui_popup_mgr.h"
 
-LANTERN_REGISTER(DebugTipOpener) {
+LANTERN_TYPE(DebugTipOpener) {
   t.Field("text", &DebugTipOpener::text);
   t.Field("holdCover", &DebugTipOpener::holdCover);
 }

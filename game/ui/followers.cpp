@@ -6,13 +6,13 @@
 #include "engine/ui/layout.h"
 #include "engine/world/sprite_renderer.h"
 
-LANTERN_REGISTER(FollowTarget) {
+LANTERN_TYPE(FollowTarget) {
   t.Field("Target", &FollowTarget::Target);
 }
 
-LANTERN_REGISTER(SetMeFirst) {}
+LANTERN_TYPE(SetMeFirst) {}
 
-LANTERN_REGISTER(GetDotPos) {
+LANTERN_TYPE(GetDotPos) {
   t.Field("pos", &GetDotPos::pos);
   t.Method("Reset", &GetDotPos::Reset);
 }

@@ -1,13 +1,13 @@
 #include "game/ui/g_item.h"
 
 #include "engine/scene/registry.h"
-#include "game/shell/localization.h"
+#include "game/base/localization.h"
 #include "game/shell/sys_main.h"
-#include "game/shell/system_data.h"
+#include "game/base/system_data.h"
 #include "game/ui/item_icon.h"
 #include "game/ui/ui_manager.h"
 
-LANTERN_REGISTER(G_Item) {
+LANTERN_TYPE(G_Item) {
   t.Field("ItemID", &G_Item::ItemID);
   t.Field("NeedNum", &G_Item::NeedNum);
   t.Field("GetNum", &G_Item::GetNum);

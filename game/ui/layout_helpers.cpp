@@ -3,12 +3,12 @@
 #include "engine/scene/registry.h"
 #include "engine/ui/layout.h"
 
-LANTERN_REGISTER(SafeArea) {
+LANTERN_TYPE(SafeArea) {
   t.Field("isFixHight", &SafeArea::isFixHight);
   t.Field("isFixWidth", &SafeArea::isFixWidth);
 }
 
-LANTERN_REGISTER(LinkParentSizeFitter) {
+LANTERN_TYPE(LinkParentSizeFitter) {
   t.Base<lantern::ContentSizeFitter>();
 }
 

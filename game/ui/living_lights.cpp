@@ -6,7 +6,7 @@
 #include "engine/tween/tweens.h"
 #include "game/util/rand_tool.h"
 
-LANTERN_REGISTER(RamdomLightScale) {
+LANTERN_TYPE(RamdomLightScale) {
   t.Field("Duration", &RamdomLightScale::Duration);
   t.Field("ScaleMin", &RamdomLightScale::ScaleMin);
   t.Field("ScaleMax", &RamdomLightScale::ScaleMax);
@@ -14,7 +14,7 @@ LANTERN_REGISTER(RamdomLightScale) {
   t.Field("DelayMax", &RamdomLightScale::DelayMax);
 }
 
-LANTERN_REGISTER(RandomLightRadius) {
+LANTERN_TYPE(RandomLightRadius) {
   t.Field("Light", &RandomLightRadius::Light);
   t.Field("Radius", &RandomLightRadius::Radius);
   t.Field("Duration", &RandomLightRadius::Duration);

@@ -5,23 +5,23 @@
 #include "engine/scene/registry.h"
 #include "game/ui/item_icon.h"
 
-LANTERN_REGISTER(ButtonOpenUrl) {
+LANTERN_TYPE(ButtonOpenUrl) {
   t.Field("strUrl", &ButtonOpenUrl::strUrl);
   t.Method("OnClickOpenUrl", &ButtonOpenUrl::OnClickOpenUrl);
 }
 
-LANTERN_REGISTER(BtnActiveObj) {
+LANTERN_TYPE(BtnActiveObj) {
   t.Field("target", &BtnActiveObj::target);
   t.Field("Active", &BtnActiveObj::Active);
   t.Method("SetTargetActive", &BtnActiveObj::SetTargetActive);
 }
 
-LANTERN_REGISTER(CopyToClipboard) {
+LANTERN_TYPE(CopyToClipboard) {
   t.Field("targetText", &CopyToClipboard::targetText);
   t.Method("OnClickCopyToClipboard", &CopyToClipboard::OnClickCopyToClipboard);
 }
 
-LANTERN_REGISTER(InitLoadItemIcon) {
+LANTERN_TYPE(InitLoadItemIcon) {
   t.Field("Image", &InitLoadItemIcon::Image);
   t.Field("ItemID", &InitLoadItemIcon::ItemID);
 }

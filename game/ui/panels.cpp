@@ -4,17 +4,17 @@
 #include "engine/tween/tweens.h"
 #include "engine/ui/button.h"
 #include "game/shell/sys_main.h"
-#include "game/shell/system_data.h"
+#include "game/base/system_data.h"
 #include "game/ui/item_icon.h"
 
 using lantern::Color;
 
-LANTERN_REGISTER(PanelTip) {
+LANTERN_TYPE(PanelTip) {
   t.Base<UIPopup>();
   t.Field("TextSrc", &PanelTip::TextSrc);
 }
 
-LANTERN_REGISTER(PanelCheckBox) {
+LANTERN_TYPE(PanelCheckBox) {
   t.Base<UIPopup>();
   t.Field("TextTitle", &PanelCheckBox::TextTitle);
   t.Field("TextSrc", &PanelCheckBox::TextSrc);
@@ -28,14 +28,14 @@ LANTERN_REGISTER(PanelCheckBox) {
   t.Method("OnClickNo", &PanelCheckBox::OnClickNo);
 }
 
-LANTERN_REGISTER(PanelInputOne) {
+LANTERN_TYPE(PanelInputOne) {
   t.Base<UIPopup>();
   t.Field("Title", &PanelInputOne::Title);
   t.Field("Name", &PanelInputOne::Name);
   t.Method("OnClickOK", &PanelInputOne::OnClickOK);
 }
 
-LANTERN_REGISTER(PanelInputTwo) {
+LANTERN_TYPE(PanelInputTwo) {
   t.Base<UIPopup>();
   t.Field("Title", &PanelInputTwo::Title);
   t.Field("objSrc", &PanelInputTwo::objSrc);
@@ -48,7 +48,7 @@ LANTERN_REGISTER(PanelInputTwo) {
   t.Method("OnClickOK", &PanelInputTwo::OnClickOK);
 }
 
-LANTERN_REGISTER(PanelLoading) {
+LANTERN_TYPE(PanelLoading) {
   t.Field("imgLoad", &PanelLoading::imgLoad);
   t.Field("textLoad", &PanelLoading::textLoad);
 }

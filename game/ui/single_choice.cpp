@@ -2,7 +2,7 @@
 
 #include "engine/scene/registry.h"
 
-LANTERN_REGISTER(BtnSingleChoice) {
+LANTERN_TYPE(BtnSingleChoice) {
   t.Field("MyButton", &BtnSingleChoice::MyButton);
   t.Field("imgSelect", &BtnSingleChoice::imgSelect);
   t.Field("MyText", &BtnSingleChoice::MyText);
@@ -13,7 +13,7 @@ LANTERN_REGISTER(BtnSingleChoice) {
   t.Field("ColorImgUnSelet", &BtnSingleChoice::ColorImgUnSelet);
 }
 
-LANTERN_REGISTER(CtrlSingleChoice) {
+LANTERN_TYPE(CtrlSingleChoice) {
   t.Field("SingleChoices", &CtrlSingleChoice::SingleChoices);
   t.Method("OnClickSelectById", &CtrlSingleChoice::OnClickSelectById);
 }

@@ -4,7 +4,7 @@
 #include "game/shell/sys_main.h"
 #include "game/ui/ui_manager.h"
 
-LANTERN_REGISTER(TextLocalization) {
+LANTERN_TYPE(TextLocalization) {
   t.Field("text", &TextLocalization::text);
   t.Field("PKey", &TextLocalization::PKey);
 }

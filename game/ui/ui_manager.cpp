@@ -5,11 +5,11 @@
 #include "engine/scene/document.h"
 #include "engine/scene/registry.h"
 #include "engine/ui/hit_testing.h"
-#include "game/shell/define.h"
+#include "game/base/define.h"
 #include "game/ui/prefeb.h"
 #include "game/ui/ui_popup_mgr.h"
 
-LANTERN_REGISTER(UIManager) {
+LANTERN_TYPE(UIManager) {
   t.Field("objPanelBlock", &UIManager::objPanelBlock);
   t.Field("Interactive", &UIManager::Interactive);
 }

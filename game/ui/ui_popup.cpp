@@ -4,14 +4,14 @@
 #include "engine/tween/tweens.h"
 #include "game/ui/ui_popup_mgr.h"
 
-LANTERN_REGISTER(UIPopup) {
+LANTERN_TYPE(UIPopup) {
   t.Field("Base", &UIPopup::Base);
   t.Field("ScaleSec", &UIPopup::ScaleSec);
   t.Method("OnClickClose", &UIPopup::OnClickClose);
   t.Method("OnClickHide", &UIPopup::OnClickHide);
 }
 
-LANTERN_REGISTER(UIFullScreen) {
+LANTERN_TYPE(UIFullScreen) {
   t.Field("Base", &UIFullScreen::Base);
   t.Field("FadeSec", &UIFullScreen::FadeSec);
   t.Method("OnClickClose", &UIFullScreen::OnClickClose);

@@ -7,7 +7,7 @@
 #include "game/ui/panels.h"
 #include "game/ui/prefeb.h"
 
-LANTERN_REGISTER(UIPopupMgr) {
+LANTERN_TYPE(UIPopupMgr) {
   t.Field("Loading", &UIPopupMgr::Loading);
   t.Field("LoadingPage", &UIPopupMgr::LoadingPage);
 }

@@ -23,7 +23,7 @@ class CoverProbe : public UIPopup {
   static inline int seenInAwake = -1;
   void Awake() override { seenInAwake = UIPopupMgr::instance->LoadingPage; }
 };
-LANTERN_REGISTER(CoverProbe) {
+LANTERN_TYPE(CoverProbe) {
   t.Base<UIPopup>();
 }
 
@@ -62,6 +62,7 @@ TEST_F(UITest, OverlappingHoldsKeepTheCoverUpUntilBothAreReleased) {
 }
 
 TEST_F(UITest, ANewPopupHoldsTheCoverUntilItIsShown) {
+  LANTERN_ADD_TYPE(CoverProbe);
   std::ofstream(dir / "Prefeb/Test_Probe.prefab")
       << R"({"name":"Test_Probe","rect":{"size":[100,100]},"components":[{"type":"CoverProbe"}]})";
   Object* p = mgr->CreateUIObjAtMe("Test_Probe");
@@ -319,7 +320,7 @@ class PackProbe : public UIPopup {
   int pack = 0;
   void SetPackID(int id) { pack = id; }
 };
-LANTERN_REGISTER(PackProbe) {
+LANTERN_TYPE(PackProbe) {
   t.Base<UIPopup>();
   t.Method("SetPackID", &PackProbe::SetPackID);
 }
@@ -335,7 +336,7 @@ class ItemsProbe : public UIPopup, public IItemListPopup {
     for (auto& e : t) ids.push_back(e.item_id);
   }
 };
-LANTERN_REGISTER(ItemsProbe) {
+LANTERN_TYPE(ItemsProbe) {
   t.Base<UIPopup>();
 }
 
@@ -345,11 +346,13 @@ class Board : public UIFullScreen {
   void Refresh() override { ++refreshes; }
   void Hide() override { ++hides; }
 };
-LANTERN_REGISTER(Board) {
+LANTERN_TYPE(Board) {
   t.Base<UIFullScreen>();
 }
 
 TEST_F(UITest, PopupsOfOtherFeaturesGetTheirArguments) {
+  LANTERN_ADD_TYPE(PackProbe);
+  LANTERN_ADD_TYPE(ItemsProbe);
   std::ofstream(dir / "Prefeb/Panel_PackDetial.prefab")
       << R"({"name":"Pack","components":[{"type":"PackProbe"}]})";
   std::ofstream(dir / "Prefeb/Panel_GetItem.prefab")
@@ -371,6 +374,7 @@ TEST_F(UITest, PopupsOfOtherFeaturesGetTheirArguments) {
 }
 
 TEST_F(UITest, FullScreenPanelFadesInAndOut) {
+  LANTERN_ADD_TYPE(Board);
   std::ofstream(dir / "Prefeb/Test_Board.prefab")
       << R"({"name":"Board","components":[{"type":"CanvasGroup"},{"type":"Board","Base":"."}]})";
   Object* o = UIManager::instance->CreateUIObjAtMe("Test_Board");

@@ -14,10 +14,10 @@
 #include "engine/json/value.h"
 #include "engine/loop/engine.h"
 #include "engine/scene/world.h"
-#include "game/shell/define.h"
-#include "game/shell/localization.h"
+#include "game/base/define.h"
+#include "game/base/localization.h"
 #include "game/shell/sys_main.h"
-#include "game/shell/system_data.h"
+#include "game/base/system_data.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_popup_mgr.h"
 

@@ -14,7 +14,7 @@
 #include "engine/ui/layout.h"
 #include "engine/world/sprite_renderer.h"
 #include "game/audio/sys_music.h"
-#include "game/shell/local_store.h"
+#include "game/base/local_store.h"
 #include "game/ui/button_ex.h"
 #include "game/ui/followers.h"
 #include "game/ui/layout_helpers.h"

@@ -23,11 +23,7 @@ class RowSheet : public Sheet<T> {
   // when the line is not such an object. Sheets are content, so a value of
   // the wrong kind (text in a number, 12.5 in an int32) fails the line too,
   // instead of quietly reading as zero.
-  static bool DecodeRow(std::string_view line_, size_t readableAfter_, int32_t& pkey_, T& row_) {
-    if (!lantern::json::DecodeStrict(line_, row_, readableAfter_)) return false;
-    pkey_ = row_.pkey;
-    return true;
-  }
+  static bool DecodeRow(std::string_view line_, size_t readableAfter_, int32_t& pkey_, T& row_);
 
   // Adds a row under its pkey, or replaces the row of that key in its place
   // (built-in rows, tests).
@@ -37,13 +33,39 @@ class RowSheet : public Sheet<T> {
   }
 
   // The same as one Parse; nothing when the line yields no row.
-  static std::optional<Parse> ToParse(std::string_view json_) {
-    Parse parsed;
-    parsed.data.emplace();
-    if (!DecodeRow(json_, 0, parsed.pkey, *parsed.data)) return std::nullopt;
-    return parsed;
-  }
+  static std::optional<Parse> ToParse(std::string_view json_);
 };
+
+// The decoders are defined out of the class so that the rows below are
+// instantiated once, in sheets.cpp (the record decoders are big), instead of
+// in every file that names a sheet. A row record of its own (tests) gets them
+// instantiated where it is used.
+template <class T>
+bool RowSheet<T>::DecodeRow(std::string_view line_, size_t readableAfter_, int32_t& pkey_, T& row_) {
+  if (!lantern::json::DecodeStrict(line_, row_, readableAfter_)) return false;
+  pkey_ = row_.pkey;
+  return true;
+}
+
+template <class T>
+std::optional<typename RowSheet<T>::Parse> RowSheet<T>::ToParse(std::string_view json_) {
+  Parse parsed;
+  parsed.data.emplace();
+  if (!DecodeRow(json_, 0, parsed.pkey, *parsed.data)) return std::nullopt;
+  return parsed;
+}
+
+// Every row record with a sheet class.
+#define LANTERN_SHEET_ROWS(X)                                                                           \
+  X(LocalizationData)                                                                                   \
+  X(ChapterData) X(StageData) X(ItemsData) X(DialogueRole) X(DialogueScene) X(QuestData) X(AlchemyData) \
+      X(PlayerLevelData) X(WitchShopData) X(CatLvData) X(LoveLevelData) X(ActionData) X(DailyGiftData)  \
+          X(HouseLvData) X(ShopPackData) X(TalkWithData) X(SimpleData) X(DialogueChapter)
+#define LANTERN_SHEET_EXTERN(Row)                \
+  extern template class Sheet<SheetDefine::Row>; \
+  extern template class RowSheet<SheetDefine::Row>;
+LANTERN_SHEET_ROWS(LANTERN_SHEET_EXTERN)
+#undef LANTERN_SHEET_EXTERN
 
 #define LANTERN_SHEET(Class, Row)                   \
   class Class : public RowSheet<SheetDefine::Row> { \

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/json/value.h"
-#include "game/net/packet_define.h"
+#include "game/base/packet_define.h"
 
 namespace reply_samples {
 

@@ -7,7 +7,7 @@
 
 #include "engine/json/value.h"
 #include "engine/scene/world.h"
-#include "game/shell/system_data.h"
+#include "game/base/system_data.h"
 #include "game/ui/ui_popup_mgr.h"
 
 namespace testing_support {

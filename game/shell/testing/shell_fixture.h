@@ -9,8 +9,8 @@
 
 #include "engine/loop/engine.h"
 #include "engine/scene/world.h"
-#include "game/shell/local_store.h"
-#include "game/shell/system_data.h"
+#include "game/base/local_store.h"
+#include "game/base/system_data.h"
 #include "game/ui/ui_manager.h"
 
 class ShellFixture : public ::testing::Test {

@@ -1,0 +1,129 @@
+#include "game/house/panel_action.h"
+
+#include "engine/log/log.h"
+#include "engine/scene/document.h"
+#include "engine/scene/registry.h"
+#include "engine/ui/effects.h"
+#include "game/content/game.h"
+#include "game/house/man_rules.h"
+#include "game/house/sys_action.h"
+#include "game/base/localization.h"
+#include "game/shell/sys_main.h"
+#include "game/base/system_data.h"
+#include "game/ui/prefeb.h"
+#include "game/ui/ui_manager.h"
+
+LANTERN_TYPE(G_Action) {
+  t.Field("imgIcon", &G_Action::imgIcon);
+  t.Field("txtTitle", &G_Action::txtTitle);
+  t.Field("txtDesc", &G_Action::txtDesc);
+  t.Field("txtTime", &G_Action::txtTime);
+  t.Field("txtCoin", &G_Action::txtCoin);
+  t.Field("txtTimes", &G_Action::txtTimes);
+  t.Field("btnAction", &G_Action::btnAction);
+  t.Method("OnClickAction", &G_Action::OnClickAction);
+}
+
+LANTERN_TYPE(PanelAction) {
+  t.Field("imgMan", &PanelAction::imgMan);
+  t.Field("txtStatus", &PanelAction::txtStatus);
+  t.Field("listContent", &PanelAction::listContent);
+  t.Field("rowHeight", &PanelAction::rowHeight);
+  t.Method("OnClickClose", &PanelAction::OnClickClose);
+}
+
+namespace {
+
+void SetText(const lantern::Ref<lantern::Text>& t, const std::string& s) {
+  if (auto* x = t.get()) x->text = s;
+}
+std::string Red(const std::string& s) {
+  return "<color=red>" + s + "</color>";
+}
+
+}  // namespace
+
+void G_Action::SetData(const PacketDefine::Action& action) {
+  train_id = action.train_id;
+  gameObject()->SetName("G_Action_" + std::to_string(train_id));
+  const auto* row = Game::sheetAction.Get(train_id);
+  if (!row) return;
+  const auto& man = SystemData::ManData;
+  const auto& player = SystemData::PlayerData;
+  if (auto* i = imgIcon.get()) i->sprite = "task_" + row->ShowType;
+  SetText(txtTitle, SysMain::GetStringBypKey(train_id));
+  SetText(txtDesc, SysMain::GetStringBypKey(train_id + 1));
+  auto d = ManRules::ActionDuration(row->CostSec, player.HouseLv, man.Hungry, man.Tired, man.State);
+  std::string sec = std::to_string(static_cast<long>(d.seconds));
+  SetText(txtTime, (d.slowed ? Red(sec) : sec) + SysMain::GetStringBypKey(9000360));
+  bool enough = player.IsItemEnough(Define::AssignItem::Coin, row->PayCoin);
+  std::string price = std::to_string(row->PayCoin);
+  SetText(txtCoin, enough ? price : Red(price));
+  std::string times = SysMain::GetStringBypKey(9000305);
+  if (action.left_times > 0) {
+    times = Localization::Format("{0} {1}/{2}", {times, action.left_times, row->Exectimes});
+  }
+  SetText(txtTimes, times);
+  if (auto* b = btnAction.get()) {
+    b->interactable = enough;
+    if (auto* o = b->gameObject()->GetComponent<lantern::Outline>()) o->SetEnabled(enough);
+  }
+}
+
+void G_Action::OnClickAction() {
+  if (SysAction::instance) SysAction::instance->StartAction(train_id);
+}
+
+void PanelAction::OnDestroy() {
+  UIManager::EventUpdateMan.RemoveKey(this);
+}
+
+void PanelAction::Show() {
+  gameObject()->SetActive(true);
+  UIManager::EventUpdateMan.RemoveKey(this);
+  UIManager::EventUpdateMan.Add([this] { RefreshMan(); }, this);
+  if (auto* i = imgMan.get()) i->sprite = SystemData::PlayerData.GetManSpriteName();
+  RefreshMan();
+  Refresh();
+  if (SysAction::instance) SysAction::instance->GetActionList();
+}
+
+void PanelAction::Close() {
+  UIManager::EventUpdateMan.RemoveKey(this);
+  gameObject()->SetActive(false);
+}
+
+void PanelAction::RefreshMan() {
+  const auto& st = SystemData::ManData.Status;
+  for (size_t i = 0; i < txtStatus.size() && i < st.size(); ++i) SetText(txtStatus[i], std::to_string(st[i]));
+}
+
+void PanelAction::Refresh() {
+  if (!SysAction::instance) return;
+  auto* content = listContent.get();
+  if (!content) return;
+  const auto& list = SysAction::instance->listActions;
+  while (rows.size() < list.size()) {
+    auto doc = UIPrefeb::LoadResourcesPrefeb("G_Action");
+    if (!doc) return;
+    lantern::Object* o = lantern::Instantiate(*doc, content);
+    auto* row = o ? o->GetComponent<G_Action>() : nullptr;
+    if (!row) {
+      lantern::Log::Error("The template G_Action has no G_Action");
+      if (o) lantern::Destroy(o);
+      return;
+    }
+    rows.push_back(row);
+  }
+  for (size_t i = 0; i < rows.size(); ++i) {
+    lantern::Object* o = rows[i]->gameObject();
+    bool used = i < list.size();
+    o->SetActive(used);
+    if (!used) continue;
+    o->rect.anchorMin = o->rect.anchorMax = {0.5f, 1};
+    o->rect.pivot = {0.5f, 1};
+    o->transform.localPosition = {0, -float(i) * rowHeight, 0};
+    rows[i]->SetData(list[i]);
+  }
+  content->rect.sizeDelta.y = float(list.size()) * rowHeight;
+}
