@@ -13,8 +13,9 @@ namespace {
 float Num(const json::Value& v, std::string_view key, float def) {
   const json::Value* f = v.Find(key);
   if (!f || !f->IsNumber()) return def;
+  // Beyond any sensible size, angle or time (and within what a float holds).
   double d = f->AsDouble();
-  return std::isfinite(d) ? float(d) : def;
+  return std::isfinite(d) ? float(std::clamp(d, -1e7, 1e7)) : def;
 }
 
 bool ReadColor(const json::Value& v, Color* out) {
@@ -25,7 +26,7 @@ bool ReadColor(const json::Value& v, Color* out) {
   }
   if (!v.IsArray() || v.size() < 3) return false;
   float f[4] = {1, 1, 1, 1};
-  for (size_t i = 0; i < std::min<size_t>(4, v.size()); ++i) f[i] = float(v[i].AsDouble(1));
+  for (size_t i = 0; i < std::min<size_t>(4, v.size()); ++i) f[i] = float(std::clamp(v[i].AsDouble(1), 0.0, 1.0));
   *out = {f[0], f[1], f[2], f[3]};
   return true;
 }

@@ -45,7 +45,9 @@ LANTERN_TYPE(PanelInputTwo) {
   t.Field("ValueTitle_2", &PanelInputTwo::ValueTitle_2);
   t.Field("Value_1", &PanelInputTwo::Value_1);
   t.Field("Value_2", &PanelInputTwo::Value_2);
+  t.Field("objShow", &PanelInputTwo::objShow);
   t.Method("OnClickOK", &PanelInputTwo::OnClickOK);
+  t.Method("OnClickShow", &PanelInputTwo::OnClickShow);
 }
 
 LANTERN_TYPE(PanelLoading) {
@@ -140,8 +142,12 @@ void PanelInputTwo::Pop(int titlepkey, const std::vector<int>& keys,
   }
   if (keys.size() > 1) SetText(ValueTitle_1, Key(keys[1]));
   if (keys.size() > 2) SetText(ValueTitle_2, Key(keys[2]));
-  if (Value_1) Value_1->SetMasked(options.masked_1);
-  if (Value_2) Value_2->SetMasked(options.masked_2);
+  masked_1_ = options.masked_1;
+  masked_2_ = options.masked_2;
+  shown_ = false;
+  if (Value_1) Value_1->SetMasked(masked_1_);
+  if (Value_2) Value_2->SetMasked(masked_2_);
+  if (objShow) objShow->SetActive(masked_1_ || masked_2_);
   input_callback = std::move(callback);
   input_check = options.check;
 }
@@ -153,6 +159,12 @@ void PanelInputTwo::OnClickOK() {
   if (input_check && !input_check(one, two)) return;
   if (input_callback) input_callback(std::move(one), std::move(two));
   OnClickClose();
+}
+
+void PanelInputTwo::OnClickShow() {
+  shown_ = !shown_;
+  if (Value_1) Value_1->SetMasked(masked_1_ && !shown_);
+  if (Value_2) Value_2->SetMasked(masked_2_ && !shown_);
 }
 
 // ---- PanelLoading

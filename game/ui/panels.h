@@ -54,6 +54,7 @@ class PanelInputTwo : public UIPopup {
   lantern::Ref<lantern::Text> Title, textSrcTitle, textSrcValue, ValueTitle_1, ValueTitle_2;
   lantern::Ref<lantern::Object> objSrc;
   lantern::Ref<lantern::InputField> Value_1, Value_2;
+  lantern::Ref<lantern::Object> objShow;  // the show-passwords toggle, shown when a field is masked
   std::function<void(std::string, std::string)> input_callback;
   std::function<bool(const std::string&, const std::string&)> input_check;  // none: every entry goes
 
@@ -63,6 +64,11 @@ class PanelInputTwo : public UIPopup {
            std::function<void(std::string, std::string)> callback, const std::string& srcvalue,
            const InputTwoOptions& options = {});
   void OnClickOK();
+  // Shows the masked entries as typed, or masks them again.
+  void OnClickShow();
+
+ private:
+  bool masked_1_ = false, masked_2_ = false, shown_ = false;
 };
 
 // The loading cover: shown while the popup manager's hold count is above

@@ -190,6 +190,7 @@ TEST_F(UITest, InputPopupsPassTheirTextsUnchanged) {
   auto cb = [&](std::string a, std::string b) { got = {a, b}; };
   mgr->PopInputTwo(42, {0, 43, 44}, cb, "value");
   auto* p2 = Popup("Panel_InputTwo")->GetComponent<PanelInputTwo>();
+  EXPECT_FALSE(p2->objShow->activeSelf()) << "nothing masked: no toggle";
   EXPECT_FALSE(p2->objSrc->activeSelf());  // the template's state
   EXPECT_EQ(p2->textSrcValue->text, "");
   EXPECT_EQ(p2->ValueTitle_1->text, "Name");
@@ -225,6 +226,13 @@ TEST_F(UITest, TwoFieldInputMasksPasswordsAndStaysOpenWhenItsCheckRefuses) {
   EXPECT_EQ(p->Value_1->textComponent->text, "lamp");
   EXPECT_EQ(p->Value_2->textComponent->text, "\u25CF\u25CF\u25CF\u25CF") << "one dot a character";
   EXPECT_EQ(p->Value_2->text(), "lamb");
+  // The toggle shows what was typed, and masks it again.
+  ASSERT_TRUE(p->objShow);
+  EXPECT_TRUE(p->objShow->activeSelf());
+  p->OnClickShow();
+  EXPECT_EQ(p->Value_2->textComponent->text, "lamb");
+  p->OnClickShow();
+  EXPECT_EQ(p->Value_2->textComponent->text, "\u25CF\u25CF\u25CF\u25CF");
   p->OnClickOK();
   Run(0.3);
   EXPECT_EQ(checks, 1);
