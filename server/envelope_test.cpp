@@ -42,7 +42,7 @@ TEST(EnvelopeTest, BadEnvelopesGetTheirOwnCodes) {
       {"old protocol", "login", Envelope("init_login", std::string(kDefaultCertCode), "1.4"),
        "Please update APP"},
       {"no svn", "login", EncodeForm({{"ctrl", "init_login"}, {"cert_code", "x"}, {"udid", "d"}}), "400"},
-      {"known ctrl, no rules yet", "gotraining", Envelope("gotraining"), "501"},
+      {"known ctrl, no rules yet", "getmakelist", Envelope("getmakelist"), "501"},
       {"empty body", "login", "", "400"},
   };
   for (const Case& c : cases) {

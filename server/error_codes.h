@@ -17,9 +17,13 @@ inline constexpr std::string_view kWrongState = "409";       // profile exists, 
 inline constexpr std::string_view kBadUdid = "411";          // missing or unusable udid
 inline constexpr std::string_view kTooLarge = "413";         // form larger than the limit
 inline constexpr std::string_view kNotUtf8 = "415";          // form text is not UTF-8
+inline constexpr std::string_view kLimitReached = "410";     // no uses left today, no next level
+inline constexpr std::string_view kCoinsShort = "420";       // not enough coins
+inline constexpr std::string_view kCashShort = "421";        // not enough Cash
 inline constexpr std::string_view kNotEnoughItems = "422";   // the player lacks the items asked for
 inline constexpr std::string_view kTooManyAttempts = "429";  // transfer refused after repeated failures
 inline constexpr std::string_view kInternal = "500";         // the store failed; nothing was changed
 inline constexpr std::string_view kNotImplemented = "501";   // control word known, rules not built yet
+inline constexpr std::string_view kHarvestNotReady = "706";  // the harvest is locked or not ripe yet
 
 }  // namespace lantern::server::code

@@ -14,6 +14,8 @@ namespace lantern::server {
 
 using ItemRow = SheetDefine::ItemsData;
 using StageRow = SheetDefine::StageData;
+using ActionRow = SheetDefine::ActionData;
+using HouseLvRow = SheetDefine::HouseLvData;
 using DailyGiftRow = SheetDefine::DailyGiftData;
 using AlchemyRow = SheetDefine::AlchemyData;
 
@@ -22,6 +24,8 @@ struct Sheets {
   SheetStageData stages;
   SheetDailyGiftData daily_gifts;  // pkey: day 1..7
   SheetAlchemyData alchemy;        // pkey: recipe id = product item id
+  SheetActionData actions;         // pkey: action (train) id
+  SheetHouseLvData house_levels;   // pkey: house level
 
   // The built-in rows used where no sheet file is given.
   static Sheets Defaults();

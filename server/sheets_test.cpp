@@ -40,7 +40,7 @@ TEST_F(SheetsTest, ReadsRowsAsTheClientDoes) {
   EXPECT_EQ(rows[1].Unlock, 0);
   EXPECT_NE(load.sheets->stages.Get(0), nullptr);
   // The other sheets fall back to their built-in rows, each with a warning.
-  EXPECT_EQ(load.warnings.size(), 3u);
+  EXPECT_EQ(load.warnings.size(), 5u);
   EXPECT_NE(load.sheets->items.Get(2019980), nullptr);
 }
 
@@ -81,7 +81,7 @@ TEST_F(SheetsTest, ALineThatDoesNotDecodeIsAnErrorNamingIt) {
 TEST_F(SheetsTest, NoFolderMeansBuiltInRows) {
   SheetsLoad load = LoadSheets("");
   ASSERT_TRUE(load.sheets);
-  EXPECT_EQ(load.warnings.size(), 4u);
+  EXPECT_EQ(load.warnings.size(), 6u);
   EXPECT_GT(load.sheets->stages.Count(), 0);
   EXPECT_EQ(load.sheets->daily_gifts.Count(), 7);
 }

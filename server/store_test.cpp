@@ -94,7 +94,9 @@ TEST(StoreTest, AFirstVersionDatabaseIsMigratedAndItsPlayersPlayOn) {
   ASSERT_EQ(RunAdmin(path, {"show", "old-dev"}, out, err), 0) << err.str();
   auto shown = json::Parse(out.str());
   ASSERT_TRUE(shown.ok());
-  EXPECT_EQ((*shown.value)["player"]["man_decay_at"].AsInt(), 1000);
+  // Migrated as the last update (1000), then moved on by the login's one
+  // whole decay period.
+  EXPECT_EQ((*shown.value)["player"]["man_decay_at"].AsInt(), 1600);
   EXPECT_EQ((*shown.value)["player"]["clock_at"].AsInt(), 1600);
   EXPECT_EQ((*shown.value)["player"]["quest_status"].AsInt(), -1);
   EXPECT_EQ((*shown.value)["stages"].AsArray().size(), 1u);

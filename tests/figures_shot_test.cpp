@@ -133,6 +133,8 @@ TEST_F(FiguresShot, TheHouseLampsFlickerAndNothingElseMoves) {
   ASSERT_TRUE(witch);
   ASSERT_TRUE(witch->GetComponent<lantern::SkeletonAnimation>()->skeleton()) << "the witch has her skeleton";
   witch->SetActive(false);
+  // The man picks his own idle behaviours: he is out of the picture too.
+  if (Object* man = lantern::World::Get().FindObject("House/SpineMan")) man->SetActive(false);
   SDL_Surface* first = SDL_DuplicateSurface(c.Render());
   Engine::Get().RunFrames(36);  // 0.6 s
   SDL_Surface* second = c.Render();

@@ -100,7 +100,7 @@ TEST_F(AccountE2E, TheMusicSelectorShowsTheChosenOptionAcrossRestarts) {
   MakePlayerPastTheTutorial();
   const std::string music = "MainCanvas/PanelSetting/Base/Music/";
   const std::string open =
-      "wait-scene Login 30\ntap @SendLogin 10\nwait-scene Main 30\ntap @OnClickOpen 10\n";
+      "wait-scene Login 30\ntap @SendLogin 10\nwait-scene Main 30\ntap-if @OnClickClose 5\ntap @OnClickOpen 10\n";
   ASSERT_EQ(Play(open + "expect-unusable " + music + "On\nexpect-usable " + music + "Off\n" + "tap " + music +
                  "Off 10\nexpect-unusable " + music + "Off\nexpect-usable " + music + "On\nquit\n"),
             0)
@@ -123,7 +123,7 @@ TEST_F(AccountE2E, TransferMovesTheAccountToASecondDeviceOnlyWithTheRightPasswor
   for (const char* stage : {"1000070", "1001010"}) Admin({"set-stage", player[0], stage, "2"});
   Admin({"set-stage", player[0], "1001020", "1"});
   ASSERT_EQ(Play("wait-scene Login 30\ntap @SendLogin 10\nwait-scene Main 30\n"
-                 "tap @OnClickOpen 10\ntap @OnClickSetPassword 10\n"
+                 "tap-if @OnClickClose 5\ntap @OnClickOpen 10\ntap @OnClickSetPassword 10\n"
                  "type @PanelInputTwo.Value_1 lamp-oil\ntype @PanelInputTwo.Value_2 lamp-oil\n"
                  "tap @OnClickOK 10\nwait-log \"Receive SetPassword\" 20\nquit\n"),
             0)
@@ -180,7 +180,7 @@ TEST_F(AccountE2E, NewPlayerTourSaysWhatHappensInThePlayersOwnTime) {
 
   // A repeat that differs keeps the dialog: only the repeat is typed again.
   ASSERT_EQ(Play("wait-scene Login 30\ntap @SendLogin 10\nwait-scene Main 30\n"
-                 "tap @OnClickOpen 10\ntap @OnClickSetPassword 10\n"
+                 "tap-if @OnClickClose 5\ntap @OnClickOpen 10\ntap @OnClickSetPassword 10\n"
                  "type @PanelInputTwo.Value_1 lamp-oil\ntype @PanelInputTwo.Value_2 lamp-oyl\ntap @OnClickOK 10\n"
                  "wait-text \"The two passwords differ.\" 10\ntap Canvas/UIPopupMgr/Panel_TipBox/Base/BtnClose 10\n"
                  "type @PanelInputTwo.Value_2 lamp-oil\ntap @OnClickOK 10\nwait-log \"Receive SetPassword\" 20\n"
