@@ -99,7 +99,8 @@ TEST_F(AccountE2E, PlayerPastTheTutorialLogsInStraightToMain) {
 TEST_F(AccountE2E, TheMusicSelectorShowsTheChosenOptionAcrossRestarts) {
   MakePlayerPastTheTutorial();
   const std::string music = "MainCanvas/PanelSetting/Base/Music/";
-  const std::string open = "wait-scene Login 30\ntap @SendLogin 10\nwait-scene Main 30\ntap @OnClickOpen 10\n";
+  const std::string open =
+      "wait-scene Login 30\ntap @SendLogin 10\nwait-scene Main 30\ntap @OnClickOpen 10\n";
   ASSERT_EQ(Play(open + "expect-unusable " + music + "On\nexpect-usable " + music + "Off\n" + "tap " + music +
                  "Off 10\nexpect-unusable " + music + "Off\nexpect-usable " + music + "On\nquit\n"),
             0)
@@ -245,7 +246,7 @@ namespace {
 // choice, or fast-forwarded from the first line; either way she arrives home.
 TEST_F(AccountE2E, FirstStoryPlaysThroughToTheHouse) {
   std::string by_taps = std::string(kNewPlayer).substr(0, std::string(kNewPlayer).rfind("quit"));
-  for (int i = 0; i < 24; ++i) by_taps += "tap-if @OnClickChose 0.05\ntap-if @OnClickTalk 0.5\nwait 1\n";
+  for (int i = 0; i < 48; ++i) by_taps += "tap-if @OnClickChose 0.05\ntap-if @OnClickTalk 0.5\nwait 0.5\n";
   by_taps += "wait-scene Main 30\nquit\n";
   ASSERT_EQ(Play(by_taps, 0), 0) << output;
   EXPECT_TRUE(Logged("Start Story:1000010")) << output;

@@ -88,7 +88,7 @@ class StoryE2E : public ::testing::Test {
     Game::InstallContentHooks();
 
     lantern::Scene* base = World::Get().CreateScene("Base");
-    base->CreateRoot("SystemData")->AddComponent<SystemData>();
+    base->CreateRoot("SystemData")->AddComponent<SystemData>()->Language = Define::Language::Eng;
     base->CreateRoot("UIPopupMgr")->AddComponent<UIPopupMgr>();
     // The flow controller without its start-up patching.
     main = base->CreateRoot("SysMain")->AddComponent<SysMain>();
@@ -166,8 +166,13 @@ TEST_F(StoryE2E, TheFirstStagePlaysThroughItsLinesAndChoiceToTheHouse) {
   TapThrough();
   EXPECT_TRUE(InHouse()) << "the story did not hand back to the house";
   EXPECT_EQ(choices, 1);
-  EXPECT_TRUE(lines.count("你還好嗎？醒醒！")) << "a spoken line";
-  EXPECT_TRUE(lines.count("謝謝你……Ann……？") || lines.count("我……想不起來。")) << "a line after the choice";
+  // The player reads English: the lines' English columns, names filled in.
+  EXPECT_TRUE(lines.count("Are you all right? Wake up!")) << "a spoken line";
+  int answered = 0;
+  for (const char* after : {"Thank you… Ann…?", "I… I can't remember.", "A-a witch?!", "…It's so warm."})
+    answered += int(lines.count(after));
+  EXPECT_EQ(answered, 1) << "one line after the answer chosen";
+  EXPECT_FALSE(lines.count("你還好嗎？醒醒！"));
   EXPECT_EQ(SystemData::PlayerData.myStory.preStage, kFirstStage);
   EXPECT_FALSE(log.Contains(lantern::LogLevel::Error, ""));
   // Every chapter bundle and picture bundle was released at the end.
@@ -185,7 +190,8 @@ TEST_F(StoryE2E, SkipAtTheFirstLineStopsAtTheChoiceAndThenReachesTheHouse) {
   EXPECT_EQ(panel->TimeScale, 1);
   EXPECT_EQ(panel->objRole.Count(), 2);  // both roles entered during the fast-forward
   EXPECT_EQ(panel->Background->sprite, "scene_01");
-  EXPECT_EQ(panel->TalkSrc->PlainText(), "要怎麼回答他？");
+  EXPECT_EQ(panel->TalkSrc->PlainText(), "How will you answer him?");
+  EXPECT_EQ(panel->SceneName->text, "The Witch's House") << "the place name follows the localization sheet";
   Engine::Get().RunFrames(60);  // the answers fade in
   lantern::OffscreenCanvas canvas;
   ASSERT_TRUE(canvas.ok());
@@ -208,6 +214,27 @@ TEST_F(StoryE2E, SkipAtTheFirstLineStopsAtTheChoiceAndThenReachesTheHouse) {
   TapThrough();
   EXPECT_TRUE(InHouse());
   EXPECT_EQ(choices, 1);
+}
+
+TEST_F(StoryE2E, InEachChineseTheChoiceReadsItsOwnColumn) {
+  struct {
+    const char* language;
+    const char* question;
+    const char* place;
+  } cases[] = {{"zh-CHS", "要怎么回答他？", "魔女的家"}, {"zh-CHT", "要怎麼回答他？", "魔女的家"}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    SystemData::instance->Language = c.language;
+    main->StartStory(kFirstStage);
+    ASSERT_TRUE(Engine::Get().RunUntil(
+        [this] { return Panel() && Panel()->btnSkip && Panel()->btnSkip->IsUsable(); }, 600));
+    ASSERT_TRUE(Step("tap @OnClickSkip 5"));
+    ASSERT_TRUE(Engine::Get().RunUntil([this] { return ChoiceShown(); }, 600));
+    EXPECT_EQ(Panel()->TalkSrc->PlainText(), c.question);
+    EXPECT_EQ(Panel()->SceneName->text, c.place);
+    TapThrough();
+    ASSERT_TRUE(InHouse());
+  }
 }
 
 TEST_F(StoryE2E, AStageWhoseChapterBundleIsMissingGoesBackToTheHouseWithAnError) {

@@ -90,15 +90,15 @@ TEST_F(PackTest, CheckNamesEachFaultOfABrokenCopy) {
           "\"pkey\":9000100,\"zh_CHT\":\"\"");
   // A line that jumps onto a ChoseSrc row, and a stage without its End row.
   Replace(assets / "chapters/ch_00/Dialoguech_00.json",
-          "\"pkey\":1000010013,\"StageID\":1000010,\"Command\":10,\"Scene\":0,\"RoleID\":3,\"Avatar\":0,"
+          "\"pkey\":1000010022,\"StageID\":1000010,\"Command\":10,\"Scene\":0,\"RoleID\":3,\"Avatar\":0,"
           "\"Face\":2,"
           "\"Dialogue_zh_TW\":\"我……想不起來。\",\"NextpKey\":0",
-          "\"pkey\":1000010013,\"StageID\":1000010,\"Command\":10,\"Scene\":0,\"RoleID\":3,\"Avatar\":0,"
+          "\"pkey\":1000010022,\"StageID\":1000010,\"Command\":10,\"Scene\":0,\"RoleID\":3,\"Avatar\":0,"
           "\"Face\":2,"
-          "\"Dialogue_zh_TW\":\"我……想不起來。\",\"NextpKey\":1000010011");
+          "\"Dialogue_zh_TW\":\"我……想不起來。\",\"NextpKey\":1000010016");
   Replace(assets / "chapters/ch_01/Dialoguech_01.json",
-          "{\"pkey\":1001020009,\"StageID\":1001020,\"Command\":99",
-          "{\"pkey\":1001020009,\"StageID\":1001020,\"Command\":3");
+          "{\"pkey\":1001020017,\"StageID\":1001020,\"Command\":99",
+          "{\"pkey\":1001020017,\"StageID\":1001020,\"Command\":3");
   Replace(assets / "art/ui_base.json", "\"inter_gift_icon\"", "\"inter_gift_icon_old\"");
   fs::remove(assets / "templates/Panel_TipBox.prefab");
   // A figure without an animation its scripts play, and one without a slot its controller lists.
@@ -118,13 +118,13 @@ TEST_F(PackTest, CheckNamesEachFaultOfABrokenCopy) {
            "ItemsData.json line 12: key \"IsFod\" is not a field of the row",
            "localization key 9000081 (asked for by the code) is missing",
            "localization key 9000100 (asked for by the code) has no zh_CHT text",
-           "Dialoguech_00.json stage 1000010: row 1000010011: the walk lands on a ChoseSrc row",
-           "Dialoguech_01.json stage 1001020: row 1001020010: the walk reaches a key with no row",
+           "Dialoguech_00.json stage 1000010: row 1000010016: the walk lands on a ChoseSrc row",
+           "Dialoguech_01.json stage 1001020: row 1001020018: the walk reaches a key with no row",
            "Dialoguech_01.json stage 1001020: row 1001020001: no End row can be reached from here",
            "sprite inter_gift_icon (asked for by the code) is missing from atlas Atlas_UI",
            "template Prefeb/Panel_TipBox (asked for by the code) is missing",
            "sound Sound/s_02 (asked for by the code) is missing",
-           "bundle scene_07 (Dialoguech_00.json row 1000010020) is missing",
+           "bundle scene_07 (Dialoguech_00.json row 1000070001) is missing",
            "Prefeb/SpineMan SpineMan: skeleton figures/SpineMan lacks the animation cook_fail_L",
            "Prefeb/SpineCat SpineCat: skeleton figures/SpineCat lacks the slot bags",
        }) {

@@ -68,9 +68,8 @@ TEST_F(LogFileTest, LinesAreBufferedAndAWarningOrErrorWritesThemAtOnce) {
   Log::Info("first");
   Log::Info("second");
   // Within a quarter of a second the lines wait in the buffer.
-  if (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(200)) {
-    EXPECT_EQ(Read(file()), "");
-  }
+  const std::string early = Read(file());
+  if (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(200)) EXPECT_EQ(early, "");
   Log::Warning("trouble");
   EXPECT_EQ(Read(file()), "first\nsecond\n[warning] trouble\n");
   Log::Info("then");

@@ -27,16 +27,22 @@ std::string AsShownName(const std::string& name) {
 
 }  // namespace
 
-std::string Localization::GetString(int pkey) {
+std::optional<std::string> Localization::GetColumn(int pkey) {
   std::optional<Texts> row;
   if (SystemData::instance && table_) row = table_(pkey);
-  if (!row) return "Not found " + std::to_string(pkey);
+  if (!row) return std::nullopt;
   const std::string& lang = CurrentLanguage();
   std::string s = lang == Define::Language::Cht   ? row->zh_CHT
                   : lang == Define::Language::Chs ? row->zh_CHS
                                                   : row->en_US;
   ReplaceAll(s, "\\n", "\n");
-  return ToolKit::GetTagtoName(s);
+  return s;
+}
+
+std::string Localization::GetString(int pkey) {
+  auto s = GetColumn(pkey);
+  if (!s) return "Not found " + std::to_string(pkey);
+  return ToolKit::GetTagtoName(*s);
 }
 
 std::string ToolKit::GetTagtoName(const std::string& str) {
@@ -55,13 +61,17 @@ const std::string& Localization::CurrentLanguage() {
 }
 
 void Localization::UseLanguage(const std::string& language) {
-  if (SystemData::instance) SystemData::instance->Language = language;
-  else fallbackLanguage_ = language;
+  if (SystemData::instance)
+    SystemData::instance->Language = language;
+  else
+    fallbackLanguage_ = language;
 }
 
 void Localization::LoadLanguage() {
-  if (SystemData::instance) SystemData::instance->LoadLanguage();
-  else fallbackLanguage_ = LocalStore::GetString("Language", Define::Language::Eng);
+  if (SystemData::instance)
+    SystemData::instance->LoadLanguage();
+  else
+    fallbackLanguage_ = LocalStore::GetString("Language", Define::Language::Eng);
 }
 
 void Localization::SaveLanguage(const std::string& language) {

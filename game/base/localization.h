@@ -35,6 +35,9 @@ class Localization {
   // breaks, name tags replaced. Without the device data or a row:
   // "Not found " followed by the key.
   static std::string GetString(int pkey);
+  // The language's column of a key with "\n" pairs made line breaks, but no
+  // name tags replaced (for names the caller tags itself); none without a row.
+  static std::optional<std::string> GetColumn(int pkey);
 
   static std::string Format(const std::string& fmt, const std::vector<lantern::FormatArg>& args) {
     return lantern::Format(fmt, args);

@@ -66,11 +66,12 @@ void PanelSetting::OnClickSetPassword() {
       code == -1 ? "" : std::to_string(code),
       // A repeat that differs keeps what was typed, so only the repeat needs
       // typing again.
-      InputTwoOptions{.masked_1 = true, .masked_2 = true, .check = [](const std::string& pw, const std::string& again) {
-                        if (pw == again) return true;
-                        Tip(SysMain::GetStringBypKey(9001262));
-                        return false;
-                      }});
+      InputTwoOptions{
+          .masked_1 = true, .masked_2 = true, .check = [](const std::string& pw, const std::string& again) {
+            if (pw == again) return true;
+            Tip(SysMain::GetStringBypKey(9001262));
+            return false;
+          }});
 }
 
 void PanelSetting::SendSetPassword(const std::string& password, const std::string& again) {
@@ -93,7 +94,8 @@ void PanelSetting::ReceiveSetPassword(const std::string& body) {
   if (m.ok()) {
     // The link code is what the other device needs with the password.
     int code = SystemData::Link_Code;
-    Tip(Localization::Format(SysMain::GetStringBypKey(9001263), {code == -1 ? std::string() : std::to_string(code)}));
+    Tip(Localization::Format(SysMain::GetStringBypKey(9001263),
+                             {code == -1 ? std::string() : std::to_string(code)}));
     SystemData::SavePassword(Password);
   } else {
     Tip(Localization::Format(SysMain::GetStringBypKey(9001264), {m.error_code}));
@@ -137,8 +139,14 @@ void PanelSetting::ReceiveDelAccount(const std::string& body) {
 }
 
 namespace {
+// The chosen language is stored and every label on screen re-reads its
+// text at once: a player who picks a language must not have to reopen
+// screens to read it.
 void SaveLanguage(const std::string& language) {
-  if (auto* d = SystemData::instance) d->SaveLanguage(language);
+  auto* d = SystemData::instance;
+  if (!d) return;
+  d->SaveLanguage(language);
+  UIManager::EventUpdateLocalization.Invoke();
 }
 }  // namespace
 

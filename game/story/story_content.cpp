@@ -2,6 +2,7 @@
 
 #include "game/content/game.h"
 #include "game/content/toolkit_assets.h"
+#include "game/base/localization.h"
 #include "game/base/system_data.h"
 
 namespace {
@@ -24,15 +25,17 @@ class GameStoryContent : public StoryContent {
     if (!row) return std::nullopt;
     return StoryStageRow{row->pkey, row->FileName, row->DialogueStartpkey};
   }
+  // Role and place names in the player's language: the localization row
+  // of the name's key when there is one, else the sheet's own name.
   std::optional<std::string> GetRoleName(int32_t roleid) override {
     const auto* row = Game::sheetRoles.Get(roleid);
     if (!row) return std::nullopt;
-    return row->Name_zh_TW;
+    return Localization::GetColumn(kRoleNameKey + roleid).value_or(row->Name_zh_TW);
   }
   std::optional<std::string> GetSceneName(int32_t sceneid) override {
     const auto* row = Game::sheetScenes.Get(sceneid);
     if (!row) return std::nullopt;
-    return row->Name_zh_TW;
+    return Localization::GetColumn(kSceneNameKey + sceneid).value_or(row->Name_zh_TW);
   }
   bool UseRegisteredDepot(const std::string& name) override {
     auto depot = Game::TryGetAsset(name);

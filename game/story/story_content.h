@@ -32,6 +32,11 @@ using Picture = std::shared_ptr<const StoryPicture>;
 // One dialogue row of a chapter (its sheet is a SheetDialogueChapter).
 using DialogueChapter = SheetDefine::DialogueChapter;
 
+// Localization keys of story names: a role's name is kRoleNameKey + its id,
+// a place's kSceneNameKey + its scene id.
+constexpr int32_t kRoleNameKey = 9200000;
+constexpr int32_t kSceneNameKey = 9210000;
+
 struct StoryStageRow {
   int32_t pkey = 0;
   std::string FileName;

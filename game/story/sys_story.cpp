@@ -274,7 +274,7 @@ Task SysStory::Command(DialogueChapter data) {
       Picture head = FindRoleSprite(HeadName(data.RoleID, data.Avatar, data.Face));
       Picture face = FindRoleSprite(full + "_" + std::to_string(data.Face));
       std::string speaker = ToolKit::GetTagtoName(*name);
-      std::string line = ToolKit::GetTagtoName(data.Dialogue_zh_TW);
+      std::string line = ToolKit::GetTagtoName(data.LineIn(Localization::CurrentLanguage()));
       stage->ChangeRoleFace(data.RoleID, face);
       stage->SetTalker(speaker, head);
       co_await stage->IE_Talk(line);
@@ -284,7 +284,7 @@ Task SysStory::Command(DialogueChapter data) {
       co_await Chose(data);
       break;
     case Cmd::ScreenText: {
-      std::string passage = ToolKit::GetTagtoName(data.Dialogue_zh_TW);
+      std::string passage = ToolKit::GetTagtoName(data.LineIn(Localization::CurrentLanguage()));
       co_await stage->IE_ScreenText(passage);
       break;
     }
@@ -356,7 +356,7 @@ Task SysStory::Chose(const DialogueChapter& data) {
     co_return;
   }
   for (size_t i = 0; i < sources.size(); ++i) {
-    std::string answer = ToolKit::GetTagtoName(sources[i]->Dialogue_zh_TW);
+    std::string answer = ToolKit::GetTagtoName(sources[i]->LineIn(Localization::CurrentLanguage()));
     stage->SetChoseText(static_cast<int>(i), answer, sources[i]->NextpKey, CallBackChose);
   }
   co_await stage->IE_Chose(data);

@@ -90,9 +90,22 @@ struct DialogueChapter {
   std::string Dialogue_zh_TW;
   int32_t NextpKey = 0;
   std::vector<int32_t> ChoseIDArray;
+  // Optional translations of the line; an empty one reads Dialogue_zh_TW.
+  std::string Dialogue_zh_CHS;
+  std::string Dialogue_en_US;
+
+  // The line in a language code ("zh-CHT", "zh-CHS", "en_US"; any other
+  // reads English): its own column, or the Traditional Chinese one when the
+  // row has no translation.
+  const std::string& LineIn(std::string_view language) const {
+    const std::string& own = language == "zh-CHT"   ? Dialogue_zh_TW
+                             : language == "zh-CHS" ? Dialogue_zh_CHS
+                                                    : Dialogue_en_US;
+    return own.empty() ? Dialogue_zh_TW : own;
+  }
 };
 LANTERN_JSON_FIELDS(DialogueChapter, pkey, StageID, Command, Scene, RoleID, Avatar, Face, Dialogue_zh_TW,
-                    NextpKey, ChoseIDArray)
+                    NextpKey, ChoseIDArray, Dialogue_zh_CHS, Dialogue_en_US)
 
 // The named chapter records: exactly the fields of DialogueChapter, each
 // with its own file name.
