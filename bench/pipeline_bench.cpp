@@ -46,7 +46,7 @@ void BM_Pipeline(benchmark::State& state) {
   Game::InstallHttpTransport(client);
   // Frames run back to back; between them the loop sleeps in the network
   // poll (at most 1 ms) instead of spinning, as a paced frame loop would.
-  engine.AddHook(lantern::Phase::Early, [&client] { client.Wait(1); });
+  auto wait_hook = engine.AddHook(lantern::Phase::Early, [&client] { client.Wait(1); });
   auto* sender =
       lantern::World::Get().CreateScene("Base")->CreateRoot("Sender")->AddComponent<lantern::Component>();
   size_t handled = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,10 +11,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
+#include <string>
+#include <vector>
 
 #include "engine/json/value.h"
 #include "server/config.h"
 #include "server/form.h"
+
+extern char** environ;
 
 namespace lantern::server {
 namespace {
@@ -32,16 +37,20 @@ TEST(ExecutableTest, PrintsItsPortsServesAndStopsOnSigterm) {
 
   int out[2];
   ASSERT_EQ(pipe(out), 0);
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    dup2(out[1], 1);
-    close(out[0]);
-    close(out[1]);
-    execl(exe.c_str(), exe.c_str(), "--port", "0", "--patch-port", "0", "--db", db.c_str(), "--fast-hash",
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  // posix_spawn rather than fork: nothing runs in the child before exec.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  posix_spawn_file_actions_addclose(&actions, out[1]);
+  std::vector<std::string> argv_text = {exe, "--port", "0", "--patch-port", "0", "--db", db, "--fast-hash"};
+  std::vector<char*> args;
+  for (auto& a : argv_text) args.push_back(a.data());
+  args.push_back(nullptr);
+  pid_t pid = -1;
+  int spawned = posix_spawn(&pid, exe.c_str(), &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ASSERT_EQ(spawned, 0);
   close(out[1]);
   FILE* f = fdopen(out[0], "r");
   char line[256] = {};

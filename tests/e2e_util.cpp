@@ -3,11 +3,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <string_view>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -15,6 +18,8 @@
 #include "engine/assets/read_file.h"
 
 namespace fs = std::filesystem;
+
+extern char** environ;
 
 namespace e2e {
 
@@ -48,19 +53,40 @@ RunResult Run(const std::vector<std::string>& argv, const std::map<std::string, 
   char out_name[] = "/tmp/lantern-run-XXXXXX";
   int out_fd = mkstemp(out_name);
   if (out_fd < 0) return r;
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out_fd, 1);
-    dup2(out_fd, 2);
-    int devnull = open("/dev/null", O_RDONLY);
-    if (devnull >= 0) dup2(devnull, 0);
-    setpgid(0, 0);
-    for (auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
-    std::vector<char*> args;
-    for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
+  // posix_spawn, not fork: the test process has threads (servers, the HTTP
+  // client), and a forked child may only call async-signal-safe functions
+  // before exec. Everything the child needs is built here, before the spawn.
+  std::vector<std::string> env_text;
+  for (char** e = environ; *e; ++e) {
+    std::string_view kv(*e);
+    std::string key(kv.substr(0, kv.find('=')));
+    if (!env.count(key)) env_text.emplace_back(kv);
+  }
+  for (auto& [k, v] : env) env_text.push_back(k + "=" + v);
+  std::vector<char*> envp, args;
+  for (auto& e : env_text) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> argv_text(argv.begin(), argv.end());
+  for (auto& a : argv_text) args.push_back(a.data());
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out_fd, 1);
+  posix_spawn_file_actions_adddup2(&actions, out_fd, 2);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);  // its own group: a timeout kills all of it
+  posix_spawnattr_setpgroup(&attr, 0);
+  pid_t pid = -1;
+  int spawned = posix_spawn(&pid, args[0], &actions, &attr, args.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  if (spawned != 0) {
+    close(out_fd);
+    unlink(out_name);
+    r.output = "cannot start " + argv_text[0] + ": " + std::strerror(spawned);
+    return r;
   }
   auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_seconds);
   int status = 0;

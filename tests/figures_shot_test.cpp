@@ -13,13 +13,13 @@
 #include "engine/render/sprite_source.h"
 #include "engine/scene/document.h"
 #include "engine/scene/world.h"
+#include "engine/world/point_light.h"
 #include "engine/world/sprite_renderer.h"
 #include "game/content/content_hooks.h"
 #include "game/content/game.h"
 #include "game/content/toolkit_assets.h"
 #include "game/house/spine_ctrl.h"
 #include "game/ui/living_lights.h"
-#include "engine/world/point_light.h"
 #include "tests/e2e_util.h"
 
 namespace {
@@ -118,11 +118,12 @@ TEST_F(FiguresShot, TheManInTwoOutfitsShowsOnlyTheSlotsHeWears) {
 // lamps and nowhere else (the witch, who moves, is hidden for the count).
 TEST_F(FiguresShot, TheHouseLampsFlickerAndNothingElseMoves) {
   fs::path scenes = content / "Scenes";
-  lantern::World::Get().SetSceneSource([scenes](const std::string& name) -> std::optional<lantern::json::Value> {
-    auto parsed = lantern::json::Parse(lantern::ReadFileText(scenes / (name + ".scene")));
-    if (!parsed.ok()) return std::nullopt;
-    return parsed.value;
-  });
+  lantern::World::Get().SetSceneSource(
+      [scenes](const std::string& name) -> std::optional<lantern::json::Value> {
+        auto parsed = lantern::json::Parse(lantern::ReadFileText(scenes / (name + ".scene")));
+        if (!parsed.ok()) return std::nullopt;
+        return parsed.value;
+      });
   ASSERT_TRUE(lantern::World::Get().LoadSceneNow("Main"));
   Engine::Get().RunFrames(30);
   lantern::OffscreenCanvas c;

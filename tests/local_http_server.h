@@ -13,6 +13,8 @@
 #include <string>
 #include <thread>
 
+#include "engine/util/poll_until.h"
+
 namespace testing_http {
 
 class LocalHttpServer {
@@ -28,9 +30,8 @@ class LocalHttpServer {
     port_ = server_.bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("local HTTP server: cannot listen on 127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!server_.is_running() && std::chrono::steady_clock::now() < until)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!lantern::PollUntil([this] { return server_.is_running(); }))
+      throw std::runtime_error("local HTTP server: not listening after 10 s");
   }
   ~LocalHttpServer() {
     server_.stop();

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/assets/zip_writer.h"
+#include "engine/util/poll_until.h"
 #include "game/content/ver_data.h"
 #include "patch_login_fixture.h"
 #include "server/test_server.h"
@@ -167,7 +168,8 @@ class HostilePatchServer {
     });
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!lantern::PollUntil([this] { return server_.is_running(); }))
+      throw std::runtime_error("patch server: not listening after 10 s");
   }
   ~HostilePatchServer() {
     server_.stop();

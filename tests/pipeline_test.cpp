@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
+#include <set>
 
 #include "engine/device/url_opener.h"
 #include "engine/json/value.h"
@@ -54,7 +56,7 @@ class PipelineTest : public ::testing::Test {
     Game::InstallHttpTransport(*client);
     // Frames run back to back on the virtual clock; waiting a little for the
     // network in each one keeps the loop from spinning.
-    Engine::Get().AddHook(lantern::Phase::Early, [this] { client->Wait(2); });
+    wait_hook = Engine::Get().AddHook(lantern::Phase::Early, [this] { client->Wait(2); });
     saved_server = Define::Project::server;
     saved_store = Define::Project::storeAddress;
     SystemData::Cert_Code = std::string(lantern::server::kDefaultCertCode);
@@ -104,6 +106,7 @@ class PipelineTest : public ::testing::Test {
   std::unique_ptr<TestServer> server;
   std::unique_ptr<LocalHttpServer> local;
   std::unique_ptr<lantern::http::HttpClient> client;
+  lantern::Subscription wait_hook;
   std::string saved_server, saved_store;
   UIPopupMgr* popups = nullptr;
   lantern::Component* sender = nullptr;
@@ -224,21 +227,56 @@ TEST_F(PipelineTest, AReplyOverTheLimitFailsWithATipAndALargeOneIsLoggedInPart) 
 }
 
 TEST_F(PipelineTest, RequestsInFlightAreHandledInTheOrderTheirRepliesArrive) {
-  // Each reply is held back by the request's own "delay_ms".
-  local = std::make_unique<LocalHttpServer>([](const httplib::Request& req, httplib::Response& res) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(req.get_param_value("delay_ms"))));
-    res.set_content(R"({"error_code":"200","rnd_code":)" + req.get_param_value("delay_ms") + "}",
-                    "application/json");
+  // Each reply is held back until the test lets it go: the order of the
+  // replies is the test's, not the timing's.
+  std::mutex mu;
+  std::condition_variable cv;
+  std::set<std::string> arrived, released;
+  local = std::make_unique<LocalHttpServer>([&](const httplib::Request& req, httplib::Response& res) {
+    std::string n = req.get_param_value("n");
+    std::unique_lock lock(mu);
+    arrived.insert(n);
+    cv.wait_for(lock, std::chrono::seconds(10), [&] { return released.count(n) > 0; });
+    res.set_content(R"({"error_code":"200","rnd_code":)" + req.get_param_value("rnd") + "}", "application/json");
   });
+  // However the test ends, every held reply goes and the server stops
+  // before what the handler refers to.
+  struct StopFirst {
+    std::unique_ptr<LocalHttpServer>& server;
+    std::function<void()> release_all;
+    ~StopFirst() {
+      release_all();
+      server.reset();
+    }
+  } stop_first{local, [&] {
+                 {
+                   std::lock_guard lock(mu);
+                   for (int i = 0; i < 5; ++i) released.insert(std::to_string(i));
+                 }
+                 cv.notify_all();
+               }};
   Define::Project::server = local->base_url();
-  const std::vector<int> delays = {240, 0, 180, 60, 120};
-  std::vector<lantern::SequenceHandle> seqs;
-  for (size_t i = 0; i < delays.size(); ++i) {
+  const std::vector<int> rnd = {240, 0, 180, 60, 120};
+  for (size_t i = 0; i < rnd.size(); ++i) {
     PacketA p = Packet::CreatePacket("slow", "slow", Handler(std::to_string(i)));
-    p.AddField("delay_ms", delays[i]);
-    seqs.push_back(Send(std::move(p)));
+    p.AddField("n", int(i));
+    p.AddField("rnd", rnd[i]);
+    Send(std::move(p));
   }
-  ASSERT_TRUE(RunUntil([&] { return handled.size() == delays.size(); }));
+  auto all_arrived = [&] {
+    std::lock_guard lock(mu);
+    return arrived.size() == rnd.size();
+  };
+  ASSERT_TRUE(RunUntil(all_arrived));
+  for (const char* n : {"1", "3", "4", "2", "0"}) {
+    size_t before = handled.size();
+    {
+      std::lock_guard lock(mu);
+      released.insert(n);
+    }
+    cv.notify_all();
+    ASSERT_TRUE(RunUntil([&] { return handled.size() > before; })) << n;
+  }
   EXPECT_EQ(handled, (std::vector<std::string>{"1", "3", "4", "2", "0"}));
   EXPECT_EQ(SystemData::Rnd_Code, 240);
 }

@@ -62,7 +62,7 @@ class StoryE2E : public ::testing::Test {
     LocalStore::SetBackend(nullptr);
     client = std::make_unique<lantern::http::HttpClient>();
     Game::InstallHttpTransport(*client);
-    Engine::Get().AddHook(lantern::Phase::Early, [this] { client->Wait(2); });
+    wait_hook = Engine::Get().AddHook(lantern::Phase::Early, [this] { client->Wait(2); });
     savedServer = Define::Project::server;
     Define::Project::server = server->base_url();
     SystemData::Cert_Code = std::string(lantern::server::kDefaultCertCode);
@@ -151,6 +151,7 @@ class StoryE2E : public ::testing::Test {
   e2e::TempDir data{"lantern_story_e2e"};
   std::unique_ptr<TestServer> server;
   std::unique_ptr<lantern::http::HttpClient> client;
+  lantern::Subscription wait_hook;
   std::string savedServer;
   SysMain* main = nullptr;
   std::set<std::string> lines;

@@ -77,15 +77,16 @@ std::vector<std::string> CheckFigures(const Value& doc, const std::string& where
         faults.push_back(at + ": skeleton " + name + " cannot be read: " + error);
       } else {
         for (const std::string& a : AnimationsNamed(o["components"]))
-          if (!data->FindAnimation(a)) faults.push_back(at + ": skeleton " + name + " lacks the animation " + a);
+          if (!data->FindAnimation(a))
+            faults.push_back(at + ": skeleton " + name + " lacks the animation " + a);
         for (const Value& s : (*ctrl)["strSlotName"].AsArray())
           if (data->FindSlot(s.AsString()) < 0)
             faults.push_back(at + ": skeleton " + name + " lacks the slot " + s.AsString());
         for (const auto& [att, a] : data->attachments) {
           size_t p = a.sprite.find('/'), q = a.sprite.find('/', p == std::string::npos ? p : p + 1);
           if (p == std::string::npos || q == std::string::npos) continue;
-          env.needAtlasSprite(a.sprite.substr(0, p), a.sprite.substr(p + 1, q - p - 1), a.sprite.substr(q + 1),
-                              "a part of skeleton " + name);
+          env.needAtlasSprite(a.sprite.substr(0, p), a.sprite.substr(p + 1, q - p - 1),
+                              a.sprite.substr(q + 1), "a part of skeleton " + name);
         }
       }
     }

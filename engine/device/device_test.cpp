@@ -9,6 +9,7 @@
 #include <fstream>
 #include <thread>
 
+#include "engine/util/poll_until.h"
 #include "engine/assets/read_file.h"
 #include "engine/device/clipboard.h"
 #include "engine/device/device_info.h"
@@ -139,10 +140,7 @@ TEST(UrlOpener, SystemOpenerPassesTheUrlAsOneArgumentWithoutAShell) {
   ::chmod(fake.c_str(), 0755);
   const std::string url = "https://x.test/a b;touch " + (dir.path() / "pwned").string() + " $(id)";
   ASSERT_TRUE(SystemOpenUrl(url, fake.c_str()));
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!fs::exists(out) && std::chrono::steady_clock::now() < until) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  PollUntil([&] { return fs::exists(out); });
   EXPECT_EQ(ReadFileText(out), "1\n" + url + "\n");
   EXPECT_FALSE(fs::exists(dir.path() / "pwned"));
 }

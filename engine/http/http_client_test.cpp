@@ -16,6 +16,8 @@
 
 #include <sys/resource.h>
 
+#include "engine/util/poll_until.h"
+
 namespace lantern::http {
 namespace {
 
@@ -75,7 +77,8 @@ class LocalServer {
     });
     port_ = svr_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { svr_.listen_after_bind(); });
-    while (!svr_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!PollUntil([this] { return svr_.is_running(); }))
+      throw std::runtime_error("local server: not listening after 10 s");
   }
   ~LocalServer() {
     Release();

@@ -126,7 +126,7 @@ TEST(Script, ShownGoneUsableNoTextNoLogDragAndScroll) {
   Log::Info("boom once");
   EXPECT_EQ(Driver().Run(ParseScript("wait 0.1\nexpect-no-log boom\n").steps, &failure), 0) << failure;
   auto logs = ParseScript("wait 0.1\nexpect-no-log boom 1\n");
-  Engine::Get().AddHook(Phase::Late, [] {
+  auto boom = Engine::Get().AddHook(Phase::Late, [] {
     if (Engine::Get().frame() % 10 == 0) Log::Info("boom again");
   });
   EXPECT_EQ(Driver().Run(logs.steps, &failure), 1);

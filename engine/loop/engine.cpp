@@ -1,38 +1,46 @@
 #include "engine/loop/engine.h"
 
 #include <algorithm>
+#include <cassert>
 
+#include "engine/loop/driver.h"
 #include "engine/scene/world.h"
 #include "engine/sequence/task.h"
 #include "engine/time/clock.h"
+#include "engine/tween/tween.h"
 
 namespace lantern {
 
 Engine& Engine::Get() {
-  static Engine* e = new Engine();
-  return *e;
+  static Engine engine;
+  return engine;
 }
 
-int Engine::AddHook(Phase phase, std::function<void()> fn) {
-  hooks_.push_back({++next_hook_, phase, std::move(fn)});
-  return next_hook_;
+Engine::Engine()
+    : scheduler_(std::make_unique<Scheduler>()),
+      tweens_(std::make_unique<TweenManager>()),
+      world_(std::make_unique<World>()) {
+  Scheduler::Install(scheduler_.get());
+  TweenManager::Install(tweens_.get());
+  World::Install(world_.get());
+  // One teardown: what goes kills the tweens bound to it.
+  world_->releasing.Add([this](const void* gone) {
+    tweens_->KillBound(gone);
+    assert(tweens_->CountBound(gone) == 0);
+  });
 }
 
-void Engine::RemoveHook(int id) {
-  hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [&](auto& h) { return h.id == id; }), hooks_.end());
-}
-
-void Engine::RunHooks(Phase p) {
-  std::vector<std::function<void()>> now;
-  for (auto& h : hooks_)
-    if (h.phase == p) now.push_back(h.fn);
-  for (auto& f : now) f();
+Engine::~Engine() {
+  world_->Reset();
+  world_.reset();
+  tweens_.reset();
+  scheduler_.reset();
 }
 
 void Engine::RunFrame() {
   Clock& clock = Clock::Get();
-  World& world = World::Get();
-  Scheduler& sch = Scheduler::Get();
+  World& world = *world_;
+  Scheduler& sch = *scheduler_;
   ++frame_;
   sch.BeginFrame(frame_);
   if (clock.IsVirtual()) clock.Advance(virtualFrame);
@@ -54,6 +62,7 @@ void Engine::RunFrame() {
 
   world.UpdateAll();
   sch.ResumeFrame(frame_, clock.GameTime(), clock.RealTime());
+  tweens_->Update();
   RunHooks(Phase::Late);
   RunHooks(Phase::Render);
   sch.ResumeEndOfFrame(frame_);
@@ -76,8 +85,14 @@ void Engine::Advance(double seconds) {
 }
 
 void Engine::ResetForTest() {
-  World::Get().Reset();
-  hooks_.clear();  // frame numbers keep counting: waits compare them
+  world_->Reset();
+  scheduler_->StopAll();  // sequences owned by no component
+  tweens_->KillAll();
+  for (auto& h : hooks_) h.Clear();  // frame numbers keep counting: waits compare them
+  Tween::defaultEase = Ease::OutQuad;
+  Driver::screenshot = nullptr;
+  Driver::reachable = nullptr;
+  Driver::pace = nullptr;
   fixed_acc_ = 0;
   quit_ = false;
   Clock::Get().SetVirtual(true);

@@ -20,7 +20,7 @@ struct Session {
   std::FILE* file = nullptr;
   double last = 0;  // monotonic seconds of the last recorded step
   std::set<std::string> scenes;
-  int hook = -1;
+  Subscription hook;
 };
 
 std::unique_ptr<Session>& Current() {
@@ -114,7 +114,7 @@ void SessionRecorder::Stop() {
   if (!s) return;
   onPointerClick = nullptr;
   InputField::onAnyEndEdit = nullptr;
-  if (s->hook >= 0) Engine::Get().RemoveHook(s->hook);
+  s->hook.Reset();
   if (s->file) std::fclose(s->file);
   s.reset();
 }

@@ -12,6 +12,7 @@
 #include "engine/render/text_entry.h"
 #include "engine/render/world_pointer.h"
 #include "engine/scene/world.h"
+#include "engine/skeleton/skeleton_animation.h"
 #include "engine/time/clock.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/effects.h"
@@ -20,7 +21,6 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/text.h"
-#include "engine/skeleton/skeleton_animation.h"
 #include "engine/world/point_light.h"
 #include "engine/world/sprite_renderer.h"
 
@@ -237,10 +237,12 @@ void CanvasRenderer::DrawWorld() {
   };
   std::vector<Item> items;
   World::Get().ForEachActive([&](Object* o) {
-    if (auto* s = EnabledComponent<SpriteRenderer>(o)) items.push_back({s->sortingOrder, items.size(), o, s, nullptr, nullptr});
+    if (auto* s = EnabledComponent<SpriteRenderer>(o))
+      items.push_back({s->sortingOrder, items.size(), o, s, nullptr, nullptr});
     if (auto* k = EnabledComponent<SkeletonAnimation>(o); k && k->skeleton())
       items.push_back({k->sortingOrder, items.size(), o, nullptr, k, nullptr});
-    if (auto* l = EnabledComponent<PointLight2D>(o)) items.push_back({l->sortingOrder, items.size(), o, nullptr, nullptr, l});
+    if (auto* l = EnabledComponent<PointLight2D>(o))
+      items.push_back({l->sortingOrder, items.size(), o, nullptr, nullptr, l});
   });
   std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
     return a.order != b.order ? a.order < b.order : a.seq < b.seq;

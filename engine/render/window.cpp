@@ -121,9 +121,8 @@ bool GameWindow::Open(const std::string& title, std::string* error) {
 }
 
 void GameWindow::Close() {
-  if (input_hook_) Engine::Get().RemoveHook(input_hook_);
-  if (render_hook_) Engine::Get().RemoveHook(render_hook_);
-  input_hook_ = render_hook_ = 0;
+  input_hook_.Reset();
+  render_hook_.Reset();
   canvas_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) {

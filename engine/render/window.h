@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/event/event.h"
+
 namespace lantern {
 
 class CanvasRenderer;
@@ -46,7 +48,7 @@ class GameWindow {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<CanvasRenderer> canvas_;
-  int input_hook_ = 0, render_hook_ = 0;
+  Subscription input_hook_, render_hook_;
   bool text_input_ = false;
 };
 

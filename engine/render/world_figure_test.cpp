@@ -52,7 +52,9 @@ class WorldFigureTest : public ::testing::Test {
   }
   void TearDown() override { Engine::Get().ResetForTest(); }
   // Surface pixel at a canvas point.
-  static SDL_Color At(OffscreenCanvas& c, float x, float y) { return c.Pixel(int(x), int(kCanvasHeight - y)); }
+  static SDL_Color At(OffscreenCanvas& c, float x, float y) {
+    return c.Pixel(int(x), int(kCanvasHeight - y));
+  }
   Object *man = nullptr, *crate = nullptr;
   SkeletonAnimation* anim = nullptr;
   SpriteRenderer* sprite = nullptr;
@@ -62,10 +64,10 @@ TEST_F(WorldFigureTest, SkeletonsDrawAmongSpritesBySortingOrder) {
   OffscreenCanvas c;
   ASSERT_TRUE(c.ok());
   c.Render();
-  EXPECT_EQ(At(c, 540, 1110).r, 255);       // the hat
-  EXPECT_EQ(At(c, 500, 860).b, 255);        // the body
-  EXPECT_EQ(At(c, 600, 960).b, 255);        // the figure is in front of the crate
-  EXPECT_EQ(At(c, 670, 960).g, 255);        // the crate beside the body
+  EXPECT_EQ(At(c, 540, 1110).r, 255);                     // the hat
+  EXPECT_EQ(At(c, 500, 860).b, 255);                      // the body
+  EXPECT_EQ(At(c, 600, 960).b, 255);                      // the figure is in front of the crate
+  EXPECT_EQ(At(c, 670, 960).g, 255);                      // the crate beside the body
   EXPECT_EQ(At(c, 540, 1300).r + At(c, 540, 1300).b, 0);  // nothing above the hat
   sprite->sortingOrder = 20;
   c.Render();
@@ -80,8 +82,8 @@ TEST_F(WorldFigureTest, MirroredAndScaledFiguresKeepTheirFeetInPlace) {
   man->transform.localScale = {-0.5f, 0.5f, 1};
   OffscreenCanvas c;
   c.Render();
-  EXPECT_EQ(At(c, 540, 780).b, 255);   // body from the feet up, half as tall
-  EXPECT_EQ(At(c, 540, 950).r, 255);   // the hat at half height
+  EXPECT_EQ(At(c, 540, 780).b, 255);  // body from the feet up, half as tall
+  EXPECT_EQ(At(c, 540, 950).r, 255);  // the hat at half height
   EXPECT_EQ(At(c, 540, 1010).r, 0);
   Rect b = anim->CanvasBounds();
   EXPECT_FLOAT_EQ(b.w, 100);
@@ -120,7 +122,7 @@ TEST_F(WorldFigureTest, TapsReachTheFrontFigureWithinItsBounds) {
   auto* tap = man->AddComponent<Tappable>();
   EXPECT_EQ(render::WorldHitTest({540, 1100}), man);
   EXPECT_EQ(render::WorldHitTest({540, 1200}), nullptr);  // above its bounds
-  EXPECT_EQ(render::WorldHitTest({600, 960}), man);      // in front of the crate
+  EXPECT_EQ(render::WorldHitTest({600, 960}), man);       // in front of the crate
   ASSERT_TRUE(render::WorldTapPoint(man));
   EXPECT_FLOAT_EQ(render::WorldTapPoint(man)->y, 960);
   DispatchPointer(PointerPhase::Down, {540, 900});

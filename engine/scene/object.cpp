@@ -42,16 +42,16 @@ void Component::SetEnabled(bool on) {
   if (on) {
     if (!awoken_) {
       awoken_ = true;
-      Awake();
+      { Scope in(this); Awake(); }
     }
     if (!on_enabled_ && enabled_) {
       on_enabled_ = true;
-      OnEnable();
+      { Scope in(this); OnEnable(); }
       if (!started_) World::Get().QueueStart(this);
     }
   } else if (on_enabled_) {
     on_enabled_ = false;
-    OnDisable();
+    { Scope in(this); OnDisable(); }
   }
 }
 
@@ -259,12 +259,12 @@ void Object::ActivateTree() {
     if (c->destroyed_) continue;
     if (!c->awoken_) {
       c->awoken_ = true;
-      c->Awake();
+      { Component::Scope in(c); c->Awake(); }
     }
     if (!keep || !self || !activeInHierarchy()) return;
     if (c->enabled_ && !c->on_enabled_) {
       c->on_enabled_ = true;
-      c->OnEnable();
+      { Component::Scope in(c); c->OnEnable(); }
       if (keep && !c->started_) World::Get().QueueStart(c);
     }
   }
@@ -286,7 +286,7 @@ void Object::DeactivateTree() {
     if (!c) continue;
     if (c->on_enabled_) {
       c->on_enabled_ = false;
-      c->OnDisable();
+      { Component::Scope in(c); c->OnDisable(); }
     }
     if (r) c->StopAllSequences();
   }
@@ -303,10 +303,10 @@ Component* Object::Attach(std::unique_ptr<Component> c) {
   components_.push_back(std::move(c));
   if (activeInHierarchy() && !pending_destroy_) {
     raw->awoken_ = true;
-    raw->Awake();
+    { Component::Scope in(raw); raw->Awake(); }
     if (raw->enabled_ && !raw->destroyed_ && activeInHierarchy()) {
       raw->on_enabled_ = true;
-      raw->OnEnable();
+      { Component::Scope in(raw); raw->OnEnable(); }
       World::Get().QueueStart(raw);
     }
   }

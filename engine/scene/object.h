@@ -1,5 +1,18 @@
 // Objects and components: the tree every scene, template and panel is made of.
 //
+//   class Lamp : public Component {
+//     void Awake() override {
+//       UIManager::EventUpdateItem.Add(this, [this] { Refresh(); });    // ends with this
+//       Engine::Get().AddHook(this, Phase::Late, [this] { Flicker(); });  // ends with this
+//     }
+//     void Start() override {
+//       StartSequence(Glow());                         // stopped with this
+//       tween::Fade(image, 0.5f, 1);                   // bound to its target
+//       tween::Delay(3, [this] { Blink(); });          // no target: bound to this
+//     }
+//   };
+//   Destroy(lamp->gameObject());                       // all of it goes at the end of the frame
+//
 // An Object has a name, an active flag, a parent, ordered children (sibling
 // order is draw order), a transform and components. Lifecycle of a component:
 // Awake and then OnEnable run inside instantiate, scene load and activation
@@ -7,7 +20,13 @@
 // once before the component's first fixed step or update; deactivating an
 // object calls OnDisable and stops every sequence of its components;
 // Destroy is deferred to the end of the frame, when OnDisable and OnDestroy
-// run and the object is freed, after which every Ref to it reads as none.
+// run; then the components' sequences stop, their listeners and hooks (their
+// subscriptions) and the tweens bound to them go, and the object is freed,
+// after which every Ref to it reads as none (a debug build checks that
+// nothing is left). Callbacks may add and remove components and children at
+// any point: the walks go over snapshots. DestroyImmediate is for tests and
+// the loop's own flush; from inside a sequence of the object it destroys, it
+// falls back to Destroy.
 #pragma once
 
 #include <memory>
@@ -16,6 +35,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/event/event.h"
 #include "engine/scene/math.h"
 #include "engine/scene/ref.h"
 #include "engine/sequence/task.h"
@@ -60,6 +80,26 @@ class Component {
 
   std::weak_ptr<LifeToken> lifeToken() const { return life_; }
 
+  // Event listeners and engine hooks bound to this component's life
+  // (`event.Add(this, fn)`, `Engine::Get().AddHook(this, phase, fn)`): the
+  // teardown that destroys the component drops them.
+  Subscriptions& subscriptions() { return subscriptions_; }
+
+  // The component whose callback (Awake ... OnDestroy, a bound method) or
+  // sequence step is running now; null outside them. A tween or delay made
+  // without a target belongs to it.
+  static Component* Current() { return current_; }
+  class Scope {
+   public:
+    explicit Scope(Component* c) : prev_(current_) { current_ = c; }
+    ~Scope() { current_ = prev_; }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+   private:
+    Component* prev_;
+  };
+
   // Used by the scheduler.
   void AttachSequence(std::shared_ptr<Sequence> s) { sequences_.push_back(std::move(s)); }
   void DetachSequence(Sequence* s);
@@ -71,6 +111,8 @@ class Component {
   bool enabled_ = true, awoken_ = false, on_enabled_ = false, started_ = false, destroyed_ = false;
   std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();
   std::vector<std::shared_ptr<Sequence>> sequences_;
+  Subscriptions subscriptions_;
+  static inline Component* current_ = nullptr;
 };
 
 struct Transform {

@@ -110,6 +110,7 @@ void PersistentEvent::Invoke() {
     for (auto& comp : o->components()) {
       const TypeInfo* t = comp->typeInfo();
       if (const MethodInfo* m = t ? t->FindMethod(call.method) : nullptr) {
+        Component::Scope in(comp.get());
         m->call(*comp, call.arg);
         break;
       }

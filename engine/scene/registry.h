@@ -86,11 +86,12 @@ class PersistentEvent {
  public:
   std::vector<PersistentCall> calls;
   void Invoke();
-  Event<>::Token AddListener(std::function<void()> fn, const void* key = nullptr) {
-    return runtime_.Add(std::move(fn), key);
+  Event<>::Token AddListener(std::function<void()> fn) { return runtime_.Add(std::move(fn)); }
+  // A listener that goes when `owner` is destroyed.
+  Event<>::Token AddListener(Component* owner, std::function<void()> fn) {
+    return runtime_.Add(owner, std::move(fn));
   }
   void RemoveListener(Event<>::Token t) { runtime_.Remove(t); }
-  void RemoveListenerKey(const void* key) { runtime_.RemoveKey(key); }
   void RemoveAllListeners() { runtime_.Clear(); }
   bool BoundTo(std::string_view method) const;
   size_t listenerCount() const { return runtime_.Count(); }

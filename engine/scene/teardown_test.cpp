@@ -6,6 +6,8 @@
 #include "engine/loop/engine.h"
 #include "engine/scene/world.h"
 #include "engine/sequence/task.h"
+#include "engine/tween/tween.h"
+#include "engine/tween/tweens.h"
 
 namespace lantern {
 namespace {
@@ -136,6 +138,105 @@ TEST_F(TeardownTest, ResettingTheWorldFromInsideASequenceLeavesNoOwnerBehind) {
   EXPECT_FALSE(h.running());
   Engine::Get().RunFrames(2);
   EXPECT_TRUE(after);
+}
+
+
+// Listens, hooks, tweens and delays the ways a figure of the house does.
+class Busy : public Component {
+ public:
+  static inline Event<int> said;
+  int heard = 0, hooked = 0;
+  bool* delayed = nullptr;
+  void Awake() override {
+    said.Add(this, [this](int n) { heard += n; });
+    Engine::Get().AddHook(this, Phase::Late, [this] { ++hooked; });
+  }
+  void Start() override {
+    tween::Scale(gameObject(), 2.f, 10.f);
+    tween::Delay(5.f, [d = delayed] { *d = true; });  // no target: it belongs to this component
+    StartSequence([]() -> Task { co_await WaitSeconds(100); }());
+  }
+};
+
+TEST_F(TeardownTest, DestroyingAnObjectDropsItsListenersHooksTweensDelaysAndSequences) {
+  bool delayed = false;
+  Object* o = World::Get().base()->CreateRoot("Busy");
+  auto* busy = o->AddComponent<Busy>();
+  busy->delayed = &delayed;
+  size_t hooks = Engine::Get().HookCount(Phase::Late);
+  Engine::Get().RunFrame();
+  Busy::said.Invoke(2);
+  EXPECT_EQ(busy->heard, 2);
+  EXPECT_EQ(busy->hooked, 1);
+  EXPECT_EQ(TweenManager::Get().Count(), 2u);
+  EXPECT_EQ(busy->RunningSequences(), 1u);
+
+  Destroy(o);
+  Engine::Get().RunFrame();  // its hook still runs in the frame it is destroyed in
+  EXPECT_EQ(Busy::said.Count(), 0u);
+  EXPECT_EQ(Engine::Get().HookCount(Phase::Late), hooks - 1);
+  EXPECT_EQ(TweenManager::Get().Count(), 0u);
+  Busy::said.Invoke(1);  // would touch the freed component
+  Engine::Get().Advance(6);
+  EXPECT_FALSE(delayed);
+}
+
+TEST_F(TeardownTest, DestroyingOneComponentDropsOnlyWhatItRegistered) {
+  bool delayed = false;
+  Object* o = World::Get().base()->CreateRoot("Busy");
+  auto* a = o->AddComponent<Busy>();
+  auto* b = o->AddComponent<Busy>();
+  a->delayed = b->delayed = &delayed;
+  Engine::Get().RunFrame();
+  Destroy(a);
+  Engine::Get().RunFrame();
+  EXPECT_EQ(Busy::said.Count(), 1u);
+  Busy::said.Invoke(3);
+  EXPECT_EQ(b->heard, 3);
+  EXPECT_EQ(TweenManager::Get().Count(), 3u);  // b's delay; both scale tweens target the object, which stays
+  Destroy(o);
+  Engine::Get().RunFrame();
+}
+
+TEST(EventTest, RaisingWalksTheListenersPresentWhenItBegan) {
+  Event<int> e;
+  std::vector<std::string> log;
+  Event<int>::Token second = 0;
+  e.Add([&](int) {
+    log.push_back("first");
+    e.Remove(second);                                   // removed meanwhile: not called
+    e.Add([&](int) { log.push_back("added"); });        // added meanwhile: the next raise
+  });
+  second = e.Add([&](int) { log.push_back("second"); });
+  e.Invoke(0);
+  EXPECT_EQ(log, std::vector<std::string>{"first"});
+  log.clear();
+  e.Invoke(0);
+  EXPECT_EQ(log, (std::vector<std::string>{"first", "added"}));
+}
+
+TEST(EventTest, HandlesAndListsRemoveTheirListenersAndOutliveTheEvent) {
+  Subscriptions subs;
+  Subscription handle;
+  int calls = 0;
+  {
+    Event<> e;
+    e.Add(subs, [&] { ++calls; });
+    e.Add(subs, [&] { ++calls; });
+    handle = e.Subscribe([&] { ++calls; });
+    e.Invoke();
+    EXPECT_EQ(calls, 3);
+    subs.Clear();
+    EXPECT_EQ(e.Count(), 1u);
+    EXPECT_TRUE(handle.active());
+    handle.Reset();
+    EXPECT_EQ(e.Count(), 0u);
+    handle = e.Subscribe([] {});
+    e.Add(subs, [] {});
+  }
+  // The event is gone; the handle and the list let go without touching it.
+  EXPECT_FALSE(handle.active());
+  EXPECT_TRUE(subs.empty());
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "engine/scene/world.h"
 
 #include <algorithm>
+#include <cassert>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/log/log.h"
 #include "engine/scene/document.h"
@@ -44,8 +47,35 @@ Object* Scene::Find(std::string_view path) const {
 }
 
 World& World::Get() {
-  static World* w = new World();
-  return *w;
+  if (!current_) {
+    std::fprintf(stderr, "World::Get() before the engine exists: call Engine::Get() first\n");
+    std::abort();
+  }
+  return *current_;
+}
+
+World::~World() {
+  Reset();
+  if (current_ == this) current_ = nullptr;
+}
+
+void World::Release(Component* c) {
+  c->StopAllSequences();
+  c->subscriptions_.Clear();
+  releasing.Invoke(c);
+}
+
+void World::CheckReleased(const Object* o) const {
+#ifndef NDEBUG
+  for (auto& c : o->components_) {
+    assert(std::all_of(c->sequences_.begin(), c->sequences_.end(), [](auto& s) { return s->ending(); }) &&
+           "a torn down component still owns a sequence");
+    assert(c->subscriptions_.empty() && "a torn down component still has listeners or hooks");
+  }
+  for (auto& ch : o->children_) CheckReleased(ch.get());
+#else
+  (void)o;
+#endif
 }
 
 Scene* World::base() {
@@ -132,37 +162,40 @@ Object* World::FindObject(std::string_view path) const {
   return nullptr;
 }
 
-namespace {
-void Walk(Object* o, const std::function<void(Object*)>& fn) {
-  if (!o->activeSelf() || o->pendingDestroy()) return;
-  fn(o);
-  std::vector<Ref<Object>> kids;
-  kids.reserve(o->childCount());
-  for (auto& c : o->children()) kids.emplace_back(c.get());
-  for (auto& k : kids)
-    if (k) Walk(k.get(), fn);
+// The walks snapshot each level of children (a callback may add or remove
+// objects) on one stack of references kept by the world: each call pushes
+// its level above the levels of the calls around it and pops it when done,
+// so walks may nest, and a steady frame reuses the stack's storage.
+void World::WalkSnapshot(size_t from, const std::function<void(Object*)>& fn) const {
+  const size_t to = walk_.size();
+  for (size_t i = from; i < to; ++i) {
+    Object* o = walk_[i].get();  // by index: nested walks may move the stack
+    if (!o || !o->activeSelf() || o->pendingDestroy()) continue;
+    fn(o);
+    const size_t kids = walk_.size();
+    for (auto& c : o->children()) walk_.emplace_back(c.get());
+    WalkSnapshot(kids, fn);
+  }
+  walk_.resize(from);
 }
-}  // namespace
 
 void World::ForEachActive(const std::function<void(Object*)>& fn) const {
   // Draw order: the loaded scenes in load order, then the base scene, whose
   // UI root (popups, the loading cover, the input blocker) lies above every
   // scene.
-  std::vector<Ref<Object>> roots;
+  const size_t from = walk_.size();
   for (size_t i = 1; i < scenes_.size(); ++i)
-    for (auto& r : scenes_[i]->roots()) roots.emplace_back(r.get());
+    for (auto& r : scenes_[i]->roots()) walk_.emplace_back(r.get());
   if (!scenes_.empty())
-    for (auto& r : scenes_.front()->roots()) roots.emplace_back(r.get());
-  for (auto& r : roots)
-    if (r) Walk(r.get(), fn);
+    for (auto& r : scenes_.front()->roots()) walk_.emplace_back(r.get());
+  WalkSnapshot(from, fn);
 }
 
 void World::ForEachActiveInLoadOrder(const std::function<void(Object*)>& fn) const {
-  std::vector<Ref<Object>> roots;
+  const size_t from = walk_.size();
   for (auto& s : scenes_)
-    for (auto& r : s->roots()) roots.emplace_back(r.get());
-  for (auto& r : roots)
-    if (r) Walk(r.get(), fn);
+    for (auto& r : s->roots()) walk_.emplace_back(r.get());
+  WalkSnapshot(from, fn);
 }
 
 void World::QueueStart(Component* c) { start_queue_.emplace_back(c); }
@@ -187,33 +220,37 @@ void World::RunStarts() {
       Component* c = r.get();
       if (!c || c->started_ || !c->on_enabled_ || c->destroyed_) continue;
       c->started_ = true;
-      c->Start();
+      { Component::Scope in(c); c->Start(); }
     }
   }
 }
 
-namespace {
 template <class F>
-void ForEachComponent(const World& w, F call) {
-  std::vector<Ref<Component>> comps;
-  w.ForEachActiveInLoadOrder([&](Object* o) {
-    for (auto& c : o->components()) comps.emplace_back(c.get());
+void World::ForEachComponent(F call) {
+  // A snapshot on the world's component stack (see WalkSnapshot).
+  const size_t from = comps_.size();
+  ForEachActiveInLoadOrder([this](Object* o) {
+    for (auto& c : o->components()) comps_.emplace_back(c.get());
   });
-  for (auto& r : comps) {
-    Component* c = r.get();
-    if (c && c->started() && c->isActiveAndEnabled()) call(c);
+  const size_t to = comps_.size();
+  for (size_t i = from; i < to; ++i) {
+    Component* c = comps_[i].get();
+    if (c && c->started() && c->isActiveAndEnabled()) {
+      Component::Scope in(c);
+      call(c);
+    }
   }
+  comps_.resize(from);
 }
-}  // namespace
 
 void World::FixedUpdateAll() {
   RunStarts();
-  ForEachComponent(*this, [](Component* c) { c->FixedUpdate(); });
+  ForEachComponent([](Component* c) { c->FixedUpdate(); });
 }
 
 void World::UpdateAll() {
   RunStarts();
-  ForEachComponent(*this, [](Component* c) { c->Update(); });
+  ForEachComponent([](Component* c) { c->Update(); });
 }
 
 void World::FlushDestroyed() {
@@ -226,11 +263,16 @@ void World::FlushDestroyed() {
       if (!c || c->destroyed_) continue;
       if (c->on_enabled_) {
         c->on_enabled_ = false;
-        c->OnDisable();
+        { Component::Scope in(c); c->OnDisable(); }
       }
-      if (c->awoken_) c->OnDestroy();
+      if (c->awoken_) { Component::Scope in(c); c->OnDestroy(); }
       c->destroyed_ = true;
-      c->StopAllSequences();
+      if (!r) continue;
+      Release(c);
+#ifndef NDEBUG
+      assert(std::all_of(c->sequences_.begin(), c->sequences_.end(), [](auto& s) { return s->ending(); }) &&
+             c->subscriptions_.empty() && "a torn down component kept a sequence or listener");
+#endif
       Object* o = c->object_;
       auto& list = o->components_;
       auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
@@ -255,9 +297,8 @@ void World::FlushDestroyed() {
         for (auto& cr : comps) {
           Component* c = cr.get();
           if (!c || c->destroyed_) continue;
-          if (c->awoken_) c->OnDestroy();
+          if (c->awoken_) { Component::Scope in(c); c->OnDestroy(); }
           c->destroyed_ = true;
-          if (cr) c->StopAllSequences();
         }
         std::vector<Ref<Object>> kids;
         kids.reserve(x->children_.size());
@@ -267,6 +308,22 @@ void World::FlushDestroyed() {
       };
       if (r) teardown(o);
       if (!r) continue;
+      // Every OnDestroy of the subtree has run: now what the components
+      // started or registered goes, all of it.
+      std::function<void(Object*)> release = [&](Object* x) {
+        std::vector<Ref<Component>> comps;
+        for (auto& c : x->components_) comps.emplace_back(c.get());
+        for (auto& cr : comps)
+          if (cr) Release(cr.get());
+        std::vector<Ref<Object>> kids;
+        for (auto& ch : x->children_) kids.emplace_back(ch.get());
+        for (auto& k : kids)
+          if (k && k->parent_ == x) release(k.get());
+        releasing.Invoke(x);
+      };
+      release(o);
+      if (!r) continue;
+      CheckReleased(o);
       auto owned = o->Detach();
       owned.reset();
     }

@@ -2,7 +2,15 @@
 // never unloaded; every other scene is loaded on top of it from a document,
 // additively, and unloaded by name. The world also keeps the queues of
 // pending Start calls and deferred destruction, and walks the objects for the
-// fixed steps and updates.
+// fixed steps and updates. The engine object owns the one world
+// (World::Get() is the engine's) and steps it.
+//
+// One teardown: a destroyed object (with its subtree) or component goes at
+// the end of the frame. Its components get OnDisable and OnDestroy, then lose
+// their sequences, their event listeners and hooks (their subscriptions) and
+// the tweens bound to them (the `releasing` event, which the engine's tween
+// manager listens to); a debug build then checks that nothing of them is
+// left, and the objects are freed.
 #pragma once
 
 #include <functional>
@@ -41,7 +49,14 @@ class Scene {
 
 class World {
  public:
+  // The engine's world.
   static World& Get();
+  World() = default;
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+  // Makes `w` the one World::Get() returns (the engine, when it is made).
+  static void Install(World* w) { current_ = w; }
 
   Scene* base();
   Scene* FindScene(std::string_view name) const;
@@ -82,7 +97,19 @@ class World {
   // Destroys every scene and forgets every queue (a fresh world for tests).
   void Reset();
 
+  // Raised in the teardown for each component and then each object that is
+  // going (the address only identifies it: it is being torn down).
+  Event<const void*> releasing;
+
  private:
+  void Release(Component* c);
+  void WalkSnapshot(size_t from, const std::function<void(Object*)>& fn) const;
+  template <class F>
+  void ForEachComponent(F call);
+  mutable std::vector<Ref<Object>> walk_;
+  std::vector<Ref<Component>> comps_;
+  void CheckReleased(const Object* o) const;
+  static inline World* current_ = nullptr;
   std::vector<std::unique_ptr<Scene>> scenes_;
   std::vector<Ref<Component>> start_queue_;
   std::vector<Ref<Object>> destroy_queue_;

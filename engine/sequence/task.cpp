@@ -1,6 +1,8 @@
 #include "engine/sequence/task.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/log/log.h"
 #include "engine/scene/object.h"
@@ -40,8 +42,22 @@ Sequence::Sequence(Task task, Component* owner, std::string name)
 Sequence::~Sequence() = default;
 
 Scheduler& Scheduler::Get() {
-  static Scheduler* s = new Scheduler();
-  return *s;
+  if (!installed_) {
+    std::fprintf(stderr, "Scheduler::Get() before the engine exists: call Engine::Get() first\n");
+    std::abort();
+  }
+  return *installed_;
+}
+
+Scheduler::~Scheduler() {
+  StopAll();
+  if (installed_ == this) installed_ = nullptr;
+}
+
+void Scheduler::StopAll() {
+  for (auto& w : Snapshot())
+    if (auto s = w.lock()) Stop(s);
+  Forget(nullptr);
 }
 
 std::shared_ptr<Sequence> Scheduler::Start(Task task, Component* owner, std::string name) {
@@ -57,6 +73,7 @@ std::shared_ptr<Sequence> Scheduler::Start(Task task, Component* owner, std::str
 
 void Scheduler::Resume(const std::shared_ptr<Sequence>& seq) {
   auto keep = seq;  // the owner may drop it while it runs
+  Component::Scope in(seq->owner_);
   Sequence* prev = current_;
   current_ = seq.get();
   seq->running_ = true;
@@ -153,8 +170,15 @@ void Scheduler::ResumeFrame(long frame, double game_time, double real_time) {
       s.released_.clear();
     }
   } pass_end{*this};
-  for (auto& w : Snapshot()) {
-    auto s = w.lock();
+  const size_t from = pass_.size(), to = from + all_.size();
+  pass_.insert(pass_.end(), all_.begin(), all_.end());
+  struct PassPop {
+    std::vector<std::weak_ptr<Sequence>>& v;
+    size_t from;
+    ~PassPop() { v.resize(from); }
+  } pop{pass_, from};
+  for (size_t i = from; i < to; ++i) {
+    auto s = pass_[i].lock();
     if (!s || s->done() || s->running_ || !s->resume_point_) continue;
     const Wait& wt = s->wait_;
     bool ready = false;
@@ -186,13 +210,16 @@ void Scheduler::ResumeFrame(long frame, double game_time, double real_time) {
 void Scheduler::ResumeEndOfFrame(long frame) {
   frame_ = frame;
   in_end_of_frame_ = true;
-  for (auto& w : Snapshot()) {
-    auto s = w.lock();
+  const size_t from = pass_.size(), to = from + all_.size();
+  pass_.insert(pass_.end(), all_.begin(), all_.end());
+  for (size_t i = from; i < to; ++i) {
+    auto s = pass_[i].lock();
     if (!s || s->done() || s->running_ || !s->resume_point_) continue;
     // A wait begun during this pass belongs to the next frame's end.
     const Wait& wt = s->wait_;
     if (wt.kind == Wait::Kind::EndOfFrame && (wt.frame < frame || (wt.frame == frame && wt.until == 0))) Resume(s);
   }
+  pass_.resize(from);
   in_end_of_frame_ = false;
 }
 

@@ -118,6 +118,8 @@ class Sequence : public std::enable_shared_from_this<Sequence> {
   bool failed() const { return status_->failed; }
   const std::string& error() const { return status_->error; }
   const std::shared_ptr<SequenceStatus>& status() const { return status_; }
+  // Stopped while running its step: it ends when the step returns.
+  bool ending() const { return running_ && stop_requested_; }
 
  private:
   friend class Scheduler;
@@ -161,10 +163,18 @@ class SequenceHandle {
   std::shared_ptr<SequenceStatus> status_;
 };
 
-// The process-wide scheduler of sequences.
+// The scheduler of sequences, owned and stepped by the engine object
+// (Scheduler::Get() is the engine's).
 class Scheduler {
  public:
   static Scheduler& Get();
+  Scheduler() = default;
+  ~Scheduler();
+  Scheduler(const Scheduler&) = delete;
+  Scheduler& operator=(const Scheduler&) = delete;
+  static void Install(Scheduler* s) { installed_ = s; }
+  // Ends every sequence (for a reset).
+  void StopAll();
 
   // Runs the task as a new sequence owned by `owner` (may be null for
   // engine-owned sequences kept alive by the returned shared pointer).
@@ -202,6 +212,10 @@ class Scheduler {
   // Waiters whose sequence ended during a step of the frame pass; they go on
   // once that step has returned to the pass.
   std::vector<std::weak_ptr<Sequence>> released_;
+  // The sequences a pass walks, a snapshot kept between frames so that a
+  // steady frame allocates nothing.
+  std::vector<std::weak_ptr<Sequence>> pass_;
+  static inline Scheduler* installed_ = nullptr;
 };
 
 // ---- awaitables ----------------------------------------------------------

@@ -70,11 +70,9 @@ SlotState* Skeleton::FindSlot(std::string_view name) {
 }
 
 void Skeleton::Pose(const Animation* anim, float time) {
-  struct Local {
-    float x, y, rotation, scaleX, scaleY;
-  };
-  std::vector<Local> local;
-  local.reserve(data_->bones.size());
+  // The pose is rebuilt every frame into buffers kept between frames.
+  std::vector<LocalPose>& local = local_;
+  local.clear();
   for (const BoneData& b : data_->bones) local.push_back({b.x, b.y, b.rotation, b.scaleX, b.scaleY});
   for (SlotState& s : slots_) s.attachment = SkinAttachment(*s.data);
 
@@ -107,15 +105,15 @@ void Skeleton::Pose(const Animation* anim, float time) {
     }
   }
 
-  world_.assign(local.size(), Affine{});
+  world_.resize(local.size());
   for (size_t i = 0; i < local.size(); ++i) {
-    const Local& l = local[i];
+    const LocalPose& l = local[i];
     float c = std::cos(l.rotation * kDegToRad), s = std::sin(l.rotation * kDegToRad);
     Affine m{c * l.scaleX, -s * l.scaleY, s * l.scaleX, c * l.scaleY, l.x, l.y};
     int p = data_->bones[i].parent;
     if (p >= 0) {
       const Affine& pw = world_[size_t(p)];
-      m = {pw.a * m.a + pw.b * m.c, pw.a * m.b + pw.b * m.d, pw.c * m.a + pw.d * m.c,
+      m = {pw.a * m.a + pw.b * m.c, pw.a * m.b + pw.b * m.d,        pw.c * m.a + pw.d * m.c,
            pw.c * m.b + pw.d * m.d, pw.a * m.x + pw.b * m.y + pw.x, pw.c * m.x + pw.d * m.y + pw.y};
     }
     world_[i] = m;
@@ -136,8 +134,12 @@ std::vector<SkeletonQuad> Skeleton::Quads(
     if (size.x <= 0 || size.y <= 0) continue;
     const Affine& bw = world_[size_t(s.data->bone)];
     float c = std::cos(at.rotation * kDegToRad), sn = std::sin(at.rotation * kDegToRad);
-    Affine m{bw.a * c + bw.b * sn, -bw.a * sn + bw.b * c, bw.c * c + bw.d * sn, -bw.c * sn + bw.d * c,
-             bw.a * at.x + bw.b * at.y + bw.x, bw.c * at.x + bw.d * at.y + bw.y};
+    Affine m{bw.a * c + bw.b * sn,
+             -bw.a * sn + bw.b * c,
+             bw.c * c + bw.d * sn,
+             -bw.c * sn + bw.d * c,
+             bw.a * at.x + bw.b * at.y + bw.x,
+             bw.c * at.x + bw.d * at.y + bw.y};
     SkeletonQuad q;
     q.sprite = at.sprite;
     q.center = {m.x, m.y};

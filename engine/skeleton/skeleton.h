@@ -66,7 +66,8 @@ class Skeleton {
   void Pose(const Animation* anim, float time);
   // What the current pose draws, back to front. `sprite_size` gives a
   // sprite's pixel size for attachments without one (none: skipped).
-  std::vector<SkeletonQuad> Quads(const std::function<std::optional<Vec2>(const std::string&)>& sprite_size) const;
+  std::vector<SkeletonQuad> Quads(
+      const std::function<std::optional<Vec2>(const std::string&)>& sprite_size) const;
 
  private:
   struct Affine {
@@ -75,7 +76,11 @@ class Skeleton {
   std::shared_ptr<const SkeletonData> data_;
   std::string skin_ = "default";
   std::vector<SlotState> slots_;
-  std::vector<Affine> world_;  // per bone, of the current pose
+  struct LocalPose {
+    float x, y, rotation, scaleX, scaleY;
+  };
+  std::vector<LocalPose> local_;  // per bone, of the current pose
+  std::vector<Affine> world_;
   std::string SkinAttachment(const SlotData& s) const;
 };
 

@@ -26,7 +26,8 @@ bool ReadColor(const json::Value& v, Color* out) {
   }
   if (!v.IsArray() || v.size() < 3) return false;
   float f[4] = {1, 1, 1, 1};
-  for (size_t i = 0; i < std::min<size_t>(4, v.size()); ++i) f[i] = float(std::clamp(v[i].AsDouble(1), 0.0, 1.0));
+  for (size_t i = 0; i < std::min<size_t>(4, v.size()); ++i)
+    f[i] = float(std::clamp(v[i].AsDouble(1), 0.0, 1.0));
   *out = {f[0], f[1], f[2], f[3]};
   return true;
 }
@@ -87,7 +88,8 @@ struct Reader {
     for (const json::Value& b : doc["bones"].AsArray()) {
       BoneData bone;
       bone.name = b["name"].AsString();
-      if (bone.name.empty() || d.FindBone(bone.name) >= 0) return Fail("a bone has no name or a repeated one");
+      if (bone.name.empty() || d.FindBone(bone.name) >= 0)
+        return Fail("a bone has no name or a repeated one");
       if (const json::Value* p = b.Find("parent"); p && p->IsString()) {
         bone.parent = d.FindBone(p->AsString());
         // Parents come first, so a bone tree never loops.
@@ -110,7 +112,8 @@ struct Reader {
     for (const json::Value& s : doc["slots"].AsArray()) {
       SlotData slot;
       slot.name = s["name"].AsString();
-      if (slot.name.empty() || d.FindSlot(slot.name) >= 0) return Fail("a slot has no name or a repeated one");
+      if (slot.name.empty() || d.FindSlot(slot.name) >= 0)
+        return Fail("a slot has no name or a repeated one");
       std::string bone = s["bone"].AsString();
       slot.bone = bone.empty() ? 0 : d.FindBone(bone);
       if (slot.bone < 0) return Fail("slot '" + slot.name + "' names the unknown bone '" + bone + "'");
@@ -143,9 +146,9 @@ struct Reader {
       for (const auto& [bone, props] : a["bones"].AsObject()) {
         int bi = d.FindBone(bone);
         if (bi < 0) return Fail(where + " names the unknown bone '" + bone + "'");
-        for (auto [key, kind] : {std::pair{"translate", Timeline::Kind::Translate},
-                                 std::pair{"rotate", Timeline::Kind::Rotate},
-                                 std::pair{"scale", Timeline::Kind::Scale}}) {
+        for (auto [key, kind] :
+             {std::pair{"translate", Timeline::Kind::Translate}, std::pair{"rotate", Timeline::Kind::Rotate},
+              std::pair{"scale", Timeline::Kind::Scale}}) {
           if (const json::Value* list = props.Find(key)) {
             Timeline tl{kind, bi, {}};
             if (!Keys(*list, tl, where)) return false;

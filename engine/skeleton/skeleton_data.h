@@ -23,8 +23,8 @@
 #pragma once
 
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,7 +42,7 @@ struct BoneData {
 struct SlotData {
   std::string name;
   int bone = 0;
-  std::string attachment;  // empty: nothing in the setup pose
+  std::string attachment;        // empty: nothing in the setup pose
   Color color = Color::White();  // its alpha is the setup alpha
 };
 
@@ -55,7 +55,7 @@ struct AttachmentData {
 struct AnimKey {
   float time = 0;
   bool stepped = false;
-  float a = 0, b = 0;  // x/y, angle, or alpha
+  float a = 0, b = 0;   // x/y, angle, or alpha
   bool hidden = false;  // attachment keys: null
   std::string name;     // attachment keys
 };
@@ -63,7 +63,7 @@ struct AnimKey {
 struct Timeline {
   enum class Kind { Translate, Rotate, Scale, Attachment, Alpha };
   Kind kind = Kind::Translate;
-  int index = 0;  // the bone, or the slot
+  int index = 0;              // the bone, or the slot
   std::vector<AnimKey> keys;  // by time
 };
 

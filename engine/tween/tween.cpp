@@ -4,8 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
-#include "engine/loop/engine.h"
 #include "engine/time/clock.h"
 
 namespace lantern {
@@ -14,6 +15,7 @@ Tween& Tween::SetTarget(Object* o) {
   target_.Reset(o);
   life_ = o ? o->lifeToken() : std::weak_ptr<LifeToken>();
   bound_ = o != nullptr;
+  bound_key_ = o;
   return *this;
 }
 
@@ -21,6 +23,7 @@ Tween& Tween::SetTarget(Component* c) {
   target_.Reset(c ? c->gameObject() : nullptr);
   life_ = c ? c->lifeToken() : std::weak_ptr<LifeToken>();
   bound_ = c != nullptr;
+  bound_key_ = c;
   return *this;
 }
 
@@ -218,19 +221,21 @@ void TweenSequence::ResetTimeline() {
 // ---- manager
 
 TweenManager& TweenManager::Get() {
-  static TweenManager* m = new TweenManager();
-  return *m;
+  if (!current_) {
+    std::fprintf(stderr, "TweenManager::Get() before the engine exists: call Engine::Get() first\n");
+    std::abort();
+  }
+  return *current_;
+}
+
+TweenManager::~TweenManager() {
+  KillAll();
+  if (current_ == this) current_ = nullptr;
 }
 
 void TweenManager::Add(const TweenPtr& t) {
-  if (hook_alive_.expired()) {
-    // No hook (first tween, or the engine was reset): what was left belongs
-    // to a world that is gone.
-    KillAll();
-    auto token = std::make_shared<int>(0);
-    hook_alive_ = token;
-    Engine::Get().AddHook(Phase::Late, [token] { TweenManager::Get().Update(); });
-  }
+  if (!t->bound_)
+    if (Component* maker = Component::Current()) t->SetTarget(maker);
   t->inManager_ = true;
   tweens_.push_back(t);
 }
@@ -238,11 +243,14 @@ void TweenManager::Add(const TweenPtr& t) {
 void TweenManager::Update() {
   const Clock& clock = Clock::Get();
   float dt = float(clock.DeltaTime()), real = float(clock.UnscaledDeltaTime());
-  auto snapshot = tweens_;
-  for (auto& t : snapshot) {
+  // A callback may add or kill tweens: step a copy, kept between frames so
+  // that a steady frame allocates nothing.
+  stepping_.assign(tweens_.begin(), tweens_.end());
+  for (auto& t : stepping_) {
     if (!t->alive_ || t->inSequence_) continue;
     t->Advance(t->ignoresTimeScale() ? real : dt);
   }
+  stepping_.clear();
   tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(),
                                [](const TweenPtr& t) {
                                  bool drop = !t->alive_ || t->inSequence_;
@@ -263,6 +271,25 @@ int TweenManager::Kill(const Object* target, bool complete) {
     }
   }
   return n;
+}
+
+int TweenManager::KillBound(const void* key) {
+  if (!key) return 0;
+  int n = 0;
+  for (auto& t : tweens_) {
+    if (t->alive_ && t->bound_ && t->bound_key_ == key) {
+      t->alive_ = false;
+      *t->finished_ = true;
+      ++n;
+    }
+  }
+  return n;
+}
+
+size_t TweenManager::CountBound(const void* key) const {
+  return size_t(std::count_if(tweens_.begin(), tweens_.end(), [&](auto& t) {
+    return t->alive_ && !t->inSequence_ && t->bound_ && t->bound_key_ == key;
+  }));
 }
 
 void TweenManager::KillAll() {

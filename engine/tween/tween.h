@@ -2,9 +2,11 @@
 // loops and callbacks, and sequences of tweens and callbacks on one timeline.
 //
 // Tweens run in the engine's Late phase on game time (or real time with
-// SetUpdate(true)). A tween bound to a target (the object or component it
-// changes) ends with it: once the target is destroyed the tween is killed
-// without touching it and without callbacks. Start values are read when the
+// SetUpdate(true)), stepped by the engine's tween manager. A tween bound to a
+// target (the object or component it changes) ends with it: the teardown of
+// the target kills it without touching it and without callbacks. A tween or
+// delay made without a target belongs to the component whose callback or
+// sequence made it (Component::Current()), and ends with that one. Start values are read when the
 // tween starts (after its delay). Kill stops a tween where it is; Complete
 // applies the end state (for an endless loop: the end of the current cycle),
 // runs the completion callback and releases waiters. A finished tween is
@@ -135,6 +137,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
   bool alive_ = true, paused_ = false, complete_ = false, started_ = false;
   bool inSequence_ = false, inManager_ = false;
   bool bound_ = false;
+  const void* bound_key_ = nullptr;  // the object or component bound to; only compared
   Ref<Object> target_;
   std::weak_ptr<LifeToken> life_;
   std::shared_ptr<bool> finished_ = std::make_shared<bool>(false);
@@ -176,22 +179,35 @@ class TweenSequence : public Tween {
   int cycle_ = 0;
 };
 
-// Every running tween; stepped from an engine hook that is added on the
-// first tween (again after a test reset cleared the hooks).
+// Every running tween; owned and stepped by the engine object
+// (TweenManager::Get() is the engine's).
 class TweenManager {
  public:
   static TweenManager& Get();
+  TweenManager() = default;
+  ~TweenManager();
+  TweenManager(const TweenManager&) = delete;
+  TweenManager& operator=(const TweenManager&) = delete;
+  static void Install(TweenManager* m) { current_ = m; }
+
+  // Runs the tween from the next step; one without a target is bound to the
+  // component now running, if any.
   void Add(const TweenPtr& t);
   void Update();
   // Kills (or completes) every tween bound to the target; the count.
   int Kill(const Object* target, bool complete = false);
   int Complete(const Object* target) { return Kill(target, true); }
+  // Kills, without callbacks, every tween bound to this object or component
+  // (its teardown); the count.
+  int KillBound(const void* key);
+  // Running tweens bound to the object or component.
+  size_t CountBound(const void* key) const;
   void KillAll();
   size_t Count() const;
 
  private:
-  std::vector<TweenPtr> tweens_;
-  std::weak_ptr<int> hook_alive_;
+  std::vector<TweenPtr> tweens_, stepping_;
+  static inline TweenManager* current_ = nullptr;
 };
 
 }  // namespace lantern

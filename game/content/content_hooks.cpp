@@ -5,11 +5,11 @@
 #include "engine/log/log.h"
 #include "engine/render/sprite_source.h"
 #include "engine/skeleton/skeleton_animation.h"
+#include "game/base/items.h"
+#include "game/base/localization.h"
 #include "game/content/content_paths.h"
 #include "game/content/game.h"
 #include "game/content/toolkit_assets.h"
-#include "game/base/items.h"
-#include "game/base/localization.h"
 #include "game/shell/sys_main.h"
 #include "game/ui/item_icon.h"
 #include "game/ui/ui_popup_mgr.h"
@@ -73,7 +73,8 @@ void ShowItemIcon(lantern::Image& img, int itemid) {
 // figures bundle. Documents are read once per loaded asset.
 std::shared_ptr<const lantern::SkeletonData> SkeletonByName(const std::string& name) {
   size_t slash = name.find('/');
-  std::string bundle = slash == std::string::npos ? std::string(ContentPaths::bundleFigures) : name.substr(0, slash);
+  std::string bundle =
+      slash == std::string::npos ? std::string(ContentPaths::bundleFigures) : name.substr(0, slash);
   std::string file = slash == std::string::npos ? name : name.substr(slash + 1);
   auto b = ToolKit::LoadAssetBundle(bundle);
   std::shared_ptr<lantern::SkeletonAsset> asset = b ? b->LoadSkeleton(file) : nullptr;

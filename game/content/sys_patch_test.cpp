@@ -101,7 +101,7 @@ class PatchTest : public ::testing::Test {
       lantern::Log::Info("InitializeGame");
       co_return;
     };
-    Engine::Get().AddHook(lantern::Phase::Early, [this] {
+    tick_ = Engine::Get().AddHook(lantern::Phase::Early, [this] {
       for (auto& f : fetches) f->Tick();
     });
   }
@@ -144,6 +144,7 @@ class PatchTest : public ::testing::Test {
   std::vector<std::string> requested;
   std::vector<uint64_t> limits;  // max_bytes of each request
   std::vector<std::shared_ptr<FakeFetch>> fetches;
+  lantern::Subscription tick_;
 };
 
 const char* kThree =

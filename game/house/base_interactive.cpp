@@ -26,8 +26,16 @@ void BaseInteractive::SetAction(Define::ActionType act) {
   using A = Define::ActionType;
   nowAction = act;
   switch (act) {
-    case A::Talk: case A::Work: case A::Read: case A::Cook: case A::Sword: case A::Think:
-    case A::Dance: case A::Clear: case A::Spell: case A::Out:
+    case A::Talk:
+    case A::Work:
+    case A::Read:
+    case A::Cook:
+    case A::Sword:
+    case A::Think:
+    case A::Dance:
+    case A::Clear:
+    case A::Spell:
+    case A::Out:
       isAct = true;
       break;
     case A::Free:

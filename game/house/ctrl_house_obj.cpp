@@ -20,10 +20,6 @@ void CtrlHouseObj::Refresh() {
 }
 
 void CtrlHouseObj::Start() {
-  if (SysHouse::instance) SysHouse::instance->EventHouseLockObj.Add([this] { Refresh(); }, this);
+  if (SysHouse::instance) SysHouse::instance->EventHouseLockObj.Add(this, [this] { Refresh(); });
   Refresh();
-}
-
-void CtrlHouseObj::OnDestroy() {
-  if (SysHouse::instance) SysHouse::instance->EventHouseLockObj.RemoveKey(this);
 }

@@ -12,7 +12,6 @@ class CtrlHouseObj : public lantern::Component {
   int UnLockStoryID = 0;
 
   void Start() override;
-  void OnDestroy() override;
   void Refresh();
   bool IsUnlocked() const;
 };

@@ -74,14 +74,10 @@ void G_Action::OnClickAction() {
   if (SysAction::instance) SysAction::instance->StartAction(train_id);
 }
 
-void PanelAction::OnDestroy() {
-  UIManager::EventUpdateMan.RemoveKey(this);
-}
-
 void PanelAction::Show() {
   gameObject()->SetActive(true);
-  UIManager::EventUpdateMan.RemoveKey(this);
-  UIManager::EventUpdateMan.Add([this] { RefreshMan(); }, this);
+  UIManager::EventUpdateMan.Remove(listening_);
+  listening_ = UIManager::EventUpdateMan.Add(this, [this] { RefreshMan(); });
   if (auto* i = imgMan.get()) i->sprite = SystemData::PlayerData.GetManSpriteName();
   RefreshMan();
   Refresh();
@@ -89,7 +85,7 @@ void PanelAction::Show() {
 }
 
 void PanelAction::Close() {
-  UIManager::EventUpdateMan.RemoveKey(this);
+  UIManager::EventUpdateMan.Remove(listening_);
   gameObject()->SetActive(false);
 }
 

@@ -32,10 +32,12 @@ class PanelAction : public lantern::Component {
   float rowHeight = 200;
   std::vector<G_Action*> rows;
 
-  void OnDestroy() override;
   void Show();
   void Close();
   void OnClickClose() { Close(); }
   void Refresh();
   void RefreshMan();
+
+ private:
+  uint64_t listening_ = 0;  // the man's listener while shown
 };

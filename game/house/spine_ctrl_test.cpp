@@ -10,13 +10,13 @@
 #include "engine/scene/world.h"
 #include "engine/ui/layout.h"
 #include "game/audio/sys_music.h"
+#include "game/base/local_store.h"
+#include "game/base/localization.h"
+#include "game/base/system_data.h"
 #include "game/house/house_hooks.h"
 #include "game/house/panel_talk.h"
 #include "game/house/spine_actions.h"
 #include "game/house/sprite_ctrl.h"
-#include "game/base/local_store.h"
-#include "game/base/localization.h"
-#include "game/base/system_data.h"
 #include "game/util/rand_tool.h"
 
 namespace {
@@ -115,7 +115,9 @@ TEST_F(SpineTest, PlayAnimaAddsTheFacing) {
     const char* face;
     const char* ctrlFace;
     const char* plays;
-  } cases[] = {{"eat", "_L", "_L", "eat_L"}, {"idle", "", "_R", "idle_R"}, {"idle", "none", "_R", "idle"},
+  } cases[] = {{"eat", "_L", "_L", "eat_L"},
+               {"idle", "", "_R", "idle_R"},
+               {"idle", "none", "_R", "idle"},
                {"sleep", "_R", "_L", "sleep_R"}};
   for (const Case& k : cases) {
     c->Face = k.ctrlFace;
@@ -125,7 +127,8 @@ TEST_F(SpineTest, PlayAnimaAddsTheFacing) {
 
 TEST_F(SpineTest, SetActionSetsTheFlagsOfEachType) {
   auto* c = Make();
-  for (A busy : {A::Talk, A::Work, A::Read, A::Cook, A::Sword, A::Think, A::Dance, A::Clear, A::Spell, A::Out}) {
+  for (A busy :
+       {A::Talk, A::Work, A::Read, A::Cook, A::Sword, A::Think, A::Dance, A::Clear, A::Spell, A::Out}) {
     c->isAct = false;
     c->SetAction(busy);
     EXPECT_TRUE(c->isAct) << int(busy);
@@ -220,7 +223,7 @@ TEST_F(SpineTest, WalksWithPerspectiveScaleAndDrawOrder) {
     c->PlayAnima("idle", true, "none");
     c->StartSequence(c->WalkTo({3, 1}, 1, "move"));
     EXPECT_NEAR(c->gameObject()->WorldPosition().x, 3, 1e-4);  // there at once
-    EXPECT_EQ(Playing(c), "idle");  // no walk animation
+    EXPECT_EQ(Playing(c), "idle");                             // no walk animation
     EXPECT_FALSE(c->isSkipMove);
     c->gameObject()->SetWorldPosition({0, 0, 0});
   }
@@ -346,7 +349,7 @@ TEST_F(SpineTest, TheManWalksOutAndHisReturnCannotBeInterrupted) {
   back->DoAction(A::Walk);
   EXPECT_EQ(opened, nullptr);
   EXPECT_EQ(back->nowAction, A::None);
-  Run(0.7);  // the fade in (0.5 s), then 1.5 units in 0.83 s
+  Run(0.7);                  // the fade in (0.5 s), then 1.5 units in 0.83 s
   EXPECT_TRUE(back->isAct);  // still walking in
   Run(0.5);
   EXPECT_FALSE(back->isAct);

@@ -82,7 +82,6 @@ void SysHouse::Awake() {
 }
 
 void SysHouse::OnDestroy() {
-  UIManager::EventUpdateFreeGacha.RemoveKey(this);
   if (instance == this) {
     instance = nullptr;
     SysMain::CheckManStateTip = nullptr;
@@ -96,8 +95,7 @@ void SysHouse::OnDestroy() {
 void SysHouse::Start() {
   CheckMan();
   UIManager::EventUpdateFreeGacha.Add(
-      [this] { SetShown(objStorePaintVfx, SystemData::instance && SystemData::instance->haveFreeGacha); },
-      this);
+      this, [this] { SetShown(objStorePaintVfx, SystemData::instance && SystemData::instance->haveFreeGacha); });
   if (SystemData::instance) SystemData::instance->RefreshFreeGacha();
 }
 

@@ -66,10 +66,8 @@ void InstallHttpTransport() {
 }
 
 void InstallHttpTransport(http::HttpClient& client) {
-  static int pump = -1;
-  auto& engine = lantern::Engine::Get();
-  engine.RemoveHook(pump);  // hook ids are never reused, so an old id is safe
-  pump = engine.AddHook(lantern::Phase::Early, [&client] { client.Pump(); });
+  static lantern::Subscription pump;  // installing again replaces the hook
+  pump = lantern::Engine::Get().AddHook(lantern::Phase::Early, [&client] { client.Pump(); });
   PostHttpImpl = [&client](PacketA packet) { return PostHttpWith(std::move(packet), PostThrough(client)); };
 }
 

@@ -39,7 +39,6 @@ void SysStory::Awake() {
 
 void SysStory::OnDestroy() {
   if (instance == this) instance = nullptr;
-  CallBackChose->RemoveKey(this);
 }
 
 IStoryStage* SysStory::Stage() const {
@@ -49,7 +48,7 @@ IStoryStage* SysStory::Stage() const {
 
 void SysStory::Start() {
   if (UIPopupMgr::instance) UIPopupMgr::instance->ActiveLoading(true);
-  CallBackChose->Add([this](int32_t key) { ChoseResult(key); }, this);
+  CallBackChose->Add(this, [this](int32_t key) { ChoseResult(key); });
   if (GetTalk() && Stage()) {
     StartSequence(LoadChapter(), "LoadChapter");
     return;

@@ -53,10 +53,10 @@ void G_Item::HideIcon() {
 }
 
 void G_Item::OnEnable() {
-  UIManager::EventUpdateItem.Add([this] { Refresh(); }, this);
+  listening_ = UIManager::EventUpdateItem.Add(this, [this] { Refresh(); });
 }
 
 void G_Item::OnDisable() {
-  UIManager::EventUpdateItem.RemoveKey(this);
+  UIManager::EventUpdateItem.Remove(listening_);
   if (lantern::Image* img = imgIcon.get()) img->sprite.clear();
 }

@@ -19,4 +19,7 @@ class G_Item : public lantern::Component {
 
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  uint64_t listening_ = 0;  // the item listener while shown
 };

@@ -29,8 +29,10 @@ void SafeArea::FixHight() {
   if (safe.h >= lantern::kCanvasHeight) return;
   float d = (lantern::kCanvasHeight - safe.h) * 0.5f;
   lantern::Object* o = gameObject();
-  if (Near(o->rect.anchorMax, {1, 1})) o->transform.localPosition.y -= d;
-  else if (Near(o->rect.anchorMax, {0, 0})) o->transform.localPosition.y += d;
+  if (Near(o->rect.anchorMax, {1, 1}))
+    o->transform.localPosition.y -= d;
+  else if (Near(o->rect.anchorMax, {0, 0}))
+    o->transform.localPosition.y += d;
 }
 
 void SafeArea::FixWidth() {
@@ -38,8 +40,10 @@ void SafeArea::FixWidth() {
   if (safe.w >= lantern::kCanvasWidth) return;
   float d = (lantern::kCanvasWidth - safe.w) * 0.5f;
   lantern::Object* o = gameObject();
-  if (Near(o->rect.anchorMin, {0, 0})) o->transform.localPosition.x += d;
-  else if (Near(o->rect.anchorMin, {1, 1})) o->transform.localPosition.x -= d;
+  if (Near(o->rect.anchorMin, {0, 0}))
+    o->transform.localPosition.x += d;
+  else if (Near(o->rect.anchorMin, {1, 1}))
+    o->transform.localPosition.x -= d;
 }
 
 void LinkParentSizeFitter::FitParent() {

@@ -14,11 +14,11 @@ void TextLocalization::Awake() {
 }
 
 void TextLocalization::OnEnable() {
-  UIManager::EventUpdateLocalization.Add([this] { Refresh(); }, this);
+  listening_ = UIManager::EventUpdateLocalization.Add(this, [this] { Refresh(); });
 }
 
 void TextLocalization::OnDisable() {
-  UIManager::EventUpdateLocalization.RemoveKey(this);
+  UIManager::EventUpdateLocalization.Remove(listening_);
 }
 
 void TextLocalization::Refresh() {

@@ -15,4 +15,7 @@ class TextLocalization : public lantern::Component {
   void OnDisable() override;
   void Start() override { Refresh(); }
   void Refresh();
+
+ private:
+  uint64_t listening_ = 0;  // the localization listener while shown
 };

@@ -17,11 +17,10 @@ LANTERN_TYPE(UIManager) {
 void UIManager::Awake() {
   instance = this;
   lantern::InstallReachability();
-  gui_hook_ = lantern::Engine::Get().AddHook(lantern::Phase::Gui, [] { GuiPass(); });
+  lantern::Engine::Get().AddHook(this, lantern::Phase::Gui, [] { GuiPass(); });
 }
 
 void UIManager::OnDestroy() {
-  lantern::Engine::Get().RemoveHook(gui_hook_);
   if (instance == this) instance = nullptr;
 }
 

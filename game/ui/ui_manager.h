@@ -34,7 +34,4 @@ class UIManager : public lantern::Component {
   static void SetTouchState(int activeTouches, bool primaryDownThisFrame);
   // The GUI pass of a frame: raises EventTouch while the screen is touched.
   static void GuiPass();
-
- private:
-  int gui_hook_ = 0;
 };

@@ -254,7 +254,8 @@ TEST_F(UITest, RefreshItemUIRaisesExactlyOneEventPerId) {
              {&UIManager::EventUpdateCash, "cash"},
              {&UIManager::EventUpdateEnergy, "energy"},
              {&UIManager::EventUpdateStone, "stone"}};
-  for (auto& e : evs) e.event->Add([&raised, n = e.name] { ++raised[n]; }, &raised);
+  lantern::Subscriptions subs;
+  for (auto& e : evs) e.event->Add(subs, [&raised, n = e.name] { ++raised[n]; });
   std::pair<int, const char*> cases[] = {{2013010, "stone"}, {2019970, "energy"}, {2019980, "coin"},
                                          {2019990, "cash"},  {2010600, "item"},   {2019960, "item"}};
   for (auto& [id, want] : cases) {
@@ -262,12 +263,11 @@ TEST_F(UITest, RefreshItemUIRaisesExactlyOneEventPerId) {
     UIManager::RefreshItemUI(id);
     EXPECT_EQ(raised, (std::map<std::string, int>{{want, 1}})) << id;
   }
-  for (auto& e : evs) e.event->RemoveKey(&raised);
 }
 
 TEST_F(UITest, GuiPassRaisesTouchWhileTouched) {
   int touches = 0;
-  UIManager::EventTouch.Add([&] { ++touches; }, &touches);
+  auto sub = UIManager::EventTouch.Subscribe([&] { ++touches; });
   lantern::Engine::Get().RunFrames(3);
   EXPECT_EQ(touches, 0);
   lantern::DispatchPointer(lantern::PointerPhase::Down, {10, 10});
@@ -278,7 +278,6 @@ TEST_F(UITest, GuiPassRaisesTouchWhileTouched) {
   UIManager::SetTouchState(0, true);  // a click within one frame
   lantern::Engine::Get().RunFrames(2);
   EXPECT_EQ(touches, 3);
-  UIManager::EventTouch.RemoveKey(&touches);
 }
 
 TEST_F(UITest, ItemViewShowsCountsNeedsAndGains) {

@@ -18,6 +18,7 @@
 #include "game/base/localization.h"
 #include "game/shell/sys_main.h"
 #include "game/base/system_data.h"
+#include "game/shell/testing/game_reset.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_popup_mgr.h"
 
@@ -29,7 +30,7 @@ class UITest : public ::testing::Test {
 
   void SetUp() override {
     namespace fs = std::filesystem;
-    lantern::Engine::Get().ResetForTest();
+    testing_support::ResetGameForTest();
     static int n = 0;
     dir = fs::temp_directory_path() / ("lantern_ui_" + std::to_string(getpid()) + "_" + std::to_string(++n));
     // A folder of an earlier process with the same id may be left over.
@@ -75,11 +76,7 @@ class UITest : public ::testing::Test {
   }
 
   void TearDown() override {
-    lantern::Engine::Get().ResetForTest();
-    SysMain::instance = nullptr;
-    Localization::SetTable(nullptr);
-    Localization::UseLanguage("");
-    SystemData::PlayerData = {};
+    testing_support::ResetGameForTest();
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
   }

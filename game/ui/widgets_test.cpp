@@ -141,8 +141,8 @@ TEST_F(WidgetTest, OnePurposeButtons) {
     return true;
   });
   auto* url = Ui("Url")->AddComponent<ButtonOpenUrl>();
-  for (const char* u : {"https://example.org/help", "http://example.org/", "file:///etc/passwd", "-x https://a",
-                        "javascript:alert(1)", ""}) {
+  for (const char* u : {"https://example.org/help", "http://example.org/", "file:///etc/passwd",
+                        "-x https://a", "javascript:alert(1)", ""}) {
     url->strUrl = u;
     url->OnClickOpenUrl();
   }
@@ -221,12 +221,12 @@ TEST_F(WidgetTest, SafeAreaMovesPanelsInByHalfTheUnsafeMargin) {
     bool hight, width;
     lantern::Vec2 moved;
   } cases[] = {
-      {{0, 0, 1080, 1920}, {1, 1}, {1, 1}, true, true, {0, 0}},       // no notch: nothing
-      {{0, 60, 1080, 1800}, {1, 1}, {1, 1}, true, false, {0, -60}},   // top right moves down
-      {{0, 60, 1080, 1800}, {0, 0}, {0, 0}, true, false, {0, 60}},    // bottom left moves up
+      {{0, 0, 1080, 1920}, {1, 1}, {1, 1}, true, true, {0, 0}},          // no notch: nothing
+      {{0, 60, 1080, 1800}, {1, 1}, {1, 1}, true, false, {0, -60}},      // top right moves down
+      {{0, 60, 1080, 1800}, {0, 0}, {0, 0}, true, false, {0, 60}},       // bottom left moves up
       {{0, 60, 1080, 1800}, {0, 0}, {0.5f, 0.5f}, true, false, {0, 0}},  // other anchors stay
-      {{40, 0, 1000, 1920}, {0, 0}, {0, 0}, false, true, {40, 0}},    // left edge moves right
-      {{40, 0, 1000, 1920}, {1, 1}, {1, 1}, false, true, {-40, 0}},   // right edge moves left
+      {{40, 0, 1000, 1920}, {0, 0}, {0, 0}, false, true, {40, 0}},       // left edge moves right
+      {{40, 0, 1000, 1920}, {1, 1}, {1, 1}, false, true, {-40, 0}},      // right edge moves left
       {{40, 60, 1000, 1800}, {0, 0}, {0, 0}, true, true, {40, 60}},
       {{40, 60, 1000, 1800}, {0, 0}, {0, 0}, false, false, {0, 0}},
   };

@@ -11,16 +11,13 @@
 #include "engine/scene/world.h"
 #include "game/base/local_store.h"
 #include "game/base/system_data.h"
+#include "game/shell/testing/game_reset.h"
 #include "game/ui/ui_manager.h"
 
 class ShellFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    lantern::Engine::Get().ResetForTest();
-    LocalStore::SetBackend(nullptr);
-    SystemData::PlayerData = PlayerData();
-    SystemData::ManData = ManData();
-    Items::FindRow = nullptr;
+    testing_support::ResetGameForTest();
     Watch("Item", UIManager::EventUpdateItem);
     Watch("Coin", UIManager::EventUpdateCoin);
     Watch("Cash", UIManager::EventUpdateCash);
@@ -32,10 +29,8 @@ class ShellFixture : public ::testing::Test {
     Watch("FreeGacha", UIManager::EventUpdateFreeGacha);
   }
   void TearDown() override {
-    for (auto* e : watched_) e->RemoveKey(this);
-    Items::FindRow = nullptr;
-    LocalStore::SetBackend(nullptr);
-    lantern::Engine::Get().ResetForTest();
+    watched_.Clear();
+    testing_support::ResetGameForTest();
   }
   // Creates the UI root (events are raised only while it exists).
   void MakeUIRoot() {
@@ -46,8 +41,7 @@ class ShellFixture : public ::testing::Test {
 
  private:
   void Watch(const std::string& name, lantern::Event<>& e) {
-    e.Add([this, name] { ++raised[name]; }, this);
-    watched_.push_back(&e);
+    e.Add(watched_, [this, name] { ++raised[name]; });
   }
-  std::vector<lantern::Event<>*> watched_;
+  lantern::Subscriptions watched_;
 };
