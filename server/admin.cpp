@@ -5,7 +5,11 @@
 #include <filesystem>
 #include <optional>
 
+#include "engine/json/value.h"
 #include "server/database.h"
+#include "server/game_server.h"
+#include "server/game_time.h"
+#include "server/item_ids.h"
 #include "server/player_items.h"
 #include "server/player_store.h"
 #include "server/schema.h"
@@ -21,6 +25,139 @@ std::optional<int64_t> ParseInt(const std::string& s) {
   return v;
 }
 
+// The player fields set-player may change, with the values each may take.
+// Only these names ever reach the player row.
+struct SettableField {
+  const char* name;  // as typed
+  const char* column;
+  int64_t lo, hi;
+};
+constexpr SettableField kSettable[] = {
+    {"house_lv", "house_lv", 1, 99},
+    {"cat_level", "cat_level", 1, 99},
+    {"man_status", "man_status", 0, 9},
+    {"hungry_pt", "hungry_pt", 0, 200},
+    {"tired_pt", "tired_pt", 0, 100},
+    {"good_pt", "good_pt", 0, 57000},
+    {"int_pt", "int_pt", 0, INT32_MAX},
+    {"power_pt", "power_pt", 0, INT32_MAX},
+    {"dex_pt", "dex_pt", 0, INT32_MAX},
+    {"moral_pt", "moral_pt", 0, INT32_MAX},
+    {"charming_pt", "charming_pt", 0, INT32_MAX},
+    {"rest_status", "rest_status", 0, 1},
+    {"clothes1", "clothes1", 0, INT32_MAX},
+    {"clothes2", "clothes2", 0, INT32_MAX},
+    {"clothes3", "clothes3", 0, INT32_MAX},
+    {"trash_num", "trash_num", 0, 99},
+    {"campindex", "campindex", -5000, 5000},
+    {"cat_full", "cat_full", 0, 200},
+    {"energy", "energy", 0, INT32_MAX},
+    {"game_coin", "game_coin", 0, INT32_MAX},
+    {"shop_coin", "shop_coin", 0, INT32_MAX},
+};
+
+// The timers set-timer may set: the player's due time of each kind.
+struct TimerKind {
+  const char* name;
+  const char* column;
+};
+constexpr TimerKind kTimers[] = {
+    {"gift", "gift_at"},    {"green", "green_at"},      {"purple", "purple_at"},
+    {"tree", "tree_at"},    {"train", "train_end_at"},  {"brew", "brew_end_at"},
+    {"cat", "cat_next_at"}, {"trash", "trash_next_at"}, {"quest", "quest_until"},
+};
+
+// The admin's "now" for a player: the server's clock, or the player's own
+// when a test clock has carried it further.
+int64_t PlayerNow(const Player& p) {
+  return std::max(SystemNow(), p.clock_at);
+}
+
+json::Value Show(Database& db, Player& p) {
+  const int64_t now = PlayerNow(p);
+  json::Array items;
+  for (const auto& [id, nums] : StoredItems(db, p.id))
+    items.push_back(json::Object{{"item_id", id}, {"nums", nums}});
+  for (int32_t id : {item::kEnergy, item::kCoin, item::kCash})
+    items.push_back(json::Object{{"item_id", id}, {"nums", ItemCount(db, p, id)}});
+  json::Array stages;
+  for (const auto& [id, status] : StoredStages(db, p.id))
+    stages.push_back(json::Object{{"stage_id", id}, {"status", status}});
+  json::Object timers;
+  for (const TimerKind& t : kTimers) {
+    std::optional<int64_t> due;
+    if (auto* opt = OptionalColumn(p, t.column)) {
+      due = *opt;
+    } else if (auto* at = IntColumn(p, t.column)) {
+      due = *at;
+    }
+    timers.emplace_back(t.name, SecondsLeft(due, now));
+  }
+  timers.emplace_back("energy", EnergySecondsLeft(p, now));
+  return json::Object{{"now", now},
+                      {"player", PlayerColumns(p)},
+                      {"items", std::move(items)},
+                      {"stages", std::move(stages)},
+                      {"timers", std::move(timers)}};
+}
+
+int SetPlayer(Database& db, Player& p, const std::string& field, const std::string& text, std::ostream& err) {
+  const SettableField* f = nullptr;
+  for (const auto& s : kSettable) {
+    if (field == s.name) f = &s;
+  }
+  if (!f) {
+    err << "set-player: FIELD is one of";
+    for (const auto& s : kSettable) err << ' ' << s.name;
+    err << '\n';
+    return 2;
+  }
+  auto value = ParseInt(text);
+  if (!value || *value < f->lo || *value > f->hi) {
+    err << "set-player: " << field << " takes an integer from " << f->lo << " to " << f->hi << '\n';
+    return 2;
+  }
+  p.clock_at = PlayerNow(p);
+  if (field == "energy") {
+    // Refilling counts from now, as if the energy had just been spent.
+    p.energy = std::min(*value, p.energy_cap);
+    p.energy_anchor = p.clock_at;
+  } else {
+    *IntColumn(p, f->column) = *value;
+  }
+  SavePlayer(db, p);
+  return 0;
+}
+
+int SetTimer(Database& db, Player& p, const std::string& kind, const std::string& text, std::ostream& err) {
+  const TimerKind* t = nullptr;
+  for (const auto& k : kTimers) {
+    if (kind == k.name) t = &k;
+  }
+  if (!t) {
+    err << "set-timer: KIND is one of";
+    for (const auto& k : kTimers) err << ' ' << k.name;
+    err << '\n';
+    return 2;
+  }
+  auto seconds = ParseInt(text);
+  if (!seconds || *seconds < -1 || *seconds > 100LL * 365 * kSecondsPerDay) {
+    err << "set-timer: SECONDS is -1 (none) or a number of seconds from now\n";
+    return 2;
+  }
+  p.clock_at = PlayerNow(p);
+  std::optional<int64_t> due;
+  if (*seconds >= 0) due = p.clock_at + *seconds;
+  if (auto* opt = OptionalColumn(p, t->column)) {
+    *opt = due;
+  } else {
+    // The gift box always has a time: "none" means ready now.
+    *IntColumn(p, t->column) = due.value_or(p.clock_at);
+  }
+  SavePlayer(db, p);
+  return 0;
+}
+
 }  // namespace
 
 int RunAdmin(const std::string& db_path, const std::vector<std::string>& command, std::ostream& out,
@@ -33,15 +170,31 @@ int RunAdmin(const std::string& db_path, const std::vector<std::string>& command
     return 1;
   }
   try {
-    Database db(db_path);
-    MigrateSchema(db);
+    std::unique_ptr<Database> store = OpenStore(db_path);
+    Database& db = *store;
     if (word == "players" && command.size() == 1) {
       for (const Player& p : AllPlayers(db)) {
         out << (p.udid ? *p.udid : std::string("-")) << ' ' << p.playername << ' ' << p.link_code << '\n';
       }
       return 0;
     }
-    if ((word == "set-stage" || word == "set-item") && command.size() == 4) {
+    if (word == "add-bulletin" && command.size() == 4) {
+      db.Prepare("INSERT INTO bulletins (date, title, content) VALUES (?, ?, ?)")
+          .Bind(1, std::string_view(command[1]))
+          .Bind(2, std::string_view(command[2]))
+          .Bind(3, std::string_view(command[3]))
+          .Run();
+      return 0;
+    }
+    const bool per_player =
+        (word == "set-stage" || word == "set-item" || word == "set-player" || word == "set-timer")
+            ? command.size() == 4
+            : word == "show" && command.size() == 2;
+    if (!per_player) {
+      err << "admin: unknown command or wrong arguments: " << word << '\n';
+      return 2;
+    }
+    if (word == "set-stage" || word == "set-item") {
       auto id = ParseInt(command[2]);
       auto value = ParseInt(command[3]);
       if (!id || !value || *id <= 0 || *id > INT32_MAX || *value < 0 || *value > INT32_MAX) {
@@ -52,27 +205,34 @@ int RunAdmin(const std::string& db_path, const std::vector<std::string>& command
         err << "set-stage: STATUS is 0 (locked), 1 (unlocked) or 2 (finished)\n";
         return 2;
       }
-      Transaction tx(db);
-      std::optional<Player> p = FindPlayerByUdid(db, command[1]);
-      if (!p) {
-        err << word << ": no player with udid " << command[1] << '\n';
-        return 1;
-      }
-      if (word == "set-stage") {
-        SetStageStatus(db, p->id, *id, *value);
-      } else {
-        SetItemCount(db, *p, *id, *value);
-        SavePlayer(db, *p);
-      }
-      tx.Commit();
-      return 0;
     }
+    Transaction tx(db);
+    std::optional<Player> p = FindPlayerByUdid(db, command[1]);
+    if (!p) {
+      err << word << ": no player with udid " << command[1] << '\n';
+      return 1;
+    }
+    int rc = 0;
+    if (word == "show") {
+      out << json::Write(Show(db, *p)) << '\n';
+      return 0;
+    } else if (word == "set-stage") {
+      SetStageStatus(db, p->id, *ParseInt(command[2]), *ParseInt(command[3]));
+    } else if (word == "set-item") {
+      p->clock_at = PlayerNow(*p);
+      SetItemCount(db, *p, *ParseInt(command[2]), *ParseInt(command[3]));
+      SavePlayer(db, *p);
+    } else if (word == "set-player") {
+      rc = SetPlayer(db, *p, command[2], command[3], err);
+    } else {
+      rc = SetTimer(db, *p, command[2], command[3], err);
+    }
+    if (rc == 0) tx.Commit();
+    return rc;
   } catch (const DbError& e) {
     err << "admin: " << e.what() << '\n';
     return 1;
   }
-  err << "admin: unknown command or wrong arguments: " << word << '\n';
-  return 2;
 }
 
 }  // namespace lantern::server

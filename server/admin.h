@@ -1,5 +1,7 @@
-// The admin command: lists players and sets a player's stage or item counts
-// directly in the database, whether or not a server is running on it.
+// The admin command: lists players, sets up a player (stages, items, whitelisted
+// fields, timers), adds bulletins and shows a player's whole state as one JSON
+// object, directly in the database, whether or not a server is running on it.
+// Every value reaches SQL as a bound parameter.
 #pragma once
 
 #include <ostream>
@@ -9,7 +11,9 @@
 namespace lantern::server {
 
 // Runs one admin command ("players", "set-stage UDID STAGE_ID STATUS",
-// "set-item UDID ITEM_ID COUNT") on the database; returns the exit code.
+// "set-item UDID ITEM_ID COUNT", "set-player UDID FIELD VALUE",
+// "set-timer UDID KIND SECONDS", "add-bulletin DATE TITLE TEXT",
+// "show UDID") on the database; returns the exit code (2: bad arguments).
 int RunAdmin(const std::string& db_path, const std::vector<std::string>& command, std::ostream& out,
              std::ostream& err);
 

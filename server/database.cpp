@@ -6,29 +6,38 @@ namespace lantern::server {
 
 namespace {
 [[noreturn]] void Fail(sqlite3* db, std::string_view what) {
-  throw DbError(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "no connection"));
+  int code = db ? (sqlite3_extended_errcode(db) & 0xff) : 0;
+  throw DbError(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "no connection"), code);
 }
 }  // namespace
 
-Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
-  if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK) {
-    Fail(db, "prepare");
-  }
+bool DbError::Busy() const {
+  return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
+Statement::Statement(Statement&& other) noexcept
+    : owner_(other.owner_), stmt_(other.stmt_), sql_(other.sql_) {
+  other.stmt_ = nullptr;
 }
 
 Statement::~Statement() {
-  sqlite3_finalize(stmt_);
+  if (!stmt_) return;
+  if (owner_) {
+    owner_->Return(sql_, stmt_);
+  } else {
+    sqlite3_finalize(stmt_);
+  }
 }
 
 Statement& Statement::Bind(int index, int64_t value) {
-  if (sqlite3_bind_int64(stmt_, index, value) != SQLITE_OK) Fail(db_, "bind");
+  if (sqlite3_bind_int64(stmt_, index, value) != SQLITE_OK) Fail(sqlite3_db_handle(stmt_), "bind");
   return *this;
 }
 
 Statement& Statement::Bind(int index, std::string_view text) {
   if (sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) !=
       SQLITE_OK) {
-    Fail(db_, "bind");
+    Fail(sqlite3_db_handle(stmt_), "bind");
   }
   return *this;
 }
@@ -38,7 +47,7 @@ Statement& Statement::Bind(int index, std::optional<int64_t> value) {
 }
 
 Statement& Statement::BindNull(int index) {
-  if (sqlite3_bind_null(stmt_, index) != SQLITE_OK) Fail(db_, "bind");
+  if (sqlite3_bind_null(stmt_, index) != SQLITE_OK) Fail(sqlite3_db_handle(stmt_), "bind");
   return *this;
 }
 
@@ -46,7 +55,7 @@ bool Statement::Step() {
   int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
-  Fail(db_, "step");
+  Fail(sqlite3_db_handle(stmt_), "step");
 }
 
 void Statement::Run() {
@@ -73,14 +82,29 @@ bool Statement::IsNull(int column) const {
   return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
 }
 
-Database::Database(const std::string& path) {
-  int rc = sqlite3_open_v2(path.c_str(), &db_,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+namespace {
+// SQLite counts every allocation under one global lock unless told not to,
+// which serialises connections that would otherwise run side by side. This
+// must happen before SQLite initialises; later it is refused, harmlessly.
+void ConfigureOnce() {
+  static const bool configured = [] {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    return true;
+  }();
+  (void)configured;
+}
+}  // namespace
+
+Database::Database(const std::string& path, const DatabaseOptions& options) {
+  ConfigureOnce();
+  int rc =
+      sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                      options.vfs.empty() ? nullptr : options.vfs.c_str());
   if (rc != SQLITE_OK) {
     std::string msg = std::string("open ") + path + ": " + (db_ ? sqlite3_errmsg(db_) : "out of memory");
     sqlite3_close(db_);
     db_ = nullptr;
-    throw DbError(msg);
+    throw DbError(msg, rc);
   }
   sqlite3_busy_timeout(db_, 5000);
   try {
@@ -95,7 +119,34 @@ Database::Database(const std::string& path) {
 }
 
 Database::~Database() {
+  for (auto& [sql, free] : cache_) {
+    for (sqlite3_stmt* s : free) sqlite3_finalize(s);
+  }
   sqlite3_close(db_);
+}
+
+Statement Database::Prepare(std::string_view sql) {
+  auto it = cache_.find(std::string(sql));
+  if (it == cache_.end()) it = cache_.emplace(std::string(sql), std::vector<sqlite3_stmt*>{}).first;
+  if (!it->second.empty()) {
+    sqlite3_stmt* s = it->second.back();
+    it->second.pop_back();
+    return Statement(this, s, &it->first);
+  }
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &s,
+                         nullptr) != SQLITE_OK) {
+    Fail(db_, "prepare");
+  }
+  ++prepared_;
+  return Statement(this, s, &it->first);
+}
+
+void Database::Return(const std::string* sql, sqlite3_stmt* stmt) {
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+  // Keys of an unordered_map stay where they are, so the pointer finds its list.
+  cache_.find(*sql)->second.push_back(stmt);
 }
 
 void Database::Exec(std::string_view sql) {
@@ -104,7 +155,7 @@ void Database::Exec(std::string_view sql) {
   if (sqlite3_exec(db_, s.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
     std::string msg = err ? err : sqlite3_errmsg(db_);
     sqlite3_free(err);
-    throw DbError("exec: " + msg);
+    throw DbError("exec: " + msg, sqlite3_extended_errcode(db_) & 0xff);
   }
 }
 
@@ -116,14 +167,15 @@ int Database::Changes() const {
   return sqlite3_changes(db_);
 }
 
-Transaction::Transaction(Database& db) : db_(db) {
-  db_.Exec("BEGIN IMMEDIATE");
+// Transaction statements go through the statement cache like any other.
+Transaction::Transaction(Database& db, Mode mode) : db_(db) {
+  db_.Prepare(mode == Mode::Immediate ? "BEGIN IMMEDIATE" : "BEGIN DEFERRED").Run();
 }
 
 Transaction::~Transaction() {
   if (!done_) {
     try {
-      db_.Exec("ROLLBACK");
+      db_.Prepare("ROLLBACK").Run();
     } catch (...) {
       // The connection already rolled back (a failed COMMIT does that).
     }
@@ -131,7 +183,7 @@ Transaction::~Transaction() {
 }
 
 void Transaction::Commit() {
-  db_.Exec("COMMIT");
+  db_.Prepare("COMMIT").Run();
   done_ = true;
 }
 

@@ -88,12 +88,20 @@ TEST(EnvelopeTest, BulletinNeedsNoEnvelope) {
   EXPECT_TRUE((*r.value)["bulletins"].IsArray());
 }
 
-TEST(EnvelopeTest, RequestsAreLoggedWithoutPasswords) {
+// The device id is the account's credential: the log carries a keyed hash of
+// it (the same for every request of one device), never the id or a password.
+TEST(EnvelopeTest, RequestsAreLoggedWithoutPasswordsOrDeviceIds) {
   TestServer server;
-  server.CreatePlayer("dev-log");
+  server.CreatePlayer("dev-log-4471");
   LogCapture capture;
-  server.Post("setpassword", "setpassword", "dev-log", {{"password", "hunter2secret"}});
-  EXPECT_TRUE(capture.Contains("ctrl=setpassword udid=dev-log code=200"));
+  server.Post("setpassword", "setpassword", "dev-log-4471", {{"password", "hunter2secret"}});
+  server.Post("chkitems", "chkitems", "dev-log-4471");
+  const std::string tag = server.game().DeviceTag("dev-log-4471");
+  EXPECT_EQ(tag.size(), 16u);
+  EXPECT_NE(tag, server.game().DeviceTag("dev-log-4472"));
+  EXPECT_TRUE(capture.Contains("ctrl=setpassword device=" + tag + " code=200"));
+  EXPECT_TRUE(capture.Contains("ctrl=chkitems device=" + tag + " code=200"));
+  EXPECT_FALSE(capture.Contains("dev-log-4471"));
   EXPECT_FALSE(capture.Contains("hunter2secret"));
 }
 

@@ -2,6 +2,8 @@
 
 #include <sodium.h>
 
+#include <algorithm>
+#include <charconv>
 #include <chrono>
 
 #include "engine/log/log.h"
@@ -16,6 +18,10 @@ namespace lantern::server {
 namespace {
 
 constexpr size_t kMaxUdidBytes = 128;
+// A request that finds the store busy is run again, at most this many times.
+constexpr int kBusyRetries = 4;
+// Clock header values: whole seconds, at most twelve digits (the year 33658).
+constexpr size_t kMaxClockDigits = 12;
 
 bool ValidUdid(std::string_view udid) {
   if (udid.empty() || udid.size() > kMaxUdidBytes) return false;
@@ -36,6 +42,14 @@ std::string LogSafe(std::string_view s) {
   return out.empty() ? "-" : out;
 }
 
+std::optional<int64_t> ParseClock(std::string_view text) {
+  if (text.empty() || text.size() > kMaxClockDigits) return std::nullopt;
+  int64_t v = 0;
+  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || p != text.data() + text.size() || v < 0) return std::nullopt;
+  return v;
+}
+
 std::string WriteReply(const RuleReply& r) {
   json::Object o;
   o.reserve(3 + r.fields.size());
@@ -53,6 +67,26 @@ int64_t SystemNow() {
   return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
 }
 
+StorePool::Lease StorePool::Borrow() {
+  {
+    std::lock_guard lock(mu_);
+    if (!free_.empty()) {
+      std::unique_ptr<Database> db = std::move(free_.back());
+      free_.pop_back();
+      return Lease(*this, std::move(db));
+    }
+  }
+  // A new connection checks the schema too: for ":memory:" (the fuzz target)
+  // each connection is a database of its own.
+  return Lease(*this, OpenStore(path_, options_));
+}
+
+void StorePool::Return(std::unique_ptr<Database> db) {
+  if (!db) return;
+  std::lock_guard lock(mu_);
+  free_.push_back(std::move(db));
+}
+
 std::unique_ptr<GameServer> GameServer::Create(GameServerOptions options, std::string* error) {
   if (!InitCrypto()) {
     *error = "libsodium failed to start";
@@ -65,41 +99,76 @@ std::unique_ptr<GameServer> GameServer::Create(GameServerOptions options, std::s
   }
   for (const auto& w : load.warnings) Log::Warning(w);
   try {
-    auto db = std::make_unique<Database>(options.db_path);
-    MigrateSchema(*db);
-    return std::unique_ptr<GameServer>(
-        new GameServer(std::move(options), std::move(*load.sheets), std::move(db)));
+    OpenStore(options.db_path, options.db);
   } catch (const DbError& e) {
     *error = std::string("store: ") + e.what();
     return nullptr;
   }
+  return std::unique_ptr<GameServer>(new GameServer(std::move(options), std::move(*load.sheets)));
 }
 
-GameServer::GameServer(GameServerOptions options, Sheets sheets, std::unique_ptr<Database> db)
-    : options_(std::move(options)), sheets_(std::move(sheets)), rules_(BuildRuleTable()), db_(std::move(db)) {
+GameServer::GameServer(GameServerOptions options, Sheets sheets)
+    : options_(std::move(options)),
+      sheets_(std::move(sheets)),
+      rules_(BuildRuleTable()),
+      random_(options_.seed),
+      pool_(options_.db_path, options_.db) {
   settings_.hash_cost = options_.hash_cost;
   if (!options_.now) options_.now = SystemNow;
+  if (options_.log_key.empty()) {
+    randombytes_buf(log_key_.data(), log_key_.size());
+  } else {
+    crypto_generichash(log_key_.data(), log_key_.size(),
+                       reinterpret_cast<const unsigned char*>(options_.log_key.data()),
+                       options_.log_key.size(), nullptr, 0);
+  }
 }
 
-HttpReply GameServer::Handle(std::string_view gateway, std::string_view body) {
-  if (gateway == kBulletinGateway) {
-    Log::Info("request getbulletin code=200");
-    return {200, R"({"bulletins":[],"error_Code":200,"error_Msg":""})"};
+std::string GameServer::DeviceTag(std::string_view udid) const {
+  unsigned char out[8];
+  crypto_generichash(out, sizeof out, reinterpret_cast<const unsigned char*>(udid.data()), udid.size(),
+                     log_key_.data(), log_key_.size());
+  char hex[2 * sizeof out + 1];
+  sodium_bin2hex(hex, sizeof hex, out, sizeof out);
+  return hex;
+}
+
+HttpReply GameServer::Bulletins() {
+  json::Array list;
+  try {
+    StorePool::Lease lease = pool_.Borrow();
+    Statement st = (*lease).Prepare("SELECT date, title, content FROM bulletins ORDER BY id");
+    while (st.Step()) {
+      list.push_back(json::Object{{"date", st.Text(0)}, {"title", st.Text(1)}, {"content", st.Text(2)}});
+    }
+  } catch (const std::exception& e) {
+    Log::Error(std::string("request getbulletin failed in the store: ") + e.what());
   }
+  Log::Info("request getbulletin code=200");
+  json::Object o{{"bulletins", std::move(list)}, {"error_Code", 200}, {"error_Msg", ""}};
+  return {200, json::Write(json::Value(std::move(o)))};
+}
+
+HttpReply GameServer::Handle(std::string_view gateway, std::string_view body,
+                             std::optional<std::string_view> client_clock) {
+  if (gateway == kBulletinGateway) return Bulletins();
   std::string ctrl_for_log = "-", udid_for_log = "-";
   RuleReply reply;
   try {
-    reply = CheckAndRun(gateway, body, ctrl_for_log, udid_for_log);
+    reply = CheckAndRun(gateway, body, client_clock, ctrl_for_log, udid_for_log);
   } catch (const std::exception& e) {
     // Out of memory and the like: still a reply the client can read.
     Log::Error(std::string("request failed: ") + e.what());
     reply = Fail(code::kInternal, "internal error");
   }
-  Log::Info("request ctrl=" + ctrl_for_log + " udid=" + udid_for_log + " code=" + reply.code);
+  // The device id is the account's login credential: the log shows a keyed
+  // hash of it, enough to follow one device through the log.
+  Log::Info("request ctrl=" + ctrl_for_log + " device=" + udid_for_log + " code=" + reply.code);
   return {200, WriteReply(reply)};
 }
 
-RuleReply GameServer::CheckAndRun(std::string_view gateway, std::string_view body, std::string& ctrl_for_log,
+RuleReply GameServer::CheckAndRun(std::string_view gateway, std::string_view body,
+                                  std::optional<std::string_view> client_clock, std::string& ctrl_for_log,
                                   std::string& udid_for_log) {
   if (body.size() > kMaxFormBytes) return Fail(code::kTooLarge, "form larger than 64 KiB");
   ParsedForm form = ParseForm(body);
@@ -108,7 +177,7 @@ RuleReply GameServer::CheckAndRun(std::string_view gateway, std::string_view bod
   auto ctrl = form.Get("ctrl");
   if (ctrl) ctrl_for_log = LogSafe(*ctrl);
   auto udid = form.Get("udid");
-  if (udid && ValidUdid(*udid)) udid_for_log = std::string(*udid);
+  if (udid && ValidUdid(*udid)) udid_for_log = DeviceTag(*udid);
   auto svn = form.Get("svn");
   if (!svn) return Fail(code::kBadForm, "svn missing");
   if (*svn != kProtocolVersion) {
@@ -124,30 +193,66 @@ RuleReply GameServer::CheckAndRun(std::string_view gateway, std::string_view bod
   if (!cert || !SameSecret(*cert, options_.cert_code)) return Fail(code::kBadCert, "wrong cert_code");
   if (!udid || !ValidUdid(*udid))
     return Fail(code::kBadUdid, "udid missing or not 1 to 128 printable characters");
+  std::optional<int64_t> client_now;
+  if (options_.test_clock && client_clock) {
+    client_now = ParseClock(*client_clock);
+    if (!client_now) return Fail(code::kBadForm, std::string(kClientClockHeader) + " must be whole seconds");
+  }
   const Rule* rule = rules_.Find(*ctrl);
   if (!rule) return Fail(code::kNotImplemented, "not implemented here yet");
-  return Dispatch(form, *ctrl, *udid, *rule);
+  return Dispatch(form, *ctrl, *udid, *rule, client_now);
 }
 
 RuleReply GameServer::Dispatch(const ParsedForm& form, std::string_view ctrl, std::string_view udid,
-                               const Rule& rule) {
-  std::lock_guard lock(mu_);
-  try {
-    Transaction tx(*db_);
-    RuleContext ctx{form, ctrl, udid, *db_, sheets_, settings_, options_.now(), std::nullopt, false};
-    ctx.player = FindPlayerByUdid(*db_, udid);
-    if (!ctx.player && rule.needs_profile) return Fail(code::kNoProfile, "no profile for this device");
-    if (ctx.player) ctx.player_changed = AdvanceEnergy(*ctx.player, ctx.now);
-    RuleReply reply = rule.fn(ctx);
-    if (ctx.player && ctx.player_changed) {
-      ctx.player->updated_at = ctx.now;
-      SavePlayer(*db_, *ctx.player);
+                               const Rule& rule, std::optional<int64_t> client_now) {
+  for (int attempt = 0;; ++attempt) {
+    try {
+      StorePool::Lease lease = pool_.Borrow();
+      Database& db = *lease;
+      // The first try reads without the write lock, so requests that only
+      // read run side by side; a try that found the store busy is retried
+      // holding the lock from the start.
+      Transaction tx(db, attempt == 0 ? Transaction::Mode::Deferred : Transaction::Mode::Immediate);
+      int64_t now = client_now ? *client_now : options_.now();
+      std::optional<Player> player = FindPlayerByUdid(db, udid);
+      bool changed = false;
+      if (player && client_now) {
+        // A client clock behind the player's own (a new run of a script)
+        // is carried forward by the difference from then on. It is kept at
+        // once: it is the only time source a request may bring.
+        now += player->clock_skew;
+        if (now < player->clock_at) {
+          player->clock_skew += player->clock_at - now;
+          now = player->clock_at;
+          changed = true;
+        }
+        changed = now != player->clock_at || changed;
+        player->clock_at = now;
+      } else if (player) {
+        now = std::max(now, player->clock_at);
+        player->clock_at = now;
+      }
+      RuleContext ctx{form, ctrl, udid, db, sheets_, settings_, now, random_, std::move(player), changed};
+      if (!ctx.player && rule.needs_profile) return Fail(code::kNoProfile, "no profile for this device");
+      if (ctx.player) {
+        AdvanceContext adv{db, sheets_, *ctx.player, now, random_};
+        if (rules_.Advance(adv)) ctx.player_changed = true;
+      }
+      RuleReply reply = rule.fn(ctx);
+      if (ctx.player && ctx.player_changed) {
+        ctx.player->updated_at = now;
+        SavePlayer(db, *ctx.player);
+      }
+      tx.Commit();
+      return reply;
+    } catch (const DbError& e) {
+      if (e.Busy() && attempt < kBusyRetries) continue;
+      Log::Error(std::string("request ctrl=") + LogSafe(ctrl) + " failed in the store: " + e.what());
+      return Fail(code::kInternal, "internal error; nothing was changed");
+    } catch (const std::exception& e) {
+      Log::Error(std::string("request ctrl=") + LogSafe(ctrl) + " failed in the store: " + e.what());
+      return Fail(code::kInternal, "internal error; nothing was changed");
     }
-    tx.Commit();
-    return reply;
-  } catch (const std::exception& e) {
-    Log::Error(std::string("request ctrl=") + LogSafe(ctrl) + " failed in the store: " + e.what());
-    return Fail(code::kInternal, "internal error; nothing was changed");
   }
 }
 

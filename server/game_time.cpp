@@ -22,23 +22,27 @@ std::string FormatTime(int64_t epoch_seconds) {
 }
 
 bool AdvanceEnergy(Player& p, int64_t now) {
-  const Player before = p;
-  if (p.energy >= p.energy_cap) {
-    p.energy_anchor = now;
-  } else if (now > p.energy_anchor) {
-    int64_t points = (now - p.energy_anchor) / kEnergyPeriod;
-    p.energy = std::min(p.energy_cap, p.energy + points);
-    p.energy_anchor = p.energy >= p.energy_cap ? now : p.energy_anchor + points * kEnergyPeriod;
-  } else {
-    // The clock went back: restart the period rather than wait for it.
-    p.energy_anchor = now;
-  }
-  return p.energy != before.energy || p.energy_anchor != before.energy_anchor;
+  if (p.energy >= p.energy_cap || now <= p.energy_anchor) return false;
+  int64_t points = (now - p.energy_anchor) / kEnergyPeriod;
+  if (points <= 0) return false;
+  p.energy = std::min(p.energy_cap, p.energy + points);
+  p.energy_anchor = p.energy >= p.energy_cap ? now : p.energy_anchor + points * kEnergyPeriod;
+  return true;
 }
 
 int64_t EnergySecondsLeft(const Player& p, int64_t now) {
   if (p.energy >= p.energy_cap) return kEnergyPeriod;
   return std::clamp<int64_t>(kEnergyPeriod - (now - p.energy_anchor), 1, kEnergyPeriod);
+}
+
+int64_t SecondsLeft(std::optional<int64_t> due, int64_t now) {
+  if (!due) return -1;
+  return std::max<int64_t>(0, *due - now);
+}
+
+int64_t NextCheckSeconds(std::optional<int64_t> due, int64_t now) {
+  if (!due) return -1;
+  return std::max<int64_t>(kMinCheckSeconds, *due - now);
 }
 
 }  // namespace lantern::server

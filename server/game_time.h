@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "server/player_store.h"
@@ -18,9 +19,19 @@ int64_t ServerDay(int64_t now);
 // "YYYY-MM-DD HH:MM:SS" (UTC).
 std::string FormatTime(int64_t epoch_seconds);
 
+// The shortest time the client is asked to wait before checking again.
+inline constexpr int64_t kMinCheckSeconds = 5;
+
 // Applies the energy refilled since the anchor; true when anything changed.
+// While energy is full the anchor stands still: the period starts when
+// energy drops below the cap (SetItemCount re-anchors it then).
 bool AdvanceEnergy(Player& p, int64_t now);
 // Seconds until the next energy point (a whole period when full).
 int64_t EnergySecondsLeft(const Player& p, int64_t now);
+
+// A stored due time as seconds left: -1 for none, 0 when already due.
+int64_t SecondsLeft(std::optional<int64_t> due, int64_t now);
+// A due time the client polls on: -1 for none, else at least kMinCheckSeconds.
+int64_t NextCheckSeconds(std::optional<int64_t> due, int64_t now);
 
 }  // namespace lantern::server

@@ -1,6 +1,9 @@
 // The HTTP side of lantern-server: the game server on one port (POST
 // /<gateway>) and the patch server on another (GET of static files), each a
 // cpp-httplib server on its own thread with TCP_NODELAY and keep-alive.
+// Short read and idle timeouts and a cap on requests per connection keep slow
+// or idle clients from holding the workers; a declared body length that is
+// malformed or too large is refused before the body is read.
 #pragma once
 
 #include <memory>
@@ -12,6 +15,7 @@ namespace lantern::server {
 class GameServer;
 class PatchFiles;
 class Listener;
+class WorkerPool;
 
 class HttpFront {
  public:
@@ -34,6 +38,7 @@ class HttpFront {
   std::unique_ptr<Listener> http_, patch_http_;
   std::thread http_thread_, patch_thread_;
   int port_ = 0, patch_port_ = 0;
+  WorkerPool* workers_ = nullptr;  // the game port's, owned by its listener
 };
 
 }  // namespace lantern::server

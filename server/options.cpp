@@ -21,10 +21,15 @@ bool ParsePort(const std::string& s, int* out) {
 
 std::string UsageText() {
   return "usage: lantern-server [--host H] [--port P] [--db FILE] [--content DIR] [--cert-code CODE]\n"
-         "                      [--patch-port P] [--patch-dir DIR] [--fast-hash]\n"
+         "                      [--patch-port P] [--patch-dir DIR] [--fast-hash] [--test-clock] [--seed N]\n"
+         "                      [--log-key-file FILE]\n"
          "       lantern-server admin --db FILE players\n"
          "       lantern-server admin --db FILE set-stage UDID STAGE_ID STATUS\n"
-         "       lantern-server admin --db FILE set-item UDID ITEM_ID COUNT\n";
+         "       lantern-server admin --db FILE set-item UDID ITEM_ID COUNT\n"
+         "       lantern-server admin --db FILE set-player UDID FIELD VALUE\n"
+         "       lantern-server admin --db FILE set-timer UDID KIND SECONDS\n"
+         "       lantern-server admin --db FILE add-bulletin DATE TITLE TEXT\n"
+         "       lantern-server admin --db FILE show UDID\n";
 }
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
@@ -85,6 +90,19 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(&serve.patch_dir)) return cl;
     } else if (a == "--fast-hash") {
       serve.fast_hash = true;
+    } else if (a == "--test-clock") {
+      serve.test_clock = true;
+    } else if (a == "--seed") {
+      if (!value(&v)) return cl;
+      uint64_t seed = 0;
+      auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), seed);
+      if (v.empty() || ec != std::errc() || p != v.data() + v.size()) {
+        cl.error = "--seed needs a non-negative integer";
+        return cl;
+      }
+      serve.seed = seed;
+    } else if (a == "--log-key-file") {
+      if (!value(&serve.log_key_file)) return cl;
     } else {
       cl.error = "unknown flag " + a;
       return cl;

@@ -2,6 +2,7 @@
 // sub-command that works on the database directly.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,7 +17,10 @@ struct ServeOptions {
   std::string cert_code;
   int patch_port = 0;
   std::string patch_dir;
-  bool fast_hash = false;  // cheapest password hashing, for tests only
+  bool fast_hash = false;   // cheapest password hashing, for tests only
+  bool test_clock = false;  // take request times from the client's clock header
+  std::optional<uint64_t> seed;
+  std::string log_key_file;  // the key of the device-id hash in the log
 };
 
 struct AdminOptions {

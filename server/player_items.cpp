@@ -28,6 +28,8 @@ void SetItemCount(Database& db, Player& p, int64_t item_id, int64_t nums) {
   nums = std::clamp<int64_t>(nums, 0, kMaxCount);
   switch (item_id) {
     case item::kEnergy:
+      // Refilling counts from the moment energy drops below the cap.
+      if (p.energy >= p.energy_cap && nums < p.energy_cap) p.energy_anchor = p.clock_at;
       p.energy = std::min(nums, p.energy_cap);
       break;
     case item::kCoin:

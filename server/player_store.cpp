@@ -6,15 +6,15 @@ namespace lantern::server {
 
 namespace {
 
-struct IntColumn {
+struct IntCol {
   const char* name;
   int64_t Player::*field;
 };
-struct OptColumn {
+struct OptCol {
   const char* name;
   std::optional<int64_t> Player::*field;
 };
-struct TextColumn {
+struct TextCol {
   const char* name;
   std::string Player::*field;
 };
@@ -22,52 +22,66 @@ struct TextColumn {
 // One list of columns serves reading, inserting and updating, so a new field
 // is added in one place (and in a schema migration).
 constexpr std::array kIntColumns{
-    IntColumn{"link_code", &Player::link_code},
-    IntColumn{"level", &Player::level},
-    IntColumn{"exp", &Player::exp},
-    IntColumn{"login_days", &Player::login_days},
-    IntColumn{"daily_streak", &Player::daily_streak},
-    IntColumn{"last_login_day", &Player::last_login_day},
-    IntColumn{"energy", &Player::energy},
-    IntColumn{"energy_cap", &Player::energy_cap},
-    IntColumn{"energy_anchor", &Player::energy_anchor},
-    IntColumn{"game_coin", &Player::game_coin},
-    IntColumn{"shop_coin", &Player::shop_coin},
-    IntColumn{"campindex", &Player::campindex},
-    IntColumn{"status", &Player::status},
-    IntColumn{"house_lv", &Player::house_lv},
-    IntColumn{"trash_num", &Player::trash_num},
-    IntColumn{"cat_level", &Player::cat_level},
-    IntColumn{"man_status", &Player::man_status},
-    IntColumn{"man_check_at", &Player::man_check_at},
-    IntColumn{"good_pt", &Player::good_pt},
-    IntColumn{"hungry_pt", &Player::hungry_pt},
-    IntColumn{"tired_pt", &Player::tired_pt},
-    IntColumn{"int_pt", &Player::int_pt},
-    IntColumn{"power_pt", &Player::power_pt},
-    IntColumn{"dex_pt", &Player::dex_pt},
-    IntColumn{"moral_pt", &Player::moral_pt},
-    IntColumn{"charming_pt", &Player::charming_pt},
-    IntColumn{"rest_status", &Player::rest_status},
-    IntColumn{"clothes1", &Player::clothes1},
-    IntColumn{"clothes2", &Player::clothes2},
-    IntColumn{"clothes3", &Player::clothes3},
-    IntColumn{"train_id", &Player::train_id},
-    IntColumn{"gift_at", &Player::gift_at},
-    IntColumn{"gacha_free_day", &Player::gacha_free_day},
-    IntColumn{"is_suicide", &Player::is_suicide},
-    IntColumn{"created_at", &Player::created_at},
-    IntColumn{"updated_at", &Player::updated_at},
+    IntCol{"link_code", &Player::link_code},
+    IntCol{"level", &Player::level},
+    IntCol{"exp", &Player::exp},
+    IntCol{"login_days", &Player::login_days},
+    IntCol{"daily_streak", &Player::daily_streak},
+    IntCol{"last_login_day", &Player::last_login_day},
+    IntCol{"energy", &Player::energy},
+    IntCol{"energy_cap", &Player::energy_cap},
+    IntCol{"energy_anchor", &Player::energy_anchor},
+    IntCol{"game_coin", &Player::game_coin},
+    IntCol{"shop_coin", &Player::shop_coin},
+    IntCol{"campindex", &Player::campindex},
+    IntCol{"status", &Player::status},
+    IntCol{"house_lv", &Player::house_lv},
+    IntCol{"trash_num", &Player::trash_num},
+    IntCol{"cat_level", &Player::cat_level},
+    IntCol{"man_status", &Player::man_status},
+    IntCol{"man_check_at", &Player::man_check_at},
+    IntCol{"good_pt", &Player::good_pt},
+    IntCol{"hungry_pt", &Player::hungry_pt},
+    IntCol{"tired_pt", &Player::tired_pt},
+    IntCol{"int_pt", &Player::int_pt},
+    IntCol{"power_pt", &Player::power_pt},
+    IntCol{"dex_pt", &Player::dex_pt},
+    IntCol{"moral_pt", &Player::moral_pt},
+    IntCol{"charming_pt", &Player::charming_pt},
+    IntCol{"rest_status", &Player::rest_status},
+    IntCol{"clothes1", &Player::clothes1},
+    IntCol{"clothes2", &Player::clothes2},
+    IntCol{"clothes3", &Player::clothes3},
+    IntCol{"train_id", &Player::train_id},
+    IntCol{"gift_at", &Player::gift_at},
+    IntCol{"gacha_free_day", &Player::gacha_free_day},
+    IntCol{"is_suicide", &Player::is_suicide},
+    IntCol{"created_at", &Player::created_at},
+    IntCol{"updated_at", &Player::updated_at},
+    IntCol{"clock_at", &Player::clock_at},
+    IntCol{"clock_skew", &Player::clock_skew},
+    IntCol{"man_decay_at", &Player::man_decay_at},
+    IntCol{"cat_full", &Player::cat_full},
+    IntCol{"cat_deliveries", &Player::cat_deliveries},
+    IntCol{"brew_recipe", &Player::brew_recipe},
+    IntCol{"quest_status", &Player::quest_status},
+    IntCol{"quest_id", &Player::quest_id},
+    IntCol{"npc_offer_id", &Player::npc_offer_id},
 };
 constexpr std::array kOptColumns{
-    OptColumn{"train_end_at", &Player::train_end_at}, OptColumn{"green_at", &Player::green_at},
-    OptColumn{"purple_at", &Player::purple_at},       OptColumn{"tree_at", &Player::tree_at},
-    OptColumn{"suicide_at", &Player::suicide_at},
+    OptCol{"train_end_at", &Player::train_end_at}, OptCol{"green_at", &Player::green_at},
+    OptCol{"purple_at", &Player::purple_at},       OptCol{"tree_at", &Player::tree_at},
+    OptCol{"suicide_at", &Player::suicide_at},     OptCol{"rest_anchor", &Player::rest_anchor},
+    OptCol{"sick_since", &Player::sick_since},     OptCol{"zero_since", &Player::zero_since},
+    OptCol{"away_until", &Player::away_until},     OptCol{"trash_next_at", &Player::trash_next_at},
+    OptCol{"cat_next_at", &Player::cat_next_at},   OptCol{"cat_ask_after", &Player::cat_ask_after},
+    OptCol{"brew_end_at", &Player::brew_end_at},   OptCol{"quest_until", &Player::quest_until},
+    OptCol{"npc_offer_at", &Player::npc_offer_at},
 };
 constexpr std::array kTextColumns{
-    TextColumn{"pw_hash", &Player::pw_hash},
-    TextColumn{"playername", &Player::playername},
-    TextColumn{"manname", &Player::manname},
+    TextCol{"pw_hash", &Player::pw_hash},
+    TextCol{"playername", &Player::playername},
+    TextCol{"manname", &Player::manname},
 };
 
 // Column order of every statement: udid, then the text, int and optional
@@ -117,8 +131,43 @@ std::optional<Player> FindOne(Statement& st) {
 
 }  // namespace
 
+json::Object PlayerColumns(const Player& p) {
+  json::Object o;
+  o.emplace_back("id", p.id);
+  o.emplace_back("udid", p.udid ? json::Value(*p.udid) : json::Value());
+  for (const auto& c : kTextColumns) {
+    // The password hash stays out of the view; whether one is set is enough.
+    if (std::string_view(c.name) == "pw_hash") {
+      o.emplace_back("has_password", !p.pw_hash.empty());
+      continue;
+    }
+    o.emplace_back(c.name, p.*c.field);
+  }
+  for (const auto& c : kIntColumns) o.emplace_back(c.name, p.*c.field);
+  for (const auto& c : kOptColumns) {
+    const auto& v = p.*c.field;
+    o.emplace_back(c.name, v ? json::Value(*v) : json::Value());
+  }
+  return o;
+}
+
+int64_t* IntColumn(Player& p, std::string_view name) {
+  for (const auto& c : kIntColumns) {
+    if (name == c.name) return &(p.*c.field);
+  }
+  return nullptr;
+}
+
+std::optional<int64_t>* OptionalColumn(Player& p, std::string_view name) {
+  for (const auto& c : kOptColumns) {
+    if (name == c.name) return &(p.*c.field);
+  }
+  return nullptr;
+}
+
 std::optional<Player> FindPlayerByUdid(Database& db, std::string_view udid) {
-  Statement st = db.Prepare(SelectSql() + "WHERE udid = ?");
+  static const std::string sql = SelectSql() + "WHERE udid = ?";
+  Statement st = db.Prepare(sql);
   st.Bind(1, udid);
   return FindOne(st);
 }

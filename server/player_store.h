@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/json/value.h"
 #include "server/database.h"
 
 namespace lantern::server {
@@ -37,7 +38,41 @@ struct Player {
   int64_t is_suicide = 0;
   std::optional<int64_t> suicide_at;
   int64_t created_at = 0, updated_at = 0;
+
+  // The player's own clock: the latest request time seen, so one player's
+  // time never runs backwards. A test clock that starts behind it is moved
+  // forward by clock_skew from then on, so that its later advances still
+  // count in full.
+  int64_t clock_at = 0, clock_skew = 0;
+  // The man: fullness and stamina decay counted from man_decay_at; rest
+  // recovery from rest_anchor while resting; the moments his condition
+  // changed (sick, starving) and until when he is away.
+  int64_t man_decay_at = 0;
+  std::optional<int64_t> rest_anchor, sick_since, zero_since, away_until;
+  // Trash: when the next pile appears (none while at the cap).
+  std::optional<int64_t> trash_next_at;
+  // Cats: fullness, next delivery, deliveries made, when the level-up
+  // question may be asked again. The bag is the cat_bag table.
+  int64_t cat_full = 0, cat_deliveries = 0;
+  std::optional<int64_t> cat_next_at, cat_ask_after;
+  // The pot: recipe brewing (0 none) and when it is done.
+  int64_t brew_recipe = 0;
+  std::optional<int64_t> brew_end_at;
+  // The bird's request: status (-1 none), quest id, until when the state lasts.
+  int64_t quest_status = -1, quest_id = 0;
+  std::optional<int64_t> quest_until;
+  // A neighbour's offered special action and when it was offered.
+  int64_t npc_offer_id = 0;
+  std::optional<int64_t> npc_offer_at;
 };
+
+// Every stored column of a player by name (a time that is none as null), for
+// the admin command's view.
+json::Object PlayerColumns(const Player& p);
+// An integer column by name; nullptr when there is no such column.
+int64_t* IntColumn(Player& p, std::string_view name);
+// A column holding an optional time by name; nullptr when there is none.
+std::optional<int64_t>* OptionalColumn(Player& p, std::string_view name);
 
 std::optional<Player> FindPlayerByUdid(Database& db, std::string_view udid);
 std::optional<Player> FindPlayerByLinkCode(Database& db, int64_t link_code);

@@ -33,8 +33,24 @@ const Rule* RuleTable::Find(std::string_view ctrl) const {
   return it == rules_.end() ? nullptr : &it->second;
 }
 
+void RuleTable::AddAdvance(std::string_view name, AdvanceFn fn) {
+  advance_.emplace_back(std::string(name), fn);
+}
+
+bool RuleTable::Advance(AdvanceContext& ctx) const {
+  bool changed = false;
+  for (const auto& [name, fn] : advance_) changed = fn(ctx) || changed;
+  return changed;
+}
+
 RuleTable BuildRuleTable() {
   RuleTable t;
+  // Energy first: the other steps may spend or grant it.
+  AddEnergyRules(t);
+  AddManRules(t);
+  AddHouseRules(t);
+  AddCatRules(t);
+  AddTrashRules(t);
   AddAccountRules(t);
   AddItemRules(t);
   AddStageRules(t);

@@ -1,7 +1,13 @@
 // What a feature's rules see of a request, what they answer, and the dispatch
-// table from control word to rule. Each feature has its own rules file that
-// adds its control words to the table (AddAccountRules, ...); control words
-// without a rule are answered "not implemented".
+// table from control word to rule. Each feature has its own rules file
+// (rules_<feature>.cpp) with one Add<Feature>Rules call that adds its control
+// words and, when the feature changes with time, its advance step; control
+// words without a rule are answered "not implemented".
+//
+// Before any rule runs, every advance step brings the player up to the
+// request's time from the stored due times (energy refills, the man's decay
+// and condition, trash, cat deliveries, ripening), in the order the steps
+// were added. Rules therefore only ever see a player as of now.
 #pragma once
 
 #include <cstdint>
@@ -9,12 +15,15 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/json/value.h"
 #include "server/database.h"
 #include "server/form.h"
 #include "server/password.h"
 #include "server/player_store.h"
+#include "server/random.h"
 #include "server/sheets.h"
 
 namespace lantern::server {
@@ -40,7 +49,8 @@ struct RuleContext {
   Database& db;
   const Sheets& sheets;
   const ServerSettings& settings;
-  int64_t now;  // seconds since the epoch, the server's clock
+  int64_t now;  // seconds since the epoch, the server's clock (or the test clock)
+  Random& random;
   // The device's profile, loaded (and brought up to now) before a rule that
   // needs one runs; written back after it when player_changed is set.
   std::optional<Player> player;
@@ -53,6 +63,19 @@ struct RuleContext {
 
 using RuleFn = RuleReply (*)(RuleContext&);
 
+// What an advance step sees: the store, the sheets and the player to bring up
+// to `now`.
+struct AdvanceContext {
+  Database& db;
+  const Sheets& sheets;
+  Player& player;
+  int64_t now;
+  Random& random;
+};
+// Applies what happened between the player's stored due times and now;
+// returns true when it changed the player (which is then saved).
+using AdvanceFn = bool (*)(AdvanceContext&);
+
 struct Rule {
   RuleFn fn = nullptr;
   bool needs_profile = true;  // refused with "no profile" when the device has none
@@ -63,8 +86,13 @@ class RuleTable {
   void Add(std::string_view ctrl, RuleFn fn, bool needs_profile = true);
   const Rule* Find(std::string_view ctrl) const;
 
+  void AddAdvance(std::string_view name, AdvanceFn fn);
+  // Runs every advance step in order; true when any changed the player.
+  bool Advance(AdvanceContext& ctx) const;
+
  private:
   std::unordered_map<std::string, Rule> rules_;
+  std::vector<std::pair<std::string, AdvanceFn>> advance_;
 };
 
 // The table of every feature's rules.
@@ -73,5 +101,10 @@ RuleTable BuildRuleTable();
 void AddAccountRules(RuleTable& table);
 void AddItemRules(RuleTable& table);
 void AddStageRules(RuleTable& table);
+void AddEnergyRules(RuleTable& table);
+void AddManRules(RuleTable& table);
+void AddHouseRules(RuleTable& table);
+void AddCatRules(RuleTable& table);
+void AddTrashRules(RuleTable& table);
 
 }  // namespace lantern::server

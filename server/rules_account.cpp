@@ -20,7 +20,6 @@ constexpr size_t kMaxPasswordChars = 32;
 constexpr int64_t kDeletionDelay = 7 * kSecondsPerDay;
 constexpr int64_t kDailyCycle = 7;
 constexpr int64_t kManDead = 9;
-constexpr int64_t kMinStatusCheck = 5;  // never ask the client to poll faster than this
 constexpr int kLinkCodeTries = 32;
 constexpr uint32_t kLinkCodeMin = 10000000, kLinkCodeEnd = 100000000;  // eight digits
 constexpr int64_t kMaxTransferFailures = 5;
@@ -41,12 +40,6 @@ bool ValidName(std::string_view s) {
 bool ValidPassword(std::string_view s) {
   size_t n = CodePointCount(s);
   return n >= 1 && n <= kMaxPasswordChars && !HasControlChar(s);
-}
-
-// Times go out as whole seconds; the client reads them into its float fields.
-int64_t SecondsUntil(std::optional<int64_t> due, int64_t now) {
-  if (!due) return -1;
-  return std::max<int64_t>(0, *due - now);
 }
 
 json::Value ProfileRecord(RuleContext& ctx, const Player& p) {
@@ -118,10 +111,11 @@ RuleReply InitLogin(RuleContext& ctx) {
     return NoProfileLogin();
   }
   int64_t daily = GrantDailyGift(ctx, p);
-  ctx.player_changed = true;
+  if (daily >= 0) ctx.player_changed = true;
   int64_t today = ServerDay(ctx.now);
   int64_t gacha_left = p.gacha_free_day == today ? (today + 1) * kSecondsPerDay - ctx.now : 0;
-  int64_t status_left = p.man_status == kManDead ? -1 : std::max(kMinStatusCheck, p.man_check_at - ctx.now);
+  int64_t status_left =
+      p.man_status == kManDead ? -1 : NextCheckSeconds(std::optional<int64_t>(p.man_check_at), ctx.now);
   return Ok({
       {"link_code", p.link_code},
       {"available", 1},
@@ -135,12 +129,12 @@ RuleReply InitLogin(RuleContext& ctx) {
       {"gacha_status", gacha_left},
       // An action id without an end time would read as a finished action.
       {"train_id", p.train_end_at ? p.train_id : 0},
-      {"train_time_left", SecondsUntil(p.train_end_at, ctx.now)},
+      {"train_time_left", SecondsLeft(p.train_end_at, ctx.now)},
       {"man_status", p.man_status},
       {"next_refresh_man_status_time", status_left},
-      {"greenpot_time_left", SecondsUntil(p.green_at, ctx.now)},
-      {"purplepot_time_left", SecondsUntil(p.purple_at, ctx.now)},
-      {"treeladder_time_left", SecondsUntil(p.tree_at, ctx.now)},
+      {"greenpot_time_left", SecondsLeft(p.green_at, ctx.now)},
+      {"purplepot_time_left", SecondsLeft(p.purple_at, ctx.now)},
+      {"treeladder_time_left", SecondsLeft(p.tree_at, ctx.now)},
   });
 }
 

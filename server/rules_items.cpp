@@ -1,6 +1,8 @@
 // The item list: every item the game knows, with the player's count (0
 // included), so the client has an entry for each item it may show or add to.
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "server/item_ids.h"
 #include "server/player_items.h"
@@ -10,8 +12,11 @@ namespace lantern::server {
 
 namespace {
 
+// The stored counts come from one query; the currencies from the player row.
 RuleReply CheckItems(RuleContext& ctx) {
   const Player& p = *ctx.player;
+  const auto rows = StoredItems(ctx.db, p.id);
+  std::unordered_map<int64_t, int64_t> stored(rows.begin(), rows.end());
   std::vector<int64_t> ids;
   std::unordered_set<int64_t> seen;
   auto add = [&](int64_t id) {
@@ -22,10 +27,18 @@ RuleReply CheckItems(RuleContext& ctx) {
                      item::kCatFood}) {
     add(id);
   }
-  for (const auto& [id, nums] : StoredItems(ctx.db, p.id)) add(id);
+  for (const auto& [id, nums] : rows) add(id);
   json::Array items;
   items.reserve(ids.size());
-  for (int64_t id : ids) items.push_back(json::Object{{"item_id", id}, {"nums", ItemCount(ctx.db, p, id)}});
+  for (int64_t id : ids) {
+    int64_t nums = 0;
+    if (item::IsCurrency(id)) {
+      nums = ItemCount(ctx.db, p, id);
+    } else if (auto it = stored.find(id); it != stored.end()) {
+      nums = it->second;
+    }
+    items.push_back(json::Object{{"item_id", id}, {"nums", nums}});
+  }
   return Ok({{"items", std::move(items)}});
 }
 

@@ -78,7 +78,65 @@ CREATE TABLE transfer_failures (
 CREATE INDEX transfer_failures_by_subject ON transfer_failures(subject, at);
 )sql";
 
-constexpr std::array<std::string_view, 1> kMigrations{kV1};
+// What the house features keep between requests. Every timer is a due time;
+// replies turn it into seconds left. Existing players start their decay and
+// clock anchors at their last update, so the first request after the upgrade
+// does not apply years of decay.
+constexpr std::string_view kV2 = R"sql(
+ALTER TABLE players ADD COLUMN clock_at INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE players ADD COLUMN clock_skew INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE players ADD COLUMN man_decay_at INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE players ADD COLUMN rest_anchor INTEGER;
+ALTER TABLE players ADD COLUMN sick_since INTEGER;
+ALTER TABLE players ADD COLUMN zero_since INTEGER;
+ALTER TABLE players ADD COLUMN away_until INTEGER;
+ALTER TABLE players ADD COLUMN trash_next_at INTEGER;
+ALTER TABLE players ADD COLUMN cat_full INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE players ADD COLUMN cat_next_at INTEGER;
+ALTER TABLE players ADD COLUMN cat_deliveries INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE players ADD COLUMN cat_ask_after INTEGER;
+ALTER TABLE players ADD COLUMN brew_recipe INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE players ADD COLUMN brew_end_at INTEGER;
+ALTER TABLE players ADD COLUMN quest_status INTEGER NOT NULL DEFAULT -1;
+ALTER TABLE players ADD COLUMN quest_id INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE players ADD COLUMN quest_until INTEGER;
+ALTER TABLE players ADD COLUMN npc_offer_id INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE players ADD COLUMN npc_offer_at INTEGER;
+UPDATE players SET clock_at = updated_at, man_decay_at = updated_at;
+CREATE TABLE cat_bag (
+  player_id INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,
+  item_id INTEGER NOT NULL,
+  nums INTEGER NOT NULL,
+  PRIMARY KEY (player_id, item_id)
+) WITHOUT ROWID;
+CREATE TABLE action_uses (
+  player_id INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,
+  train_id INTEGER NOT NULL,
+  day INTEGER NOT NULL,
+  used INTEGER NOT NULL,
+  PRIMARY KEY (player_id, train_id)
+) WITHOUT ROWID;
+CREATE TABLE specials (
+  player_id INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,
+  train_id INTEGER NOT NULL,
+  uses_left INTEGER NOT NULL,
+  PRIMARY KEY (player_id, train_id)
+) WITHOUT ROWID;
+CREATE TABLE packs_bought (
+  player_id INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,
+  pack_id INTEGER NOT NULL,
+  times INTEGER NOT NULL,
+  PRIMARY KEY (player_id, pack_id)
+) WITHOUT ROWID;
+CREATE TABLE bulletins (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  date TEXT NOT NULL,
+  title TEXT NOT NULL,
+  content TEXT NOT NULL
+);
+)sql";
+
+constexpr std::array<std::string_view, 2> kMigrations{kV1, kV2};
 
 }  // namespace
 
@@ -86,7 +144,17 @@ int CurrentSchemaVersion() {
   return static_cast<int>(kMigrations.size());
 }
 
+std::unique_ptr<Database> OpenStore(const std::string& path, const DatabaseOptions& options) {
+  auto db = std::make_unique<Database>(path, options);
+  MigrateSchema(*db);
+  return db;
+}
+
 void MigrateSchema(Database& db) {
+  MigrateSchemaTo(db, CurrentSchemaVersion());
+}
+
+void MigrateSchemaTo(Database& db, int target) {
   Transaction tx(db);
   db.Exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
   int64_t version = 0;
@@ -99,13 +167,16 @@ void MigrateSchema(Database& db) {
     }
   }
   if (version > CurrentSchemaVersion()) {
+    // Rolled back on the way out: the newer database is left as it was.
     throw DbError("the database has schema version " + std::to_string(version) +
-                  ", newer than this server's " + std::to_string(CurrentSchemaVersion()));
+                  ", newer than this server's " + std::to_string(CurrentSchemaVersion()) +
+                  "; use a newer lantern-server");
   }
-  for (int64_t v = version; v < CurrentSchemaVersion(); ++v) {
+  if (version >= target) return;
+  for (int64_t v = version; v < target; ++v) {
     db.Exec(kMigrations[static_cast<size_t>(v)]);
   }
-  db.Prepare("UPDATE schema_version SET version = ?").Bind(1, int64_t{CurrentSchemaVersion()}).Run();
+  db.Prepare("UPDATE schema_version SET version = ?").Bind(1, int64_t{target}).Run();
   tx.Commit();
 }
 

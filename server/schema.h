@@ -3,6 +3,9 @@
 // columns appends a migration; existing ones never change.
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include "server/database.h"
 
 namespace lantern::server {
@@ -13,5 +16,11 @@ int CurrentSchemaVersion();
 // Brings the database up to CurrentSchemaVersion(); refuses (DbError) a
 // database written by a newer build.
 void MigrateSchema(Database& db);
+// Opens the store's file (through options.vfs when given) and brings its
+// schema up to date: the one place the server and the admin command open it.
+std::unique_ptr<Database> OpenStore(const std::string& path, const DatabaseOptions& options = {});
+
+// The same up to a given version only (tests build old databases with it).
+void MigrateSchemaTo(Database& db, int version);
 
 }  // namespace lantern::server

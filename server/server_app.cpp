@@ -1,5 +1,8 @@
 #include "server/server_app.h"
 
+#include <cstdlib>
+
+#include "engine/assets/read_file.h"
 #include "engine/log/log.h"
 
 namespace lantern::server {
@@ -12,6 +15,17 @@ std::unique_ptr<ServerApp> ServerApp::Start(const ServeOptions& options, std::st
   game.cert_code = options.cert_code;
   game.hash_cost = options.fast_hash ? HashCost::Minimal : HashCost::Interactive;
   game.now = std::move(now);
+  game.test_clock = options.test_clock;
+  game.seed = options.seed;
+  if (options.test_clock) Log::Warning("--test-clock: request times come from the clients' clock header");
+  if (!options.log_key_file.empty()) {
+    if (!ReadWholeFile(options.log_key_file, game.log_key) || game.log_key.empty()) {
+      *error = "cannot read the log key from " + options.log_key_file;
+      return nullptr;
+    }
+  } else if (const char* key = std::getenv("LANTERN_SERVER_LOG_KEY"); key && *key) {
+    game.log_key = key;
+  }
   if (options.content_dir.empty()) Log::Warning("no --content folder given; using built-in sheets");
   if (options.patch_dir.empty())
     Log::Warning("no --patch-dir given; the patch server answers 404 to everything");

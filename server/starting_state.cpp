@@ -26,6 +26,7 @@ Player CreateProfile(Database& db, const Sheets& sheets, std::string udid, std::
   p.man_check_at = now + A::kFirstStatusCheck;
   p.gift_at = now;  // the gift box can be opened at once
   p.created_at = p.updated_at = now;
+  p.clock_at = p.man_decay_at = now;
   InsertPlayer(db, p);
 
   AddItem(db, p, item::kETicket, A::kETickets);

@@ -12,12 +12,15 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/json/value.h"
+#include "server/admin.h"
 #include "server/config.h"
 #include "server/form.h"
 #include "server/game_server.h"
@@ -91,14 +94,39 @@ class TestServer {
   int64_t Now() const { return start_time_ + offset_.load(); }
   void AdvanceClock(int64_t seconds) { offset_ += seconds; }
 
+  // Restarts the server with --test-clock (or without it).
+  void UseTestClock(bool on = true) {
+    options_.test_clock = on;
+    Restart();
+  }
+  // The time the following posts send in the client clock header; none: no
+  // header, as from a client without a virtual clock.
+  void SetClientClock(std::optional<int64_t> seconds) { client_clock_ = seconds; }
+
   // Posts a raw body to a gateway.
   Response PostRaw(const std::string& gateway, const std::string& body) {
     httplib::Client cli("127.0.0.1", port());
     cli.set_connection_timeout(5);
     cli.set_read_timeout(30);
-    auto res = cli.Post(("/" + gateway).c_str(), body, "application/x-www-form-urlencoded");
+    httplib::Headers headers;
+    if (client_clock_) headers.emplace(kClientClockHeader, std::to_string(*client_clock_));
+    auto res = cli.Post(("/" + gateway).c_str(), headers, body, "application/x-www-form-urlencoded");
     if (!res) return {};
     return {res->status, res->body};
+  }
+
+  // The admin command on this server's database; its output, and the exit
+  // code in *code.
+  std::string Admin(const std::vector<std::string>& command, int* code = nullptr) {
+    std::ostringstream out, err;
+    int rc = RunAdmin(options_.db_path, command, out, err);
+    if (code) *code = rc;
+    return rc == 0 ? out.str() : err.str();
+  }
+  // "admin show" of a device, parsed.
+  json::Value Show(const std::string& udid) {
+    auto parsed = json::Parse(Admin({"show", udid}));
+    return parsed.ok() ? *parsed.value : json::Value();
   }
 
   // Posts a request with the envelope (ctrl, cert_code, svn, udid) and its own
@@ -169,6 +197,7 @@ class TestServer {
   std::unique_ptr<ServerApp> app_;
   int64_t start_time_ = SystemNow();
   std::atomic<int64_t> offset_{0};
+  std::optional<int64_t> client_clock_;
 };
 
 }  // namespace lantern::server

@@ -20,17 +20,17 @@
 #include "engine/render/sprite_source.h"
 #include "engine/scene/world.h"
 #include "engine/ui/layout.h"
+#include "game/base/define.h"
+#include "game/base/items.h"
+#include "game/base/local_store.h"
+#include "game/base/localization.h"
+#include "game/base/system_data.h"
 #include "game/content/content_hooks.h"
 #include "game/content/game.h"
 #include "game/content/toolkit_assets.h"
 #include "game/net/game_http.h"
 #include "game/net/post_http.h"
-#include "game/base/define.h"
-#include "game/base/items.h"
-#include "game/base/local_store.h"
-#include "game/base/localization.h"
 #include "game/shell/sys_main.h"
-#include "game/base/system_data.h"
 #include "game/story/panel_story.h"
 #include "game/story/sys_story.h"
 #include "game/ui/ui_popup_mgr.h"
@@ -206,9 +206,10 @@ TEST_F(StoryE2E, SkipAtTheFirstLineStopsAtTheChoiceAndThenReachesTheHouse) {
   for (const char* answer :
        {"StoryCanvas/PanelStory/Choices/Chose0/Btn", "StoryCanvas/PanelStory/Choices/Chose1/Btn"}) {
     lantern::Rect r = rectOf(answer);
-    SDL_Color c = canvas.Pixel(int(r.x + 10), int(lantern::kCanvasHeight - r.y - r.h / 2));
-    EXPECT_NEAR(c.r, 0x3b, 16) << answer;
-    EXPECT_NEAR(c.b, 0x4d, 16) << answer;
+    // Inside the plum button's gold rim.
+    SDL_Color c = canvas.Pixel(int(r.x + 40), int(lantern::kCanvasHeight - r.y - r.h / 2));
+    EXPECT_NEAR(c.r, 0x5b, 16) << answer;
+    EXPECT_NEAR(c.b, 0x5e, 16) << answer;
   }
   if (const char* dir = std::getenv("LANTERN_SHOT_DIR"))
     lantern::SavePng(shot, std::string(dir) + "/story_e2e_choice.png", nullptr);

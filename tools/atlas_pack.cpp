@@ -5,6 +5,13 @@
 
 namespace pack {
 
+void Blit(lantern::RgbaImage& dst, const lantern::RgbaImage& src, int x, int y) {
+  for (int row = 0; row < src.height; ++row) {
+    std::copy_n(&src.rgba[static_cast<size_t>(row * src.width * 4)], src.width * 4,
+                &dst.rgba[static_cast<size_t>(((y + row) * dst.width + x) * 4)]);
+  }
+}
+
 Shelves PackShelves(const std::vector<std::pair<std::string, lantern::RgbaImage>>& cells, int maxWidth) {
   Shelves out;
   out.at.resize(cells.size());

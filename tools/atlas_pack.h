@@ -19,6 +19,9 @@ struct Shelves {
   std::vector<std::pair<int, int>> at;  // top-left corner of each cell, in input order
 };
 
+// Copies `src` into `dst` at (x, y); both must fit.
+void Blit(lantern::RgbaImage& dst, const lantern::RgbaImage& src, int x, int y);
+
 Shelves PackShelves(const std::vector<std::pair<std::string, lantern::RgbaImage>>& cells, int maxWidth);
 
 }  // namespace pack

@@ -127,8 +127,8 @@ struct Checker {
 
   void NeedAudio(const std::string& name, const std::string& why) {
     std::error_code ec;
-    if (!lantern::IsSafeRelativeName(name) ||
-        (!fs::is_regular_file(out / (name + ".ogg"), ec) && !fs::is_regular_file(out / (name + ".wav"), ec))) {
+    if (!lantern::IsSafeRelativeName(name) || (!fs::is_regular_file(out / (name + ".ogg"), ec) &&
+                                               !fs::is_regular_file(out / (name + ".wav"), ec))) {
       Fault("sound " + name + " (" + why + ") is missing");
     }
   }
@@ -147,7 +147,8 @@ struct Checker {
 
   void NeedName(const std::string& required, const std::string& why, bool toCome = false) {
     auto colon = required.find(':');
-    std::string kind = required.substr(0, colon), rest = colon == std::string::npos ? "" : required.substr(colon + 1);
+    std::string kind = required.substr(0, colon),
+                rest = colon == std::string::npos ? "" : required.substr(colon + 1);
     auto slash = rest.find('/');
     if (kind == "bundle") {
       Bundle(rest, why);
@@ -218,7 +219,8 @@ struct Checker {
                         s.AsString(), "asked for by the code");
     }
     for (auto& t : req["templates"].AsArray()) NeedTemplate(t.AsString(), "asked for by the code");
-    for (auto& t : req["templates_to_come"].AsArray()) NeedTemplate(t.AsString(), "asked for by the code", true);
+    for (auto& t : req["templates_to_come"].AsArray())
+      NeedTemplate(t.AsString(), "asked for by the code", true);
     for (auto& s : req["sounds"].AsArray()) NeedAudio(s.AsString(), "asked for by the code");
     for (auto& s : req["music"].AsArray()) NeedAudio(s.AsString(), "asked for by the code");
     for (auto& k : req["localization"].AsArray()) NeedKey(k.AsInt(), "asked for by the code");

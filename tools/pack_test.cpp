@@ -11,7 +11,6 @@
 #include "game/content/dialogue_walk.h"
 #include "tools/checker.h"
 #include "tools/packer.h"
-#include "tools/painter.h"
 #include "tools/score.h"
 
 namespace {
@@ -103,7 +102,8 @@ TEST_F(PackTest, CheckNamesEachFaultOfABrokenCopy) {
   fs::remove(assets / "templates/Panel_TipBox.prefab");
   // A figure without an animation its scripts play, and one without a slot its controller lists.
   Replace(assets / "skeletons/SpineMan.json", "\"cook_fail\": {", "\"cook_flop\": {");
-  Replace(assets / "templates/SpineCat.prefab", "\"strSlotName\": [\n    \"bag\"", "\"strSlotName\": [\n    \"bags\"");
+  Replace(assets / "templates/SpineCat.prefab", "\"strSlotName\": [\n    \"bag\"",
+          "\"strSlotName\": [\n    \"bags\"");
   fs::remove(assets / "sound/Sound/s_02.json");
   fs::remove(assets / "art/scene_07.json");
 
@@ -180,24 +180,6 @@ TEST(DialogueWalk, FollowsNextKeysAndEveryChoice) {
   }
   auto ok = Chapter(cases[0].rows);
   EXPECT_EQ(ContentCheck::WalkStage(ok, 1).reached.size(), 5u) << "ChoseSrc rows are read, never run";
-}
-
-TEST(Painter, DrawsRecipesAndRejectsBadOnes) {
-  auto recipe = lantern::json::Parse(
-      R"({"name":"x","w":8,"h":8,"background":{"top":"#000000","bottom":"#ffffff"},
-          "shapes":[{"kind":"circle","x":0,"y":0,"w":8,"h":8,"color":"#ff000080"}],"label":"A"})");
-  auto drawn = pack::DrawSprite(*recipe.value);
-  ASSERT_EQ(drawn.error, "");
-  EXPECT_EQ(drawn.image.width, 8);
-  EXPECT_EQ(lantern::EncodePng(drawn.image), lantern::EncodePng(pack::DrawSprite(*recipe.value).image));
-  EXPECT_EQ(drawn.image.rgba[0 * 4 + 3], 255) << "the gradient is opaque";
-  for (const char* bad :
-       {R"({"name":"x","w":0,"h":8})", R"({"w":8,"h":8})", R"({"name":"x","w":8,"h":8,"background":"red"})",
-        R"({"name":"x","w":8,"h":8,"shapes":[{"kind":"star","color":"#ffffff"}]})"}) {
-    EXPECT_NE(pack::DrawSprite(*lantern::json::Parse(bad).value).error, "") << bad;
-  }
-  EXPECT_FALSE(pack::ParseColour("#12345"));
-  EXPECT_EQ(pack::ParseColour("#10203040")->a, 0x40);
 }
 
 TEST(Score, ReadsPitchesAndRefusesWhatIsNoScore) {

@@ -14,7 +14,6 @@
 #include "engine/assets/zip_writer.h"
 #include "engine/json/value.h"
 #include "tools/atlas_pack.h"
-#include "tools/painter.h"
 #include "tools/score.h"
 #include "tools/skeleton_build.h"
 #include "tools/svg_raster.h"
@@ -141,12 +140,12 @@ struct Builder {
   }
 
   // One picture of an art file: an SVG source drawn at the size the game
-  // shows it ({"name", "svg", "w", "h", "vars"}), or a shape recipe.
+  // shows it ({"name", "svg", "w", "h", "vars"}).
   Drawn Picture(const Value& s) {
     std::string name = s["name"].AsString();
     if (name.empty()) return {{}, "a picture without a name"};
     std::string src = s["svg"].AsString();
-    if (src.empty()) return DrawSprite(s);
+    if (src.empty()) return {{}, name + ": no svg source"};
     // A value "@file" is that file's text (a fragment of SVG shared by
     // several pictures: a character's hair, a face).
     std::map<std::string, std::string> vars;

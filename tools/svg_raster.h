@@ -15,6 +15,8 @@ struct Raster {
   lantern::RgbaImage image;
   std::string error;
 };
+// The packer's name for a drawn picture or the fault that stopped it.
+using Drawn = Raster;
 
 // Draws the document into w × h pixels, its viewBox fitted to the box. With w or h 0 the document's own pixel
 // size is used.

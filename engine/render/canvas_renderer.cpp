@@ -198,9 +198,9 @@ void CanvasRenderer::DrawPicture(const std::string& sprite, const SDL_FRect& dst
 }
 
 void CanvasRenderer::DrawSliced(SDL_Texture* tex, int w, int h, const SDL_FRect& dst, float border) {
-  // The border in the picture, never more than half of either side; on the
-  // canvas, never more than half of the box.
-  int b = std::min({static_cast<int>(border), w / 2, h / 2});
+  // The border in the picture leaves at least one pixel of middle to
+  // stretch; on the canvas it is never more than half of the box.
+  int b = std::max(0, std::min({static_cast<int>(border), (w - 1) / 2, (h - 1) / 2}));
   float bx = std::min<float>(b, dst.w / 2), by = std::min<float>(b, dst.h / 2);
   const int sx[4] = {0, b, w - b, w}, sy[4] = {0, b, h - b, h};
   const float dx[4] = {dst.x, dst.x + bx, dst.x + dst.w - bx, dst.x + dst.w};

@@ -6,8 +6,10 @@
 // files.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +50,9 @@ std::vector<SheetInterface*> StartupSheets();
 // depots, loads every data sheet, logs the "InitializeGame" timing line and
 // raises the localization event.
 lantern::Task LaunchGame();
+// The seed LaunchGame gives the random source (lantern --seed N); none: a
+// seed from the clock.
+inline std::optional<int32_t> launchSeed;
 
 // Step tasks: InitializeAsset registers the sheet depot; AddAsset
 // initializes a depot, registers it and logs "Add asset"; InitializeSheet

@@ -8,10 +8,13 @@
 
 namespace Game {
 
-
 lantern::Task LaunchGame() {
   Timewatch watch(true);
-  RandTool::SetSeed();
+  if (launchSeed) {
+    RandTool::SetSeed(*launchSeed);
+  } else {
+    RandTool::SetSeed();
+  }
   co_await InitializeAsset();
   co_await InitializeSheet();
   InstallContentHooks();

@@ -1,10 +1,12 @@
 #include "game/net/post_http.h"
 
+#include <chrono>
 #include <optional>
 
 #include "engine/device/url_opener.h"
 #include "engine/json/record.h"
 #include "engine/log/log.h"
+#include "engine/time/clock.h"
 #include "game/base/define.h"
 #include "game/shell/sys_main.h"
 #include "game/base/system_data.h"
@@ -89,9 +91,19 @@ lantern::Task PostHttp(PacketA packet) {
   co_await PostHttpImpl(std::move(packet));
 }
 
+std::vector<std::string> RequestHeaders() {
+  std::vector<std::string> headers{"Content-Type: application/x-www-form-urlencoded"};
+  const lantern::Clock& clock = lantern::Clock::Get();
+  if (clock.IsVirtual()) {
+    auto seconds = std::chrono::duration_cast<std::chrono::seconds>(clock.Now().time_since_epoch()).count();
+    headers.push_back(std::string(kVirtualClockHeader) + ": " + std::to_string(seconds));
+  }
+  return headers;
+}
+
 lantern::Task PostHttpWith(PacketA packet, HttpPoster post) {
   const std::string url = Define::Project::server + packet.gateway;
-  ExchangeGuard ex{post(url, packet.form, {"Content-Type: application/x-www-form-urlencoded"})};
+  ExchangeGuard ex{post(url, packet.form, RequestHeaders())};
   if (!ex.post) {
     ReportFailure(HttpResultName(HttpResult::ConnectionError), "The request could not be started");
     co_return;

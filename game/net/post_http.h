@@ -6,6 +6,8 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/sequence/task.h"
 #include "game/net/http_transport.h"
@@ -24,6 +26,14 @@ lantern::Task PostHttp(PacketA packet);
 
 // The exchange of one request over `post`: what the installed transport runs.
 lantern::Task PostHttpWith(PacketA packet, HttpPoster post);
+
+// A client on the virtual clock sends its time (whole seconds since the
+// epoch) in this header with every request, so a server started with
+// --test-clock moves with the script's `advance`. Never sent otherwise.
+inline constexpr const char* kVirtualClockHeader = "X-Lantern-Clock";
+
+// The header lines of every request.
+std::vector<std::string> RequestHeaders();
 
 // The text of the data processing failure for a reply that is not a JSON object.
 inline constexpr const char* kReplyNotAnObject = "The reply is not a JSON object";

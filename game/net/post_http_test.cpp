@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
+
 #include "engine/device/url_opener.h"
 #include "engine/log/log.h"
 #include "engine/loop/engine.h"
 #include "engine/scene/world.h"
+#include "engine/time/clock.h"
 #include "game/base/define.h"
 #include "game/shell/sys_main.h"
 #include "game/base/system_data.h"
@@ -104,7 +108,8 @@ TEST_F(PostHttpTest, PostsTheFormToTheGatewayAndHandsTheBodyToTheHandler) {
   ASSERT_EQ(posts.size(), 1u);
   EXPECT_EQ(posts[0]->url, "http://127.0.0.1:3200/gotraining");
   EXPECT_EQ(posts[0]->form, form);
-  EXPECT_EQ(posts[0]->headers, std::vector<std::string>{"Content-Type: application/x-www-form-urlencoded"});
+  ASSERT_FALSE(posts[0]->headers.empty());
+  EXPECT_EQ(posts[0]->headers[0], "Content-Type: application/x-www-form-urlencoded");
 
   Engine::Get().RunFrames(3);
   EXPECT_TRUE(seq.running()) << "waits for the reply, however long it takes";
@@ -117,6 +122,35 @@ TEST_F(PostHttpTest, PostsTheFormToTheGatewayAndHandsTheBodyToTheHandler) {
   EXPECT_TRUE(log.Contains("Form upload complete! DownloadHandler: " + body));
   // Releasing the hold is the handler's business on success.
   EXPECT_EQ(popups->LoadingPage, 1);
+}
+
+// Only a client on the virtual clock tells the server its time, and the time
+// it tells moves with the clock's advance.
+TEST_F(PostHttpTest, TheVirtualClockTravelsInAHeaderOnlyWhenOn) {
+  lantern::Clock& clock = lantern::Clock::Get();
+  const bool was_virtual = clock.IsVirtual();
+  auto clock_header = [](const std::vector<std::string>& headers) -> std::optional<int64_t> {
+    const std::string prefix = std::string(Game::kVirtualClockHeader) + ": ";
+    for (const auto& h : headers) {
+      if (h.rfind(prefix, 0) == 0) return std::stoll(h.substr(prefix.size()));
+    }
+    return std::nullopt;
+  };
+  clock.SetVirtual(false);
+  Send(Request());
+  clock.SetVirtual(true);
+  Send(Request());
+  clock.Advance(600);
+  Send(Request());
+  clock.SetVirtual(was_virtual);
+  ASSERT_EQ(posts.size(), 3u);
+  EXPECT_FALSE(clock_header(posts[0]->headers));
+  auto first = clock_header(posts[1]->headers), later = clock_header(posts[2]->headers);
+  ASSERT_TRUE(first && later);
+  EXPECT_EQ(*later - *first, 600);
+  auto wall =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
+  EXPECT_NEAR(static_cast<double>(*first), static_cast<double>(wall.count()), 5.0);
 }
 
 TEST_F(PostHttpTest, AFailureCodeStillReachesTheHandlerAndAMissingRndCodeReadsZero) {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "engine/scene/world.h"
 #include "engine/time/clock.h"
 #include "game/content/content_hooks.h"
+#include "game/content/game.h"
 #include "game/content/http_get.h"
 #include "game/net/game_http.h"
 #include "game/base/define.h"
@@ -64,7 +66,7 @@ std::string DefaultSettingsFile(const LaunchOptions& opt) {
 std::string LaunchUsage() {
   return "usage: lantern [--headless] [--virtual-clock] [--data-dir DIR] [--content DIR] [--script FILE]\n"
          "               [--settings FILE] [--server URL] [--patch-server URL] [--store-url URL]\n"
-         "               [--cert-code CODE] [--max-seconds N] [--record FILE]\n";
+         "               [--cert-code CODE] [--seed N] [--max-seconds N] [--record FILE]\n";
 }
 
 bool ParseLaunchOptions(int argc, char** argv, LaunchOptions& o, std::string& error) {
@@ -100,6 +102,16 @@ bool ParseLaunchOptions(int argc, char** argv, LaunchOptions& o, std::string& er
       if (!value(o.storeUrl)) return false;
     } else if (a == "--cert-code") {
       if (!value(o.certCode)) return false;
+    } else if (a == "--seed") {
+      std::string v;
+      if (!value(v)) return false;
+      int32_t seed = 0;
+      auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), seed);
+      if (v.empty() || ec != std::errc() || end != v.data() + v.size()) {
+        error = "--seed needs an integer";
+        return false;
+      }
+      o.seed = seed;
     } else if (a == "--max-seconds") {
       std::string v;
       if (!value(v)) return false;
@@ -186,6 +198,7 @@ bool BootGame(const LaunchOptions& opt, std::string& error) {
   LocalStore::SetBackend(MakeEngineLocalStore(Define::Paths::save));
   if (!ApplyDeploymentSettings(opt, error)) return false;
   lantern::Clock::Get().SetVirtual(opt.virtualClock);
+  Game::launchSeed = opt.seed;
   Game::InstallHttpTransport();
   Game::InstallHttpGet();
   Game::InstallSpriteSource();

@@ -3,6 +3,8 @@
 // script).
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 struct LaunchOptions {
@@ -15,7 +17,8 @@ struct LaunchOptions {
   std::string record;      // writes the session as a script here
   std::string settingsFile;
   std::string server, patchServer, storeUrl, certCode;
-  double maxSeconds = 0;   // headless without a script: stop after this many seconds (0: never)
+  std::optional<int32_t> seed;  // --seed N: repeatable random draws
+  double maxSeconds = 0;        // headless without a script: stop after this many seconds (0: never)
 };
 
 // Parses the command line; on an error returns false with a message.

@@ -21,13 +21,16 @@ using lantern::Engine;
 using lantern::World;
 using namespace story_test;
 
-// Solid pictures: the head is pure green, the background a dim blue.
+// Solid pictures: the head is pure green, the background a dim blue, the
+// buttons plum.
 std::optional<lantern::SpritePixels> Solid(const std::string& name) {
   uint8_t r = 0, g = 0, b = 0;
   if (name == "role3_0h")
     g = 255;
   else if (name == "scene_07")
     r = 20, g = 40, b = 90;
+  else if (name == "btn_base")
+    r = 0x5b, g = 0x3b, b = 0x5e;
   else
     return std::nullopt;
   lantern::SpritePixels px{4, 4, {}};
@@ -116,7 +119,7 @@ TEST_F(StageShotTest, AChoiceShowsItsButtonsAboveTheQuestion) {
   Shoot("story_choice.png");
   for (int i = 0; i < 2; ++i) {
     std::string btn = P + "Choices/Chose" + std::to_string(i) + "/Btn";
-    Near(At(btn, 0.03f, 0.5f), 0x3b, 0x2a, 0x4d, "a choice button");
+    Near(At(btn, 0.03f, 0.5f), 0x5b, 0x3b, 0x5e, "a choice button");
     EXPECT_GT(Light(Area(btn)), 50) << "its text";
   }
   Near(At(P + "Choices/Chose2/Btn", 0.03f, 0.5f), 20, 40, 90, "no third button");

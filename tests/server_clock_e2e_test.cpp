@@ -1,0 +1,91 @@
+// The two clocks end to end: the headless client on its virtual clock against
+// a local server started with the test clock. A script's `advance` between
+// two requests moves the server's time too, so the energy the server answers
+// with afterwards has refilled as the energy period says.
+#include <sstream>
+
+#include "patch_login_fixture.h"
+#include "server/game_time.h"
+#include "server/test_server.h"
+
+namespace {
+
+using patch_login::ClientE2E;
+namespace fs = std::filesystem;
+using lantern::server::TestServer;
+namespace json = lantern::json;
+
+class ServerClockE2E : public ClientE2E {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fs::exists(Content() / "sheets")) << "no packed content in " << Content();
+    const auto opts = fs::copy_options::recursive | fs::copy_options::overwrite_existing;
+    fs::copy(Content() / "sheets", server.root() / "content", opts);
+    fs::copy(Content() / "patch", server.root() / "patch", opts);
+    server.UseTestClock();
+  }
+  int Play(const std::string& script, int device = 0) {
+    return RunClient(script, server.base_url(), server.patch_base_url(), device, 90);
+  }
+  // udid, name and link code of each player, in creation order.
+  std::vector<std::vector<std::string>> Players() {
+    std::istringstream in(server.Admin({"players"}));
+    std::vector<std::vector<std::string>> out;
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream words(line);
+      std::vector<std::string> w;
+      for (std::string x; words >> x;) w.push_back(x);
+      out.push_back(w);
+    }
+    return out;
+  }
+  TestServer server;
+};
+
+const char* kNewPlayer =
+    "wait-scene Login 30\n"
+    "tap @SendLogin 10\n"
+    "type @PanelInputName.Name Ann\n"
+    "tap @OnClickOK 10\n"
+    "wait-scene Story 30\n"
+    "quit\n";
+
+TEST_F(ServerClockE2E, AnAdvanceBetweenTwoRequestsRefillsTheServersEnergy) {
+  ASSERT_EQ(Play(kNewPlayer), 0) << output;
+  auto players = Players();
+  ASSERT_EQ(players.size(), 1u);
+  ASSERT_EQ(players[0].size(), 3u);
+  const std::string udid = players[0][0], code = players[0][2];
+  for (const char* stage :
+       {"1000010", "1000020", "1000030", "1000040", "1000050", "1000060", "1000070", "1001010"})
+    server.Admin({"set-stage", udid, stage, "2"});
+  server.Admin({"set-stage", udid, "1001020", "1"});
+  server.Post("setpassword", "setpassword", udid, {{"password", "lamp-oil"}});
+  int rc = -1;
+  server.Admin({"set-player", udid, "energy", "40"}, &rc);
+  ASSERT_EQ(rc, 0);
+  const int64_t anchor = server.Show(udid)["player"]["energy_anchor"].AsInt();
+
+  // The first request (the account's own transfer) comes before the advance,
+  // the login after it.
+  ASSERT_EQ(Play("wait-scene Login 30\ntap @OpenGetBackAccount 10\ntype @PanelInputTwo.Value_1 " + code +
+                 "\ntype @PanelInputTwo.Value_2 lamp-oil\ntap @OnClickOK 10\n"
+                 "wait-log \"Receive GetBackAccount\" 20\ntap-if @OnClickClose 5\n"
+                 "advance 600\n"
+                 "tap @SendLogin 10\nwait-scene Main 30\nquit\n"),
+            0)
+      << output;
+  json::Value shown = server.Show(udid);
+  const json::Value& p = shown["player"];
+  // The script's own frames add a few seconds to the 600.
+  const int64_t waited = p["clock_at"].AsInt() - anchor;
+  const int64_t energy = p["energy"].AsInt();
+  EXPECT_GE(waited, 600) << "the advance did not reach the server";
+  EXPECT_LT(waited, 600 + lantern::server::kEnergyPeriod);
+  EXPECT_EQ(energy, 40 + waited / lantern::server::kEnergyPeriod);
+  EXPECT_EQ(energy, 50);
+  // And the login reply the client read said so.
+  EXPECT_TRUE(Logged("\"energy\":" + std::to_string(energy) + ",")) << output;
+}
+
+}  // namespace
