@@ -1,0 +1,2 @@
+// Tests sit above everything.
+#include "game/shell/sys_main.h"

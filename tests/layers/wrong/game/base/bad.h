@@ -1,0 +1,4 @@
+// A bottom-layer header reaching up into the UI.
+#pragma once
+#include "game/base/define.h"
+#include "game/ui/ui_popup.h"

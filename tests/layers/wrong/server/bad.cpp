@@ -1,0 +1,3 @@
+// The server reaching into the client.
+#include "game/base/sheets/sheets.h"
+#include "game/net/packet.h"
