@@ -10,11 +10,9 @@
 #include "engine/assets/png_codec.h"
 #include "engine/assets/read_file.h"
 #include "patch_login_fixture.h"
-#include "server/test_server.h"
 
 namespace {
 
-using patch_login::ClientE2E;
 namespace fs = std::filesystem;
 
 struct Difference {
@@ -40,17 +38,7 @@ Difference Compare(const lantern::RgbaImage& a, const lantern::RgbaImage& b) {
   return d;
 }
 
-class DemoShots : public ClientE2E {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(fs::exists(Content() / "sheets")) << "no packed content in " << Content();
-    const auto opts = fs::copy_options::recursive | fs::copy_options::overwrite_existing;
-    fs::copy(Content() / "sheets", server.root() / "content", opts);
-    fs::copy(Content() / "patch", server.root() / "patch", opts);
-    server.Restart();
-  }
-  lantern::server::TestServer server;
-};
+using DemoShots = patch_login::PackedServerE2E;
 
 TEST_F(DemoShots, TitleStoryAndHouseLookLikeTheirReferences) {
   fs::path shots = fs::path(tmp.path()) / "shots";

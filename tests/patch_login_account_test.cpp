@@ -26,24 +26,12 @@ const char* kNewPlayer =
 // the server's answer; `then` goes on from there.
 std::string TransferScript(const std::string& code, const std::string& password, const std::string& then) {
   return "wait-scene Login 30\ntap @OpenGetBackAccount 10\ntype @PanelInputTwo.Value_1 " + code +
-         "\ntype @PanelInputTwo.Value_2 " + password + "\ntap @OnClickOK 10\nwait-log \"Receive GetBackAccount\" 20\n" +
-         then + "quit\n";
+         "\ntype @PanelInputTwo.Value_2 " + password +
+         "\ntap @OnClickOK 10\nwait-log \"Receive GetBackAccount\" 20\n" + then + "quit\n";
 }
 
-// The local server on the packed content: its sheets drive the rules and its
-// patch tree serves the bundles.
-class AccountE2E : public ClientE2E {
+class AccountE2E : public patch_login::PackedServerE2E {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(fs::exists(Content() / "sheets")) << "no packed content in " << Content();
-    const auto opts = fs::copy_options::recursive | fs::copy_options::overwrite_existing;
-    fs::copy(Content() / "sheets", server.root() / "content", opts);
-    fs::copy(Content() / "patch", server.root() / "patch", opts);
-    server.Restart();
-  }
-
-  lantern::server::TestServer server;
-
   int Play(const std::string& script, int device = 0, const std::map<std::string, std::string>& env = {}) {
     return RunClient(script, server.base_url(), server.patch_base_url(), device, 60, env);
   }
@@ -165,11 +153,12 @@ int64_t Seconds(const std::string& text) {
 // the next login, and the transfer to a second device and back.
 TEST_F(AccountE2E, NewPlayerTourSaysWhatHappensInThePlayersOwnTime) {
   const std::map<std::string, std::string> taipei = {{"TZ", "Asia/Taipei"}};
-  ASSERT_EQ(Play("wait-scene Login 30\ntap @SendLogin 10\nwait-text \"What is your name?\" 10\n"
-                 "tap @OnClickOK 10\nwait-text \"Please enter a name.\" 10\ntap @OnClickClose 10\n"
-                 "type @PanelInputName.Name \"Ann\U0001F431\"\ntap @OnClickOK 10\nwait-scene Story 30\nquit\n",
-                 0, taipei),
-            0)
+  ASSERT_EQ(
+      Play("wait-scene Login 30\ntap @SendLogin 10\nwait-text \"What is your name?\" 10\n"
+           "tap @OnClickOK 10\nwait-text \"Please enter a name.\" 10\ntap @OnClickClose 10\n"
+           "type @PanelInputName.Name \"Ann\U0001F431\"\ntap @OnClickOK 10\nwait-scene Story 30\nquit\n",
+           0, taipei),
+      0)
       << output;
   auto player = OnlyPlayer();
   ASSERT_EQ(player.size(), 3u);
@@ -179,17 +168,18 @@ TEST_F(AccountE2E, NewPlayerTourSaysWhatHappensInThePlayersOwnTime) {
   Admin({"set-stage", player[0], "1001020", "1"});
 
   // A repeat that differs keeps the dialog: only the repeat is typed again.
-  ASSERT_EQ(Play("wait-scene Login 30\ntap @SendLogin 10\nwait-scene Main 30\n"
-                 "tap @OnClickOpen 10\ntap @OnClickSetPassword 10\n"
-                 "type @PanelInputTwo.Value_1 lamp-oil\ntype @PanelInputTwo.Value_2 lamp-oyl\ntap @OnClickOK 10\n"
-                 "wait-text \"The two passwords differ.\" 10\ntap Canvas/UIPopupMgr/Panel_TipBox/Base/BtnClose 10\n"
-                 "type @PanelInputTwo.Value_2 lamp-oil\ntap @OnClickOK 10\nwait-log \"Receive SetPassword\" 20\n"
-                 "wait-log \"Tip: Password set\" 10\n"
-                 "tap Canvas/UIPopupMgr/Panel_TipBox/Base/BtnClose 10\n"
-                 "tap @OnClickDelAccount 10\ntap @OnClickOk 10\nwait-log \"Receive DelAccount\" 20\n"
-                 "wait-log \"Tip: The account will be deleted at\" 10\nquit\n",
-                 0, taipei),
-            0)
+  ASSERT_EQ(
+      Play("wait-scene Login 30\ntap @SendLogin 10\nwait-scene Main 30\n"
+           "tap @OnClickOpen 10\ntap @OnClickSetPassword 10\n"
+           "type @PanelInputTwo.Value_1 lamp-oil\ntype @PanelInputTwo.Value_2 lamp-oyl\ntap @OnClickOK 10\n"
+           "wait-text \"The two passwords differ.\" 10\ntap Canvas/UIPopupMgr/Panel_TipBox/Base/BtnClose 10\n"
+           "type @PanelInputTwo.Value_2 lamp-oil\ntap @OnClickOK 10\nwait-log \"Receive SetPassword\" 20\n"
+           "wait-log \"Tip: Password set\" 10\n"
+           "tap Canvas/UIPopupMgr/Panel_TipBox/Base/BtnClose 10\n"
+           "tap @OnClickDelAccount 10\ntap @OnClickOk 10\nwait-log \"Receive DelAccount\" 20\n"
+           "wait-log \"Tip: The account will be deleted at\" 10\nquit\n",
+           0, taipei),
+      0)
       << output;
   EXPECT_EQ(Lines("Tip: Password set").size(), 1u) << output;
   EXPECT_TRUE(Logged("Tip: Password set. Your link code is " + code + ".")) << output;
@@ -210,17 +200,19 @@ TEST_F(AccountE2E, NewPlayerTourSaysWhatHappensInThePlayersOwnTime) {
   // mix-up shows as hours.
   EXPECT_NEAR(double(Seconds(told)), double(Seconds(asked)), 1800) << asked << " then " << told;
   // No keeps the account.
-  ASSERT_EQ(Play("wait-scene Login 30\ntap @SendLogin 10\nwait-text \"Go on with the deletion?\" 20\n"
-                 "tap @OnClickNo 10\nwait-log \"Receive CancelDelAccount\" 20\nwait-text \"cancelled\" 10\nquit\n",
-                 0, taipei),
-            0)
+  ASSERT_EQ(
+      Play("wait-scene Login 30\ntap @SendLogin 10\nwait-text \"Go on with the deletion?\" 20\n"
+           "tap @OnClickNo 10\nwait-log \"Receive CancelDelAccount\" 20\nwait-text \"cancelled\" 10\nquit\n",
+           0, taipei),
+      0)
       << output;
 
   // To a second device: its login screen shows the link code at once.
-  ASSERT_EQ(Play(TransferScript(code, "lamp-oil",
-                                "tap-if @OnClickClose 5\nexpect-text LoginCanvas/PanelLogin/LinkID " + code + "\n"),
-                 1, taipei),
-            0)
+  ASSERT_EQ(
+      Play(TransferScript(code, "lamp-oil",
+                          "tap-if @OnClickClose 5\nexpect-text LoginCanvas/PanelLogin/LinkID " + code + "\n"),
+           1, taipei),
+      0)
       << output;
   // The first device is told why it is asked for a name, then brings the
   // account back.
@@ -229,8 +221,9 @@ TEST_F(AccountE2E, NewPlayerTourSaysWhatHappensInThePlayersOwnTime) {
                  0, taipei),
             0)
       << output;
-  ASSERT_EQ(Play(TransferScript(code, "lamp-oil", "tap-if @OnClickClose 5\ntap @SendLogin 10\nwait-scene Main 30\n"), 0,
-                 taipei),
+  ASSERT_EQ(Play(TransferScript(code, "lamp-oil",
+                                "tap-if @OnClickClose 5\ntap @SendLogin 10\nwait-scene Main 30\n"),
+                 0, taipei),
             0)
       << output;
   EXPECT_FALSE(Logged("Receive CreateNew")) << output;

@@ -12,6 +12,7 @@
 
 #include "e2e_util.h"
 #include "game/base/define.h"
+#include "server/test_server.h"
 
 namespace patch_login {
 
@@ -66,6 +67,21 @@ class ClientE2E : public ::testing::Test {
   e2e::TempDir tmp{"lantern_patch_login"};
   std::string output;
   int runs = 0;
+};
+
+// The local server on the packed content: its sheets drive the rules and its
+// patch tree serves the bundles.
+class PackedServerE2E : public ClientE2E {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fs::exists(Content() / "sheets")) << "no packed content in " << Content();
+    const auto opts = fs::copy_options::recursive | fs::copy_options::overwrite_existing;
+    fs::copy(Content() / "sheets", server.root() / "content", opts);
+    fs::copy(Content() / "patch", server.root() / "patch", opts);
+    server.Restart();
+  }
+
+  lantern::server::TestServer server;
 };
 
 // A loopback address where nothing listens.

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
 #include "engine/assets/bundle.h"
 #include "engine/assets/png_codec.h"
+#include "engine/assets/read_file.h"
 #include "tools/atlas_pack.h"
 #include "tools/packer.h"
 
@@ -141,6 +144,58 @@ TEST_F(SvgPackTest, NamesTheSourceOfABrokenPicture) {
   EXPECT_NE(r.errors[0].find("p1: art/dot.svg: no value for ${w}"), std::string::npos) << r.errors[0];
   EXPECT_NE(r.errors[1].find("cannot read art/gone.svg"), std::string::npos) << r.errors[1];
   EXPECT_NE(r.errors[2].find("bad SVG path"), std::string::npos) << r.errors[2];
+}
+
+}  // namespace
+
+namespace {
+
+// WCAG contrast of two sRGB colours (1 to 21).
+double Luminance(std::array<int, 3> c) {
+  double l[3];
+  for (int i = 0; i < 3; ++i) {
+    double v = c[size_t(i)] / 255.0;
+    l[i] = v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  }
+  return 0.2126 * l[0] + 0.7152 * l[1] + 0.0722 * l[2];
+}
+double Contrast(std::array<int, 3> a, std::array<int, 3> b) {
+  double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The mean colour of the middle of a picture, where a label sits.
+std::array<int, 3> MiddleColour(const char* svg) {
+  std::string text;
+  EXPECT_TRUE(lantern::ReadWholeFile(fs::path(LANTERN_SOURCE_DIR) / "assets/art" / svg, text)) << svg;
+  auto r = pack::RasterSvg(text, 0, 0);
+  EXPECT_TRUE(r.error.empty()) << svg << ": " << r.error;
+  std::array<long, 3> sum{};
+  long n = 0;
+  for (int y = r.image.height * 2 / 5; y < r.image.height * 3 / 5; ++y)
+    for (int x = r.image.width / 4; x < r.image.width * 3 / 4; ++x, ++n)
+      for (int c = 0; c < 3; ++c) sum[size_t(c)] += Pixel(r.image, x, y)[size_t(c)];
+  if (n == 0) return {};
+  return {int(sum[0] / n), int(sum[1] / n), int(sum[2] / n)};
+}
+
+TEST(ArtDirection, LabelsOnTheSkinReadAtFourAndAHalfToOne) {
+  struct {
+    const char* svg;
+    std::array<int, 3> text;
+    const char* what;
+  } cases[] = {
+      {"ui/button.svg", {255, 255, 255}, "a button's white label"},
+      {"ui/button.svg", {0xff, 0xd2, 0x7a}, "a chosen button's gold label"},
+      {"ui/popup.svg", {51, 51, 64}, "a popup's title"},
+      {"ui/input.svg", {26, 26, 26}, "typed text"},
+      {"ui/info_strip.svg", {255, 255, 255}, "the info strip's counts"},
+      {"ui/setting.svg", {255, 255, 255}, "the settings button's label"},
+  };
+  for (auto& c : cases) {
+    double ratio = Contrast(MiddleColour(c.svg), c.text);
+    EXPECT_GE(ratio, 4.5) << c.what << " on " << c.svg;
+  }
 }
 
 }  // namespace

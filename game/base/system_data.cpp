@@ -127,9 +127,11 @@ void SystemData::SaveAllStages(const std::vector<PacketDefine::Stage>& stages) {
                      std::to_string(PlayerData.myStory.lastStage));
 }
 
+bool SystemData::IsMainStoryStage(int id) { return id <= 1200999 && id % 1000 <= 100; }
+
 void SystemData::CheckStageProgress(int id) {
   Story& story = PlayerData.myStory;
-  if (id > Define::Project::FirstStageID && id >= story.lastStage && id <= 1200999 && id % 1000 <= 100) {
+  if (id > Define::Project::FirstStageID && id >= story.lastStage && IsMainStoryStage(id)) {
     story.SetLastStage(Define::Project::FirstChapterID + (id / 1000) * 10 - 10000, id);
   }
 }

@@ -77,6 +77,8 @@ class SystemData : public lantern::Component {
   static void SaveAllStages(const std::vector<PacketDefine::Stage>& stages);
   // Moves the furthest reached main-story stage forward to `id` when it is one.
   static void CheckStageProgress(int id);
+  // A main-story stage id (chapter stages up to 1200999, orders up to 10).
+  static bool IsMainStoryStage(int id);
 
   // Keys of the store.
   static inline const std::string KeyLinkCode = "LinkCode", KeyPassword = "Password",

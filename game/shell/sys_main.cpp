@@ -80,12 +80,13 @@ Task SysMain::LoginToMain() {
   co_await lantern::WaitSequence(
       SendToSever(Packet::GetAllStage([this](const std::string& b) { ReceiveGetAllStage(b); })));
   if (RefreshPacks) RefreshPacks();
-  bool tutorial = CheckTutorial();
+  // Without the stage table the progress is unknown: the defaults would read
+  // as a new player's and replay the first story, so the house is the way on
+  // and the next login checks the tutorial again.
+  bool tutorial = stagesRead && CheckTutorial();
+  if (!stagesRead) Log::Warning("Stage status not read: tutorial check skipped");
   if (!tutorial) {
-    LoadingText("preparing to go home...");
-    co_await ChangeScene("Login", "Loading");
-    co_await ChangeScene("Loading", "Main");
-    SystemData::SceneName = "Main";
+    co_await GoHomeFromLogin();
     if (SystemData::PlayerData.DailyBonus != -1) {
       if (auto* p = Popups()) p->PopDailyGift();
     }
@@ -97,6 +98,19 @@ Task SysMain::LoginToMain() {
     co_return;
   }
   if (CheckManStateTip) CheckManStateTip();
+  StartSequence(UnBlock(), "UnBlock");
+}
+
+Task SysMain::GoHomeFromLogin() {
+  LoadingText("preparing to go home...");
+  co_await ChangeScene("Login", "Loading");
+  co_await ChangeScene("Loading", "Main");
+  SystemData::SceneName = "Main";
+}
+
+Task SysMain::RefusedStageToHome() {
+  co_await GoHomeFromLogin();
+  Hold(false);
   StartSequence(UnBlock(), "UnBlock");
 }
 
@@ -118,6 +132,7 @@ void SysMain::ReceiveGetAllItem(const std::string& body) {
 
 void SysMain::ReceiveGetAllStage(const std::string& body) {
   auto m = PacketDefine::ParseAllStage(body);
+  stagesRead = m.ok();
   if (m.ok()) {
     SystemData::SaveAllStages(m.stages);
   } else {
@@ -131,6 +146,12 @@ bool SysMain::CheckTutorial() {
   int L = story.lastStage;
   int T = story.GetTutorial();
   if (L > C || (L == C && T == -1)) return false;
+  // With no main-story stage left unlocked the furthest stage stays at its
+  // default; a finished stage from chapter 1 stage 1 on shows the tutorial
+  // is behind the player.
+  for (auto [id, statu] : SystemData::PlayerData.Stages) {
+    if (statu == Define::StageStatu::Finish && id >= C && SystemData::IsMainStoryStage(id)) return false;
+  }
   if (T >= C || T > L || T == -1) {
     int mark = L == C ? Define::Project::TutorialEndID : std::max(L - 10, Define::Project::FirstStageID);
     story.SetTutorial(mark);
@@ -161,6 +182,12 @@ void SysMain::ReceiveFinishStage(const std::string& body) {
   Hold(false);
   if (!m.ok()) {
     Tip("_完成關卡失敗 error code: " + m.error_code + " error msg: " + m.error_msg);
+    // Refused while the login's tutorial check held the flow: no scene
+    // follows the login, so the player goes on to the house.
+    if (SystemData::SceneName == "Login") {
+      Hold(true);
+      StartSequence(RefusedStageToHome(), "RefusedStageToHome");
+    }
     return;
   }
   const auto& r = m.action_result;

@@ -42,6 +42,8 @@ class SysMain : public lantern::Component {
   lantern::Task StoryToMain();
   lantern::Task MainToLogin();
   lantern::Task UnBlock();
+  lantern::Task GoHomeFromLogin();
+  lantern::Task RefusedStageToHome();
   void StoryEndShow();
 
   // Reply handlers.
@@ -80,6 +82,8 @@ class SysMain : public lantern::Component {
   static inline std::function<void()> CheckManStateTip;   // the house's man-state tip
   static inline std::function<void(int)> ShowRecipeUnlockTip;  // the recipe unlocked by a stage
   void RegisterEnergyLoop();
+  // The last "getstagestatus" reply was read.
+  bool stagesRead = false;
 
   // Swaps one scene for another through the scene routine (cover, bundles).
   static lantern::Task ChangeScene(std::string del, std::string add);

@@ -130,6 +130,58 @@ TEST_F(FlowTest, LoginToMainLoadsItemsAndStagesAndGoesHome) {
   EXPECT_EQ(popups->LoadingPage, 0);
 }
 
+// The login of a player whose stage table reads as given, with "pass_stage"
+// answering `pass`: where the flow ends and what was sent.
+struct LoginFault {
+  const char* what;
+  const char* stages;  // "getstagestatus" reply
+  const char* pass;    // "pass_stage" reply
+  int saved_mark;
+  std::vector<std::string> sent;
+  const char* scene;
+  const char* tip;     // a part of the last tip, "" for none
+};
+
+TEST_F(FlowTest, LoginNeverReplaysTheTutorialOnUnknownOrFinishedProgress) {
+  const LoginFault cases[] = {
+      {"every stage finished: no tutorial",
+       R"({"error_code":"200","stages":[{"stage_id":1000070,"status":2},{"stage_id":1001010,"status":2},)"
+       R"({"stage_id":1001020,"status":2}]})",
+       "", 1000070, {"chkitems", "getstagestatus"}, "Main", ""},
+      {"unreadable stage table: home, no story",
+       R"({"error_code":"200","stages":[{"stage_id":10)", "", 1000070, {"chkitems", "getstagestatus"}, "Main",
+       "_更新關卡失敗"},
+      {"stage table refused: home, no story", R"({"error_code":"500","error_msg":"db"})", "", 1000070,
+       {"chkitems", "getstagestatus"}, "Main", "_更新關卡失敗 error code: 500"},
+      {"pass_stage refused at login: home with the tip",
+       R"({"error_code":"200","stages":[{"stage_id":1000030,"status":1}]})",
+       R"({"error_code":"409","error_msg":"locked"})", 1000030, {"chkitems", "getstagestatus", "pass_stage"},
+       "Main", "_完成關卡失敗 error code: 409 error msg: locked"},
+      {"tutorial stage still plays",
+       R"({"error_code":"200","stages":[{"stage_id":1000030,"status":1}]})", nullptr, 1000030,
+       {"chkitems", "getstagestatus", "pass_stage"}, "Story", ""},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    SysMain* m = MakeMain();
+    LocalStore::SetInt("Tutorial", c.saved_mark);
+    replies["getstagestatus"] = c.stages;
+    if (c.pass) replies["pass_stage"] = c.pass;
+    PacketDefine::LoginData login;
+    login.error_code = "200";
+    login.daily_bonus = -1;
+    m->ReadyLogin(login);
+    Engine::Get().RunFrames(40);
+    EXPECT_EQ(sent, c.sent) << c.what;
+    EXPECT_EQ(SystemData::SceneName, c.scene) << c.what;
+    EXPECT_TRUE(Loaded(c.scene)) << c.what;
+    EXPECT_FALSE(Loaded("Login")) << c.what;
+    EXPECT_NE(popups->lastTip.find(c.tip), std::string::npos) << c.what << ": " << popups->lastTip;
+    EXPECT_EQ(popups->LoadingPage, 0) << c.what;
+    TearDown();
+  }
+}
+
 TEST_F(FlowTest, StoryEndsInMainAndConnectionFailureReturnsToLogin) {
   SysMain* m = MakeMain();
   m->StartStory(1000020);
