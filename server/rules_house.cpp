@@ -58,7 +58,7 @@ RuleReply GetHouseItem(RuleContext& ctx) {
   Player& p = *ctx.player;
   const auto& due = p.*(kind->due);
   if (!due || ctx.now < *due) {
-    RuleReply r = Fail(code::kHarvestNotReady, "not ripe");
+    RuleReply r = Fail(code::kNoHarvest, "not ripe");
     r.fields = HarvestTimes(p, ctx.now);
     return r;
   }

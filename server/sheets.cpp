@@ -31,32 +31,13 @@ Sheets Sheets::Defaults() {
     }
   }
   // A reading action, an outing and a neighbour's special one; house levels
-  // 2 to 4 for coins and 5 for magic chips.
-  s.actions.Put({.pkey = 6000010,
-                 .Type = 1,
-                 .ShowType = "read",
-                 .Exectimes = 3,
-                 .CostSec = 60,
-                 .PayCoin = 50,
-                 .Hungry = 10,
-                 .Tired = 10});
-  s.actions.Put({.pkey = 6001010,
-                 .Type = 3,
-                 .ShowType = "walk",
-                 .Exectimes = 2,
-                 .CostSec = 300,
-                 .PayCoin = 120,
-                 .Hungry = 10,
-                 .Tired = 10});
-  s.actions.Put({.pkey = 6002010,
-                 .Type = 4,
-                 .ShowType = "light",
-                 .Exectimes = 1,
-                 .CostSec = 180,
-                 .GotCoin = 300,
-                 .GotItemID = 2010230,
-                 .Hungry = 10,
-                 .Tired = 10});
+  // 1 to 4 for coins and 5 for magic chips.
+  s.actions.Put({.pkey = 6000010, .Type = 1, .ShowType = "read", .Exectimes = 3, .CostSec = 60, .PayCoin = 50,
+                 .Hungry = 10, .Tired = 10});
+  s.actions.Put({.pkey = 6001010, .Type = 3, .ShowType = "walk", .Exectimes = 2, .CostSec = 300, .PayCoin = 120,
+                 .Hungry = 10, .Tired = 10});
+  s.actions.Put({.pkey = 6002010, .Type = 4, .ShowType = "light", .Exectimes = 1, .CostSec = 180, .GotCoin = 300,
+                 .GotItemID = 2010230, .Hungry = 10, .Tired = 10});
   for (int32_t lv = 1; lv <= 5; ++lv)
     s.house_levels.Put({.pkey = lv, .Coin = lv < 5 ? lv * 1000 : 0, .Item = lv < 5 ? 0 : 25});
   return s;
@@ -64,16 +45,22 @@ Sheets Sheets::Defaults() {
 
 SheetsLoad LoadSheets(const std::string& dir) {
   SheetsLoad out;
-  Sheets s = Sheets::Defaults();
+  if (dir.empty()) {
+    out.sheets = Sheets::Defaults();
+    return out;
+  }
+  Sheets s;
   for (SheetInterface* sheet : std::initializer_list<SheetInterface*>{
-           &s.items, &s.stages, &s.daily_gifts, &s.alchemy, &s.actions, &s.house_levels}) {
+           &s.items, &s.stages, &s.daily_gifts, &s.alchemy, &s.actions, &s.house_levels, &s.cat_levels,
+           &s.quests, &s.shop_items, &s.packs, &s.player_levels, &s.love_levels}) {
     SheetFileLoad load = LoadSheetFile(dir, *sheet);
     if (load.status == SheetFileLoad::Status::Failed) {
       out.error = load.error;
       return out;
     }
     if (load.status == SheetFileLoad::Status::Missing) {
-      out.warnings.push_back("sheet " + sheet->GetName() + " not found; using built-in rows");
+      out.error = "sheet " + sheet->GetName() + " not found in " + dir;
+      return out;
     }
   }
   out.sheets = std::move(s);
