@@ -110,7 +110,9 @@ Database::Database(const std::string& path, const DatabaseOptions& options) {
   try {
     Exec("PRAGMA foreign_keys = ON");
     if (path != ":memory:") Exec("PRAGMA journal_mode = WAL");
-    Exec("PRAGMA synchronous = NORMAL");
+    // A commit reaches the disk before its reply goes out: with NORMAL a
+    // power failure loses answered requests since the last checkpoint.
+    Exec("PRAGMA synchronous = FULL");
   } catch (...) {
     sqlite3_close(db_);
     db_ = nullptr;
