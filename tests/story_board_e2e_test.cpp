@@ -9,20 +9,11 @@
 
 namespace {
 
-using patch_login::ClientE2E;
 namespace fs = std::filesystem;
-using lantern::server::TestServer;
 namespace json = lantern::json;
 
-class StoryBoardE2E : public ClientE2E {
+class StoryBoardE2E : public patch_login::PackedServerE2E {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(fs::exists(Content() / "sheets")) << "no packed content in " << Content();
-    const auto opts = fs::copy_options::recursive | fs::copy_options::overwrite_existing;
-    fs::copy(Content() / "sheets", server.root() / "content", opts);
-    fs::copy(Content() / "patch", server.root() / "patch", opts);
-    server.Restart();  // on the stage sheet just copied
-  }
   int Play(const std::string& script) {
     return RunClient(script, server.base_url(), server.patch_base_url(), 0, 120);
   }
@@ -31,7 +22,6 @@ class StoryBoardE2E : public ClientE2E {
       if (row[key].AsInt() == id) return row[field].AsInt();
     return -1;
   }
-  TestServer server;
 };
 
 TEST_F(StoryBoardE2E, AHeldCostPlaysOnceAndAMissingOneCannotBePaid) {

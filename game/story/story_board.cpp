@@ -8,7 +8,7 @@
 #include "game/content/game.h"
 #include "game/content/toolkit_assets.h"
 #include "game/base/system_data.h"
-#include "game/shell/sys_main.h"
+#include "game/base/localization.h"
 #include "game/ui/prefeb.h"
 #include "game/ui/ui_popup_mgr.h"
 
@@ -79,9 +79,9 @@ void PanelStoryBorad::RefreshOptions() {
   lantern::Dropdown* dd = Type.get();
   if (!dd) return;
   dd->ClearOptions();
-  if (!SysMain::instance) return;
+  if (!SysStoryBook::FlowExists()) return;
   std::vector<std::string> texts;
-  for (int key : {9000160, 9000170, 9000180, 9000190}) texts.push_back(SysMain::GetStringBypKey(key));
+  for (int key : {9000160, 9000170, 9000180, 9000190}) texts.push_back(Localization::GetString(key));
   dd->AddOptions(texts);
 }
 
@@ -96,7 +96,7 @@ void PanelStoryBorad::Refresh() {
     if (b) b->gameObject()->SetActive(false);
   }
   listedChapters.clear();
-  if (!SysMain::instance) return;
+  if (!SysStoryBook::FlowExists()) return;
   int type = (Type ? Type->value() : 0) + 1;
   int last = SystemData::PlayerData.myStory.lastChapter;
   for (const auto& [id, row] : Game::sheetChapter.GetEnumerator()) {
@@ -106,7 +106,7 @@ void PanelStoryBorad::Refresh() {
     if (n >= BtnChapters.size() || !BtnChapters[n]) break;  // no more buttons than the list holds
     lantern::Object* btn = BtnChapters[n]->gameObject();
     btn->SetActive(true);
-    if (auto* text = btn->GetComponentInChildren<lantern::Text>(true)) text->text = SysMain::GetStringBypKey(id);
+    if (auto* text = btn->GetComponentInChildren<lantern::Text>(true)) text->text = Localization::GetString(id);
     listedChapters.push_back(id);
   }
 }
@@ -240,10 +240,10 @@ bool PanelStoryDetail::Affordable(const SheetDefine::StageData& row) {
 
 void PanelStoryDetail::Refresh() {
   const SheetDefine::StageData* row = Game::sheetStage.Get(StageID);
-  if (!row || !SysMain::instance) return;
-  if (Title) Title->text = SysMain::GetStringBypKey(StageOrder * 10 + 1200000);
-  if (Name) Name->text = SysMain::GetStringBypKey(StageID);
-  if (Description) Description->text = SysMain::GetStringBypKey(StageID + 1);
+  if (!row || !SysStoryBook::FlowExists()) return;
+  if (Title) Title->text = Localization::GetString(StageOrder * 10 + 1200000);
+  if (Name) Name->text = Localization::GetString(StageID);
+  if (Description) Description->text = Localization::GetString(StageID + 1);
   const std::pair<int, int> costs[] = {
       {row->Item_01, row->ItemCount_01}, {row->Item_02, row->ItemCount_02}, {row->Item_03, row->ItemCount_03}};
   for (size_t i = 0; i < items.size() && i < 3; ++i) {
@@ -268,10 +268,10 @@ void PanelStoryDetail::Refresh() {
 }
 
 void PanelStoryDetail::OnClickPay() {
-  if (!SysMain::instance || !BtnPay || !BtnPay->IsUsable()) return;
-  SysMain::instance->PayStory(StageID);
+  if (!SysStoryBook::PayStory || !BtnPay || !BtnPay->IsUsable()) return;
+  SysStoryBook::PayStory(StageID);
 }
 
 void PanelStoryDetail::OnClickRead() {
-  if (SysMain::instance) SysMain::instance->StartStory(StageID);
+  if (SysStoryBook::StartStory) SysStoryBook::StartStory(StageID);
 }

@@ -4,6 +4,7 @@
 // plays a finished one again.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,10 @@ class PanelStoryDetail;
 class SysStoryBook : public lantern::Component {
  public:
   static inline SysStoryBook* instance = nullptr;
+  // The flow controller's ways into a story, set while it exists: pay for a
+  // stage on the server and play it, or play it without a request.
+  static inline std::function<void(int)> PayStory, StartStory;
+  static bool FlowExists() { return bool(PayStory) && bool(StartStory); }
   lantern::Ref<PanelStoryBorad> storyBorad;
   lantern::Ref<PanelStoryDetail> storyDetail;
 
