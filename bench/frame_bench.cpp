@@ -66,6 +66,7 @@ Task EveryFrame(long& ticks) {
 void BM_SteadyFrame(benchmark::State& state) {
   Engine& engine = Engine::Get();
   engine.ResetForTest();
+  const long setup_from = g_allocations.load();
   Scene* scene = World::Get().CreateScene("Base");
   bool flag = false;
   long ticks = 0;
@@ -94,6 +95,8 @@ void BM_SteadyFrame(benchmark::State& state) {
     else owner->StartSequence(EveryFrame(ticks));
   }
   engine.RunFrames(10);  // every storage reaches its steady size
+  // Shows that the counting works: building the scene allocates plenty.
+  state.counters["setup_allocations"] = double(g_allocations.load() - setup_from);
 
   long allocations = 0, frames = 0;
   for (auto _ : state) {

@@ -73,14 +73,17 @@ TEST(AccountTest, NamesAreChecked) {
 }
 
 TEST(AccountTest, DailyGiftComesOncePerDayAndWalksTheCycle) {
-  TestServer server;
+  std::string gifts;
+  for (int day = 1; day <= 7; ++day)
+    gifts += R"({"pkey":)" + std::to_string(day) + R"(,"game_coin":)" + std::to_string(day * 100) + "}\n";
+  TestServer server({{"content/DailyGiftData.json", gifts}});
   json::Value login = server.CreatePlayer("phone-d");
   int64_t coins = login["user_profile"]["game_coin"].AsInt();
   EXPECT_EQ(login["daily_bonus"].AsInt(), 0);
   server.AdvanceClock(86400);
   json::Value next = server.Login("phone-d");
   EXPECT_EQ(next["daily_bonus"].AsInt(), 1);
-  // Built-in day 2 gives 200 coins.
+  // Day 2 gives 200 coins.
   EXPECT_EQ(next["user_profile"]["game_coin"].AsInt(), coins + 200);
   EXPECT_EQ(next["user_profile"]["days"].AsInt(), 2);
 }

@@ -97,7 +97,6 @@ std::unique_ptr<GameServer> GameServer::Create(GameServerOptions options, std::s
     *error = "content: " + load.error;
     return nullptr;
   }
-  for (const auto& w : load.warnings) Log::Warning(w);
   try {
     OpenStore(options.db_path, options.db);
   } catch (const DbError& e) {

@@ -26,7 +26,6 @@ std::unique_ptr<ServerApp> ServerApp::Start(const ServeOptions& options, std::st
   } else if (const char* key = std::getenv("LANTERN_SERVER_LOG_KEY"); key && *key) {
     game.log_key = key;
   }
-  if (options.content_dir.empty()) Log::Warning("no --content folder given; using built-in sheets");
   if (options.patch_dir.empty())
     Log::Warning("no --patch-dir given; the patch server answers 404 to everything");
 

@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 
 #include "engine/log/log.h"
@@ -22,6 +23,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (cl.admin) return RunAdmin(cl.admin->db_path, cl.admin->command, std::cout, std::cerr);
+  // The packed content beside the programs, as the client's built-in folder.
+  if (cl.serve->content_dir.empty()) {
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    cl.serve->content_dir = (exe.parent_path() / ".." / "content" / "sheets").lexically_normal().string();
+  }
 
   // SIGINT and SIGTERM are taken by a waiting thread (here: main), so the
   // servers stop and the store closes cleanly.

@@ -35,16 +35,22 @@ Sheets Sheets::Defaults() {
 
 SheetsLoad LoadSheets(const std::string& dir) {
   SheetsLoad out;
-  Sheets s = Sheets::Defaults();
-  for (SheetInterface* sheet :
-       std::initializer_list<SheetInterface*>{&s.items, &s.stages, &s.daily_gifts, &s.alchemy}) {
+  if (dir.empty()) {
+    out.sheets = Sheets::Defaults();
+    return out;
+  }
+  Sheets s;
+  for (SheetInterface* sheet : std::initializer_list<SheetInterface*>{
+           &s.items, &s.stages, &s.daily_gifts, &s.alchemy, &s.actions, &s.house_levels, &s.cat_levels,
+           &s.quests, &s.shop_items, &s.packs, &s.player_levels, &s.love_levels}) {
     SheetFileLoad load = LoadSheetFile(dir, *sheet);
     if (load.status == SheetFileLoad::Status::Failed) {
       out.error = load.error;
       return out;
     }
     if (load.status == SheetFileLoad::Status::Missing) {
-      out.warnings.push_back("sheet " + sheet->GetName() + " not found; using built-in rows");
+      out.error = "sheet " + sheet->GetName() + " not found in " + dir;
+      return out;
     }
   }
   out.sheets = std::move(s);

@@ -1,7 +1,9 @@
 // The data sheets the server takes its rules from: the same files, row
-// records and line rules as the client (game/base/sheets). A sheet file that
-// is absent leaves built-in rows in place (with a warning); a line that does
-// not decode is an error naming the file and line.
+// records and line rules as the client (game/base/sheets). Every sheet the
+// rules read must be in the content folder: a missing one is an error at
+// start naming the file, as is a line that does not decode. Only an
+// in-process server given no folder at all (the fuzz target) runs on the
+// built-in rows.
 #pragma once
 
 #include <optional>
@@ -22,18 +24,26 @@ struct Sheets {
   SheetStageData stages;
   SheetDailyGiftData daily_gifts;  // pkey: day 1..7
   SheetAlchemyData alchemy;        // pkey: recipe id = product item id
+  SheetActionData actions;
+  SheetHouseLvData house_levels;
+  SheetCatLvData cat_levels;
+  SheetQuestData quests;
+  SheetWitchShopData shop_items;
+  SheetShopPackData packs;
+  SheetPlayerLevelData player_levels;
+  SheetLoveLevelData love_levels;
 
-  // The built-in rows used where no sheet file is given.
+  // The built-in rows of a server given no content folder.
   static Sheets Defaults();
 };
 
 struct SheetsLoad {
   std::optional<Sheets> sheets;
-  std::vector<std::string> warnings;  // one per sheet that fell back to its defaults
-  std::string error;                  // empty on success
+  std::string error;  // empty on success
 };
 
-// Reads the sheets from a folder; an empty folder path means defaults for all.
+// Reads every sheet from a folder; an empty folder path means the built-in
+// rows.
 SheetsLoad LoadSheets(const std::string& dir);
 
 }  // namespace lantern::server

@@ -16,6 +16,10 @@ class SheetsTest : public ::testing::Test {
            ("lantern-sheets-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir_);
+    // The packed sample sheets built beside this program; tests replace some.
+    std::filesystem::copy(
+        std::filesystem::read_symlink("/proc/self/exe").parent_path() / ".." / "content" / "sheets", dir_,
+        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
   void Write(const std::string& name, const std::string& text) {
@@ -39,9 +43,25 @@ TEST_F(SheetsTest, ReadsRowsAsTheClientDoes) {
   EXPECT_EQ(rows[0].ItemCount_01, 2);
   EXPECT_EQ(rows[1].Unlock, 0);
   EXPECT_NE(load.sheets->stages.Get(0), nullptr);
-  // The other sheets fall back to their built-in rows, each with a warning.
-  EXPECT_EQ(load.warnings.size(), 3u);
+  // The other sheets are the folder's own.
   EXPECT_NE(load.sheets->items.Get(2019980), nullptr);
+  EXPECT_GT(load.sheets->actions.Count(), 0);
+  EXPECT_GT(load.sheets->house_levels.Count(), 0);
+}
+
+TEST_F(SheetsTest, EverySheetTheRulesReadMustBeThere) {
+  for (const char* name :
+       {"ItemsData.json", "ActionData.json", "HouseLvData.json", "CatLvData.json", "QuestData.json",
+        "WitchShopData.json", "ShopPackData.json", "PlayerLevelData.json", "AlchemyData.json",
+        "DailyGiftData.json", "LoveLevelData.json", "StageData.json"}) {
+    std::filesystem::path path = dir_ / name, aside = dir_ / (std::string(name) + ".aside");
+    std::filesystem::rename(path, aside);
+    SheetsLoad load = LoadSheets(dir_.string());
+    EXPECT_FALSE(load.sheets) << name;
+    EXPECT_NE(load.error.find(name), std::string::npos) << load.error;
+    std::filesystem::rename(aside, path);
+  }
+  EXPECT_TRUE(LoadSheets(dir_.string()).sheets);
 }
 
 TEST_F(SheetsTest, FlagsReadAsTheClientReadsThem) {
@@ -81,7 +101,6 @@ TEST_F(SheetsTest, ALineThatDoesNotDecodeIsAnErrorNamingIt) {
 TEST_F(SheetsTest, NoFolderMeansBuiltInRows) {
   SheetsLoad load = LoadSheets("");
   ASSERT_TRUE(load.sheets);
-  EXPECT_EQ(load.warnings.size(), 4u);
   EXPECT_GT(load.sheets->stages.Count(), 0);
   EXPECT_EQ(load.sheets->daily_gifts.Count(), 7);
 }

@@ -49,6 +49,14 @@ class TestServer {
     root_ = tmpl;
     std::filesystem::create_directories(root_ / "content");
     std::filesystem::create_directories(root_ / "patch" / "android");
+    // The packed sample sheets (built beside the test programs), then the
+    // test's own files over them.
+    std::filesystem::path packed =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path() / ".." / "content" / "sheets";
+    std::error_code ec;
+    std::filesystem::copy(
+        packed, root_ / "content",
+        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing, ec);
     for (const auto& [path, text] : files) WriteFile(path, text);
     options_.host = "127.0.0.1";
     options_.port = 0;

@@ -238,20 +238,20 @@ void WaitAwaiter::await_suspend(std::coroutine_handle<> h) {
   SequenceAwaiterAccess::Set(*s, h, std::move(w));
 }
 
-WaitAwaiter NextFrame() { return {Wait{Wait::Kind::NextFrame}}; }
-WaitAwaiter EndOfFrame() { return {Wait{Wait::Kind::EndOfFrame}}; }
+WaitAwaiter NextFrame() { return {Wait{.kind = Wait::Kind::NextFrame}}; }
+WaitAwaiter EndOfFrame() { return {Wait{.kind = Wait::Kind::EndOfFrame}}; }
 WaitAwaiter WaitSeconds(double seconds) {
-  Wait w{Wait::Kind::GameSeconds};
+  Wait w{.kind = Wait::Kind::GameSeconds};
   w.until = seconds;
   return {std::move(w)};
 }
 WaitAwaiter WaitRealSeconds(double seconds) {
-  Wait w{Wait::Kind::RealSeconds};
+  Wait w{.kind = Wait::Kind::RealSeconds};
   w.until = seconds;
   return {std::move(w)};
 }
 WaitAwaiter WaitUntil(std::function<bool()> condition) {
-  Wait w{Wait::Kind::Condition};
+  Wait w{.kind = Wait::Kind::Condition};
   w.condition = std::move(condition);
   return {std::move(w)};
 }
@@ -259,7 +259,7 @@ WaitAwaiter WaitWhile(std::function<bool()> condition) {
   return WaitUntil([c = std::move(condition)] { return !c(); });
 }
 WaitAwaiter WaitSequence(const SequenceHandle& handle) {
-  Wait w{Wait::Kind::Sequence};
+  Wait w{.kind = Wait::Kind::Sequence};
   w.other = handle.status();
   return {std::move(w), handle.done()};
 }

@@ -104,8 +104,8 @@ struct Wait {
   Kind kind = Kind::None;
   long frame = 0;        // NextFrame: resume in a frame after this one
   double until = 0;      // GameSeconds / RealSeconds: due time
-  std::function<bool()> condition;
-  std::shared_ptr<SequenceStatus> other;
+  std::function<bool()> condition{};
+  std::shared_ptr<SequenceStatus> other{};
 };
 
 class Sequence : public std::enable_shared_from_this<Sequence> {

@@ -17,6 +17,11 @@
 #include "game/base/system_data.h"
 #include "game/content/http_get.h"
 #include "game/content/sys_patch.h"
+#include "game/house/house_hooks.h"
+#include "game/house/panel_interactive.h"
+#include "game/house/panel_talk.h"
+#include "game/house/sys_action.h"
+#include "game/house/sys_house.h"
 #include "game/net/post_http.h"
 #include "game/net/sys_login.h"
 #include "game/shell/sys_main.h"
@@ -64,6 +69,8 @@ inline void ResetGameForTest() {
   SysMain::RefreshGiftTimer = nullptr;
   SysMain::ReadyOpenGift = nullptr;
   SysMain::RefeshHarvest = nullptr;
+  SysMain::RefreshPacks = nullptr;
+  SysMain::CheckManStateTip = nullptr;  // (ShowRecipeUnlockTip is installed once, with the content)
   SysLogin::instance = nullptr;
   SysPatch::instance = nullptr;
   SysPatch::LaunchGame = Game::LaunchGame;
@@ -73,6 +80,24 @@ inline void ResetGameForTest() {
   SysTicker::dirTickers.clear();
   SysTicker::dirLoops.clear();
   SysTicker::listLoopRemove.clear();
+  SysHouse::instance = nullptr;
+  SysAction::instance = nullptr;
+  PanelTalk::instance = nullptr;
+  PanelInteractive::instance = nullptr;
+  HouseHooks::OpenTapPanel = nullptr;
+  HouseHooks::CloseTapPanel = nullptr;
+  HouseHooks::UsingHouseObj = nullptr;
+  HouseHooks::HouseLevel = nullptr;
+  HouseHooks::ShowBedHead = nullptr;
+  HouseHooks::IsManSleeping = nullptr;
+  HouseHooks::OnClickStopSleep = nullptr;
+  HouseHooks::FinishCatSendAction = nullptr;
+  HouseHooks::TrashTarget = nullptr;
+  HouseHooks::GetTrash = nullptr;
+  PanelInteractive::OpenFood = nullptr;
+  PanelInteractive::OpenGift = nullptr;
+  PanelInteractive::ClearTrash = nullptr;
+  PanelInteractive::FeedCat = nullptr;
   UIManager::instance = nullptr;
   UIPopupMgr::instance = nullptr;
   for (lantern::Event<>* e : {&UIManager::EventUpdateItem, &UIManager::EventUpdateCoin, &UIManager::EventUpdateCash,
