@@ -14,21 +14,8 @@ namespace {
 using patch_login::ClientE2E;
 namespace fs = std::filesystem;
 
-const char* kNewPlayer =
-    "wait-scene Login 30\n"
-    "tap @SendLogin 10\n"
-    "type @PanelInputName.Name Ann\n"
-    "tap @OnClickOK 10\n"
-    "wait-scene Story 30\n"
-    "quit\n";
-
-// The transfer from the login screen with a link code and a password, up to
-// the server's answer; `then` goes on from there.
-std::string TransferScript(const std::string& code, const std::string& password, const std::string& then) {
-  return "wait-scene Login 30\ntap @OpenGetBackAccount 10\ntype @PanelInputTwo.Value_1 " + code +
-         "\ntype @PanelInputTwo.Value_2 " + password +
-         "\ntap @OnClickOK 10\nwait-log \"Receive GetBackAccount\" 20\n" + then + "quit\n";
-}
+using patch_login::kNewPlayer;
+using patch_login::TransferScript;
 
 class AccountE2E : public patch_login::PackedServerE2E {
  protected:

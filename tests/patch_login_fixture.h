@@ -84,6 +84,24 @@ class PackedServerE2E : public ClientE2E {
   lantern::server::TestServer server;
 };
 
+// A new device: the name asked for and given, on to the first story stage.
+inline const char* kNewPlayer =
+    "wait-scene Login 30\n"
+    "tap @SendLogin 10\n"
+    "type @PanelInputName.Name Ann\n"
+    "tap @OnClickOK 10\n"
+    "wait-scene Story 30\n"
+    "quit\n";
+
+// The transfer from the login screen with a link code and a password, up to
+// the server's answer; `then` goes on from there.
+inline std::string TransferScript(const std::string& code, const std::string& password,
+                                  const std::string& then) {
+  return "wait-scene Login 30\ntap @OpenGetBackAccount 10\ntype @PanelInputTwo.Value_1 " + code +
+         "\ntype @PanelInputTwo.Value_2 " + password +
+         "\ntap @OnClickOK 10\nwait-log \"Receive GetBackAccount\" 20\n" + then + "quit\n";
+}
+
 // A loopback address where nothing listens.
 inline const std::string kNoServer = "http://127.0.0.1:9/";
 

@@ -10,22 +10,21 @@
 
 namespace {
 
-using patch_login::ClientE2E;
+using patch_login::kNewPlayer;
+using patch_login::PackedServerE2E;
+using patch_login::TransferScript;
 namespace fs = std::filesystem;
 using lantern::server::TestServer;
 namespace json = lantern::json;
 
-class ServerClockE2E : public ClientE2E {
+class ServerClockE2E : public PackedServerE2E {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(fs::exists(Content() / "sheets")) << "no packed content in " << Content();
-    const auto opts = fs::copy_options::recursive | fs::copy_options::overwrite_existing;
-    fs::copy(Content() / "sheets", server.root() / "content", opts);
-    fs::copy(Content() / "patch", server.root() / "patch", opts);
+    PackedServerE2E::SetUp();
     server.UseTestClock();
   }
-  int Play(const std::string& script, int device = 0) {
-    return RunClient(script, server.base_url(), server.patch_base_url(), device, 90);
+  int Play(const std::string& script) {
+    return RunClient(script, server.base_url(), server.patch_base_url(), 0, 90);
   }
   // udid, name and link code of each player, in creation order.
   std::vector<std::vector<std::string>> Players() {
@@ -39,16 +38,7 @@ class ServerClockE2E : public ClientE2E {
     }
     return out;
   }
-  TestServer server;
 };
-
-const char* kNewPlayer =
-    "wait-scene Login 30\n"
-    "tap @SendLogin 10\n"
-    "type @PanelInputName.Name Ann\n"
-    "tap @OnClickOK 10\n"
-    "wait-scene Story 30\n"
-    "quit\n";
 
 TEST_F(ServerClockE2E, AnAdvanceBetweenTwoRequestsRefillsTheServersEnergy) {
   ASSERT_EQ(Play(kNewPlayer), 0) << output;
@@ -68,12 +58,10 @@ TEST_F(ServerClockE2E, AnAdvanceBetweenTwoRequestsRefillsTheServersEnergy) {
 
   // The first request (the account's own transfer) comes before the advance,
   // the login after it.
-  ASSERT_EQ(Play("wait-scene Login 30\ntap @OpenGetBackAccount 10\ntype @PanelInputTwo.Value_1 " + code +
-                 "\ntype @PanelInputTwo.Value_2 lamp-oil\ntap @OnClickOK 10\n"
-                 "wait-log \"Receive GetBackAccount\" 20\ntap-if @OnClickClose 5\n"
-                 "advance 600\n"
-                 "tap @SendLogin 10\nwait-scene Main 30\nquit\n"),
-            0)
+  ASSERT_EQ(
+      Play(TransferScript(code, "lamp-oil",
+                          "tap-if @OnClickClose 5\nadvance 600\ntap @SendLogin 10\nwait-scene Main 30\n")),
+      0)
       << output;
   json::Value shown = server.Show(udid);
   const json::Value& p = shown["player"];
