@@ -29,6 +29,7 @@
 #include "game/story/btn_dialogue_chose.h"
 #include "game/story/panel_story.h"
 #include "game/story/role_ctrl.h"
+#include "game/story/story_board.h"
 #include "game/story/sys_story.h"
 #include "game/ui/button_ex.h"
 #include "game/ui/debug_tip_opener.h"
@@ -91,6 +92,10 @@ LANTERN_TYPE_EXTERN(BtnDialogueChose)
 LANTERN_TYPE_EXTERN(PanelStory)
 LANTERN_TYPE_EXTERN(RoleCtrl)
 LANTERN_TYPE_EXTERN(SysStory)
+LANTERN_TYPE_EXTERN(SysStoryBook)
+LANTERN_TYPE_EXTERN(PanelStoryBorad)
+LANTERN_TYPE_EXTERN(BtnActiveStoryDetail)
+LANTERN_TYPE_EXTERN(PanelStoryDetail)
 LANTERN_TYPE_EXTERN(ButtonEx)
 LANTERN_TYPE_EXTERN(ButtonScale)
 LANTERN_TYPE_EXTERN(DebugTipOpener)
@@ -171,6 +176,10 @@ void RegisterGameTypes() {
     LANTERN_ADD_TYPE(PanelStory);
     LANTERN_ADD_TYPE(RoleCtrl);
     LANTERN_ADD_TYPE(SysStory);
+    LANTERN_ADD_TYPE(SysStoryBook);
+    LANTERN_ADD_TYPE(PanelStoryBorad);
+    LANTERN_ADD_TYPE(BtnActiveStoryDetail);
+    LANTERN_ADD_TYPE(PanelStoryDetail);
     LANTERN_ADD_TYPE(ButtonEx);
     LANTERN_ADD_TYPE(ButtonScale);
     LANTERN_ADD_TYPE(DebugTipOpener);

@@ -9,6 +9,7 @@
 #include "game/net/post_http.h"
 #include "game/base/localization.h"
 #include "game/base/system_data.h"
+#include "game/story/story_board.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_popup_mgr.h"
 
@@ -32,6 +33,8 @@ void Tip(const std::string& s, std::function<void()> cb = {}) {
 
 void SysMain::Awake() {
   instance = this;
+  SysStoryBook::PayStory = [this](int id) { PayStory(id); };
+  SysStoryBook::StartStory = [this](int id) { StartStory(id); };
   // Persisting across scene loads is given: this object lives in the base
   // scene, which is never unloaded. The JSON null rule is the reply
   // decoders' default (a missing or null key keeps the field's default).
@@ -39,7 +42,11 @@ void SysMain::Awake() {
 }
 
 void SysMain::OnDestroy() {
-  if (instance == this) instance = nullptr;
+  if (instance == this) {
+    instance = nullptr;
+    SysStoryBook::PayStory = nullptr;
+    SysStoryBook::StartStory = nullptr;
+  }
 }
 
 lantern::SequenceHandle SysMain::SendToSever(PacketA packet) {

@@ -1,0 +1,83 @@
+// The story board end to end: the headless client against a local server. A
+// player past the tutorial opens the board from the house, plays the stage
+// whose cost is held (paid once, the next stage opens) and cannot pay for the
+// next one without its item.
+#include <sstream>
+
+#include "patch_login_fixture.h"
+#include "server/test_server.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace json = lantern::json;
+
+class StoryBoardE2E : public patch_login::PackedServerE2E {
+ protected:
+  int Play(const std::string& script) {
+    return RunClient(script, server.base_url(), server.patch_base_url(), 0, 120);
+  }
+  static int64_t Count(const json::Value& list, const char* key, int64_t id, const char* field) {
+    for (const auto& row : list.AsArray())
+      if (row[key].AsInt() == id) return row[field].AsInt();
+    return -1;
+  }
+};
+
+TEST_F(StoryBoardE2E, AHeldCostPlaysOnceAndAMissingOneCannotBePaid) {
+  ASSERT_EQ(Play("wait-scene Login 30\ntap @SendLogin 10\ntype @PanelInputName.Name Ann\n"
+                 "tap @OnClickOK 10\nwait-scene Story 30\nquit\n"),
+            0)
+      << output;
+  std::istringstream players(server.Admin({"players"}));
+  std::string udid;
+  players >> udid;
+  ASSERT_FALSE(udid.empty());
+  for (const char* stage :
+       {"1000010", "1000020", "1000030", "1000040", "1000050", "1000060", "1000070", "1001010"})
+    server.Admin({"set-stage", udid, stage, "2"});
+  server.Admin({"set-stage", udid, "1001020", "1"});
+  server.Admin({"set-item", udid, "2013030", "1"});
+  server.Admin({"set-item", udid, "2019980", "1000"});
+
+  const std::string shots = (server.root() / "shots").string();
+  fs::create_directories(shots);
+  ASSERT_EQ(Play("wait-scene Login 30\ntap @SendLogin 10\nwait-scene Main 30\n"
+                 "tap @OnClickStory 10\n"
+                 "wait 1\n"
+                 "screenshot " + shots + "/open.png\n"
+                 "tap **/BtnChapter_1 10\n"
+                 "wait 2.2\n"
+                 "screenshot " + shots + "/board.png\n"
+                 "tap **/BtnStage_1001020 10\n"
+                 "wait-shown **/PanelStoryDetail 10\n"
+                 "wait 0.5\n"
+                 "expect-usable **/BtnPay\n"
+                 "screenshot " + shots + "/detail.png\n"
+                 "tap **/BtnPay 10\n"
+                 "wait-scene Story 30\n"
+                 "tap @OnClickSkip 20\n"
+                 "wait-scene Main 30\n"
+                 "wait 1\n"
+                 "screenshot " + shots + "/back.png\n"
+                 "tap-if @OnClickClose 5\n"  // the recipe the stage unlocked
+                 "tap @OnClickStory 10\n"
+                 "tap **/BtnChapter_1 10\n"
+                 "wait 2.2\n"
+                 "tap **/BtnStage_1001030 10\n"
+                 "wait-shown **/PanelStoryDetail 10\n"
+                 "wait 0.5\n"
+                 "screenshot " + shots + "/unaffordable.png\n"
+                 "expect-unusable **/BtnPay\n"
+                 "expect-no-log ctrl:pass_stage 1\n"
+                 "quit\n"),
+            0)
+      << output;
+  json::Value shown = server.Show(udid);
+  EXPECT_EQ(Count(shown["stages"], "stage_id", 1001020, "status"), 2);
+  EXPECT_EQ(Count(shown["stages"], "stage_id", 1001030, "status"), 1);
+  EXPECT_EQ(Count(shown["items"], "item_id", 2013030, "nums"), 0);
+  EXPECT_EQ(Count(shown["items"], "item_id", 2019980, "nums"), 400);
+}
+
+}  // namespace
