@@ -43,6 +43,7 @@ TEST_F(StoryBoardE2E, AHeldCostPlaysOnceAndAMissingOneCannotBePaid) {
   const std::string shots = (server.root() / "shots").string();
   fs::create_directories(shots);
   ASSERT_EQ(Play("wait-scene Login 30\ntap @SendLogin 10\nwait-scene Main 30\n"
+                 "tap-if @OnClickClose 5\n"  // the tip about the man's state
                  "tap @OnClickStory 10\n"
                  "wait 1\n"
                  "screenshot " + shots + "/open.png\n"
