@@ -69,9 +69,12 @@ void UIFullScreen::OnClickClose() {
 
 lantern::Task UIFullScreen::IE_FadeOut() {
   Hide();
-  lantern::CanvasGroup* g = Base.get();
-  if (!g) co_return;
-  if (myTween) myTween->Kill();
-  myTween = lantern::tween::Fade(g, 0.f, FadeSec);
-  co_await myTween->Wait();
+  if (lantern::CanvasGroup* g = Base.get()) {
+    if (myTween) myTween->Kill();
+    myTween = lantern::tween::Fade(g, 0.f, FadeSec);
+    co_await myTween->Wait();
+  }
+  // Hidden, not left transparent: an invisible panel would swallow every tap
+  // under it, and the next show would run no fade-in and no Refresh.
+  gameObject()->SetActive(false);
 }

@@ -394,7 +394,10 @@ TEST_F(UITest, FullScreenPanelFadesInAndOut) {
   EXPECT_EQ(board->hides, 1);
   Run(0.4);
   EXPECT_EQ(board->Base->alpha, 0);
-  EXPECT_TRUE(o->activeInHierarchy());  // left in place, transparent
+  EXPECT_FALSE(o->activeInHierarchy());  // hidden, so taps reach what lies below
+  o->SetActive(true);                    // shown again: fades in and refreshes
+  EXPECT_EQ(board->refreshes, 2);
+  EXPECT_EQ(board->Base->alpha, 0);
   // Only popups lower the cover: a full-screen panel belongs in a scene,
   // and one copied from a template leaves the creation's hold.
   EXPECT_EQ(mgr->LoadingPage, 1);
