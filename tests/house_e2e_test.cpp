@@ -11,18 +11,14 @@
 
 namespace {
 
-using patch_login::ClientE2E;
-namespace fs = std::filesystem;
-using lantern::server::TestServer;
+using patch_login::PackedServerE2E;
 namespace json = lantern::json;
 
-class HouseE2E : public ClientE2E {
+class HouseE2E : public PackedServerE2E {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(fs::exists(Content() / "sheets")) << "no packed content in " << Content();
-    const auto opts = fs::copy_options::recursive | fs::copy_options::overwrite_existing;
-    fs::copy(Content() / "sheets", server.root() / "content", opts);
-    fs::copy(Content() / "patch", server.root() / "patch", opts);
+    PackedServerE2E::SetUp();
+    if (HasFatalFailure()) return;
     server.UseTestClock();
     ASSERT_EQ(Play("wait-scene Login 30\ntap @SendLogin 10\ntype @PanelInputName.Name Ann\n"
                    "tap @OnClickOK 10\nwait-scene Story 30\nquit\n"),
@@ -46,7 +42,6 @@ class HouseE2E : public ClientE2E {
   }
   int64_t Column(const std::string& name) { return server.Show(udid)["player"][name].AsInt(-1); }
 
-  TestServer server;
   std::string udid;
 };
 
