@@ -99,6 +99,7 @@ LANTERN_TYPE_EXTERN(BtnActiveStoryDetail)
 LANTERN_TYPE_EXTERN(PanelStoryDetail)
 LANTERN_TYPE_EXTERN(G_CircleMask)
 LANTERN_TYPE_EXTERN(Tutorial)
+LANTERN_TYPE_EXTERN(TutorialReveal)
 LANTERN_TYPE_EXTERN(ButtonEx)
 LANTERN_TYPE_EXTERN(ButtonScale)
 LANTERN_TYPE_EXTERN(DebugTipOpener)
@@ -185,6 +186,7 @@ void RegisterGameTypes() {
     LANTERN_ADD_TYPE(PanelStoryDetail);
     LANTERN_ADD_TYPE(G_CircleMask);
     LANTERN_ADD_TYPE(Tutorial);
+    LANTERN_ADD_TYPE(TutorialReveal);
     LANTERN_ADD_TYPE(ButtonEx);
     LANTERN_ADD_TYPE(ButtonScale);
     LANTERN_ADD_TYPE(DebugTipOpener);

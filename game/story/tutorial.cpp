@@ -29,6 +29,8 @@ LANTERN_TYPE(G_CircleMask) {
   t.Method("OnClickNext", &G_CircleMask::OnClickNext);
 }
 
+LANTERN_TYPE(TutorialReveal) { t.Field("StageID", &TutorialReveal::StageID); }
+
 LANTERN_TYPE(Tutorial) {
   t.Field("objParticals", &Tutorial::objParticals);
   t.Field("myMask", &Tutorial::myMask);
@@ -72,6 +74,15 @@ lantern::TweenPtr FadeIn(lantern::SpriteRenderer* s, float seconds) {
 }
 
 }  // namespace
+
+// ---- TutorialReveal
+
+void TutorialReveal::Start() {
+  if (SystemData::PlayerData.GetStageStatu(StageID) == Define::StageStatu::Finish) return;
+  std::vector<Object*> pieces{gameObject()};
+  for (auto& c : gameObject()->children()) pieces.push_back(c.get());
+  for (Object* o : pieces) SetAlpha(SpriteOf(o), 0);
+}
 
 // ---- G_CircleMask
 

@@ -21,6 +21,15 @@
 
 class BaseInteractive;
 
+// A piece of the house that a tutorial step brings in by spell (the vine, the
+// kitchen): unseen (fully transparent) until the stage before that step is
+// finished; the step then fades it in.
+class TutorialReveal : public lantern::Component {
+ public:
+  int StageID = 0;
+  void Start() override;
+};
+
 // The spotlight: the screen dimmed and blocked except for a hole, a text that
 // explains, an arrow at the hole and an optional "next" button.
 class G_CircleMask : public lantern::Component {
