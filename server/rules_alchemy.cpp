@@ -29,7 +29,8 @@ bool Listed(RuleContext& ctx, const AlchemyRow& row) {
 }
 
 std::array<std::pair<int32_t, int32_t>, 3> Materials(const AlchemyRow& row) {
-  return {{{row.Item_01, row.ItemCount_01}, {row.Item_02, row.ItemCount_02}, {row.Item_03, row.ItemCount_03}}};
+  return {
+      {{row.Item_01, row.ItemCount_01}, {row.Item_02, row.ItemCount_02}, {row.Item_03, row.ItemCount_03}}};
 }
 
 int64_t BrewSeconds(const Player& p, const AlchemyRow& row) {

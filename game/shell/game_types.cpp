@@ -7,6 +7,7 @@
 #include "game/audio/sys_music.h"
 #include "game/content/panel_patch.h"
 #include "game/content/sys_patch.h"
+#include "game/features/alchemy_quest_types.h"
 #include "game/house/base_interactive.h"
 #include "game/house/ctrl_house_obj.h"
 #include "game/house/g_timer.h"
@@ -163,6 +164,7 @@ void RegisterGameTypes() {
     LANTERN_ADD_TYPE(SpriteCtrl);
     LANTERN_ADD_TYPE(SysAction);
     LANTERN_ADD_TYPE(SysHouse);
+    RegisterAlchemyQuestTypes();
     LANTERN_ADD_TYPE(CtrlHarvest);
     LANTERN_ADD_TYPE(PanelInputName);
     LANTERN_ADD_TYPE(PanelLogin);

@@ -9,6 +9,7 @@
 #include "game/net/post_http.h"
 #include "game/base/localization.h"
 #include "game/base/system_data.h"
+#include "game/features/feature_hooks.h"
 #include "game/story/story_board.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_popup_mgr.h"
@@ -35,6 +36,8 @@ void SysMain::Awake() {
   instance = this;
   SysStoryBook::PayStory = [this](int id) { PayStory(id); };
   SysStoryBook::StartStory = [this](int id) { StartStory(id); };
+  FeatureHooks::SendToSever = [this](PacketA p) { SendToSever(std::move(p)); };
+  FeatureHooks::InitEnergyTimer = [this](double sec) { InitEnergyTimer(sec); };
   // Persisting across scene loads is given: this object lives in the base
   // scene, which is never unloaded. The JSON null rule is the reply
   // decoders' default (a missing or null key keeps the field's default).
@@ -46,6 +49,7 @@ void SysMain::OnDestroy() {
     instance = nullptr;
     SysStoryBook::PayStory = nullptr;
     SysStoryBook::StartStory = nullptr;
+    FeatureHooks::ClearAll();
   }
 }
 
