@@ -135,12 +135,15 @@ bool SysCatWork::DoCatActionWork() {
   // anything else ignores the request.
   if (cat->nowAction == A::Work) return true;
   cat->DoAction(A::Work);
-  return cat->nowAction == A::Work;
+  if (cat->nowAction != A::Work) return false;
+  Log::Info("A cat walks out with its bag");
+  return true;
 }
 
 void SysCatWork::FinishCatSendAction(SpineCtrl* cat) {
   // The cat puts its bag down on the pile.
   if (cat) cat->SetSlotAlpha("bag", 0);
+  if (holdCatItem) Log::Info("A cat is home with its bag");
   ApplyHold();
 }
 

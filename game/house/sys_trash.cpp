@@ -20,6 +20,7 @@ using lantern::Log;
 
 LANTERN_TYPE(SysTrash) {
   t.Field("ObjTrash", &SysTrash::ObjTrash);
+  t.Field("ShownTrash", &SysTrash::ShownTrash);
 }
 
 LANTERN_TYPE(CtrlTrash) {
@@ -126,11 +127,13 @@ void SysTrash::UpdateState(double time) {
   countDue_ = Now() + std::chrono::duration_cast<lantern::WallTime::duration>(
                           std::chrono::duration<double>(std::clamp(time, 0.0, 100.0 * 365 * 86400)));
   if (time > 0 && !CountDown.running()) CountDown = StartSequence(IE_CountDown(), "IE_CountDown");
+  size_t shown = InUseIDs.size();
   while (int(InUseIDs.size()) < Player().TrashNum && !IDs.empty()) {
     size_t before = InUseIDs.size();
     AddOneTrash();
     if (InUseIDs.size() == before) break;
   }
+  if (InUseIDs.size() != shown) Log::Info("Trash on the floor: " + std::to_string(InUseIDs.size()));
 }
 
 lantern::Task SysTrash::IE_CountDown() {
@@ -154,6 +157,11 @@ void SysTrash::AddOneTrash() {
   ObjTrash[size_t(id)]->SetActive(true);
   Erase(IDs, id);
   InUseIDs.push_back(id);
+  RefreshShownTrash();
+}
+
+void SysTrash::RefreshShownTrash() {
+  ShownTrash = InUseIDs.empty() ? nullptr : ObjTrash[size_t(InUseIDs.back())].get();
 }
 
 void SysTrash::DelOneTrash(lantern::Object* target) {
@@ -164,6 +172,7 @@ void SysTrash::DelOneTrash(lantern::Object* target) {
   }
   Erase(InUseIDs, *id);
   PushOnce(IDs, *id);
+  RefreshShownTrash();
 }
 
 // ---- cleaning up
@@ -209,6 +218,7 @@ void SysTrash::ReceiveGetTrashItem(const std::string& body) {
     if (auto id = SpotIndex(Target.get())) {
       Erase(IDs, *id);
       PushOnce(InUseIDs, *id);
+      RefreshShownTrash();
     }
     Target = nullptr;
     SetAllTrashEnable(false);
@@ -218,6 +228,7 @@ void SysTrash::ReceiveGetTrashItem(const std::string& body) {
   }
   Player().TrashNum = m.trash_num;
   holdTrash = m;
+  Log::Info("The man cleans the trash");
   if (auto* man = Man()) man->DoAction(A::Clear);
   // A man who cannot clean (gone, busy, asleep) still delivers the reward:
   // Update hands it over at once.
@@ -256,6 +267,7 @@ void SysTrash::UpdateItemNum(const PacketDefine::GetTrash& data) {
     counts.push_back(data.action_result.total_nums - Player().GetItemNums(data.item_id));
     Player().UpdateItemNums(data.item_id, data.action_result.total_nums);
   }
+  Log::Info("Trash cleared: +" + std::to_string(data.game_coin) + " coins, item " + std::to_string(data.item_id));
   if (auto* popups = UIPopupMgr::instance) popups->PopItem(ids, counts);
 }
 

@@ -27,6 +27,9 @@ class SysTrash : public lantern::Component {
   double CountTime = 0;                  // seconds to the next status check, as last told
   lantern::SequenceHandle CountDown;
   std::optional<PacketDefine::GetTrash> holdTrash;
+  // The piece shown last that is still in use (none: no piece), so that a
+  // script can tap a piece without knowing the spots drawn.
+  lantern::Ref<lantern::Object> ShownTrash;
 
   void Awake() override;
   void Start() override;
@@ -53,6 +56,7 @@ class SysTrash : public lantern::Component {
 
  private:
   lantern::WallTime countDue_{};
+  void RefreshShownTrash();
 };
 
 // One trash piece: the tap panel offers Clear, which sends the man.
