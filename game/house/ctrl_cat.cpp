@@ -1,13 +1,11 @@
 // The cats' own choices, the hungry marker and the tap.
 #include "game/house/spine_ctrl.h"
-#include "game/shell/sys_ticker.h"
 #include "game/util/rand_tool.h"
 
 using A = Define::ActionType;
 
 void CtrlCat::Init() {
   PlayAnima("idle", true, "");
-  SysTicker::AddLoops(typeCat, Define::Project::ThinkNextTime, [this] { ThinkNextStep(); }, this);
 }
 
 void CtrlCat::ThinkNextStep() {

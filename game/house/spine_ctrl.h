@@ -95,10 +95,10 @@ class CtrlMan : public SpineCtrl {
   void GetNextTalkTimeByLove();
 };
 
-// A cat (ctrl_cat.cpp): which of the two cats it is (the key of its think
-// loop), and the marker shown above it while the cats are hungry. Every few
-// seconds, unless busy or tapped, it walks, rests or idles, resting more
-// when hungry.
+// A cat (ctrl_cat.cpp): which of the two cats it is, and the marker shown
+// above it while the cats are hungry. Every few seconds (SysCatWork's think
+// loop), unless busy or tapped, it walks, rests or idles, resting more when
+// hungry.
 class CtrlCat : public SpineCtrl {
  public:
   Define::TickerType typeCat = Define::TickerType::CatSpine;

@@ -9,11 +9,10 @@
 #include "game/base/system_data.h"
 #include "game/content/game.h"
 #include "game/house/house_hooks.h"
+#include "game/house/house_send.h"
 #include "game/house/panel_interactive.h"
 #include "game/house/spine_ctrl.h"
 #include "game/house/sys_house.h"
-#include "game/shell/sys_main.h"
-#include "game/shell/sys_ticker.h"
 #include "game/ui/prefeb.h"
 #include "game/ui/ui_popup_mgr.h"
 
@@ -37,8 +36,8 @@ namespace {
 void Tip(const std::string& s) {
   if (auto* p = UIPopupMgr::instance) p->PopTip(s);
 }
-void Send(PacketA p) {
-  if (SysMain::instance) SysMain::instance->SendToSever(std::move(p));
+std::string Text(int key) {
+  return Localization::GetString(key);
 }
 PlayerData& Player() {
   return SystemData::PlayerData;
@@ -65,6 +64,9 @@ void SysCatWork::Start() {
   UpdateBagNum();
   CheckCat();
   UpdateCatData();
+  // The cats' own choices, every few seconds (a cat's actions stop its own
+  // sequences, so the loop runs here).
+  StartSequence(IE_ThinkLoop(), "CatThink");
 }
 
 // ---- the cats
@@ -97,7 +99,7 @@ void SysCatWork::CheckCat() {
 // ---- checking the bag
 
 void SysCatWork::UpdateCatData() {
-  Send(Packet::CheckCatWork([this](const std::string& b) { ReceiveCheckCatWork(b); }));
+  SendFrom(this, Packet::CheckCatWork([this](const std::string& b) { ReceiveCheckCatWork(b); }));
 }
 
 void SysCatWork::ReceiveCheckCatWork(const std::string& body) {
@@ -108,9 +110,7 @@ void SysCatWork::ReceiveCheckCatWork(const std::string& body) {
     // Without a new check the bag would never change again until the next
     // collection or feeding: the check is tried again.
     Log::Info("The cats' bag is checked again in " + std::to_string(int(CheckRetrySeconds)) + " s");
-    SysTicker::AddTickers(
-        Define::TickerType::CatWork, CheckRetrySeconds, nullptr, [this](lantern::WallTime) { UpdateCatData(); },
-        this);
+    CheckAfter(CheckRetrySeconds);
     return;
   }
   const auto& c = m.cat_items;
@@ -158,9 +158,28 @@ void SysCatWork::ApplyHold() {
 void SysCatWork::UpdateState(int num, double time) {
   ItemCount = num;
   UpdateBagNum();
-  if (time > 0) {
-    SysTicker::AddTickers(
-        Define::TickerType::CatWork, time, nullptr, [this](lantern::WallTime) { UpdateCatData(); }, this);
+  if (time > 0) CheckAfter(time);
+}
+
+void SysCatWork::CheckAfter(double seconds) {
+  StopSequence(checkTimer_);
+  checkTimer_ = StartSequence(IE_CheckAfter(seconds), "CatWork");
+}
+
+lantern::Task SysCatWork::IE_CheckAfter(double seconds) {
+  // A due time compared with the clock: a pause (or a step of the virtual
+  // clock) does not stretch the wait.
+  auto due = lantern::Clock::Get().Now() + std::chrono::duration_cast<lantern::WallTime::duration>(
+                                              std::chrono::duration<double>(std::clamp(seconds, 0.0, 1e7)));
+  co_await lantern::WaitUntil([due] { return lantern::Clock::Get().Now() >= due; });
+  UpdateCatData();
+}
+
+lantern::Task SysCatWork::IE_ThinkLoop() {
+  for (;;) {
+    co_await lantern::WaitRealSeconds(Define::Project::ThinkNextTime);
+    for (auto& c : ctrlCats)
+      if (auto* cat = c.get()) cat->ThinkNextStep();
   }
 }
 
@@ -188,7 +207,7 @@ void SysCatWork::OnClickCatItem() {
     return;
   }
   pendingGet_ = true;
-  Send(Packet::GetCatItems([this](const std::string& b) { ReceiveGetCatItem(b); }));
+  SendFrom(this, Packet::GetCatItems([this](const std::string& b) { ReceiveGetCatItem(b); }));
 }
 
 void SysCatWork::ReceiveGetCatItem(const std::string& body) {
@@ -209,7 +228,7 @@ void SysCatWork::ReceiveGetCatItem(const std::string& body) {
       Log::Warning("No cat level-up offered: the cat level sheet ends at level " + std::to_string(lv));
     } else if (auto* popups = UIPopupMgr::instance) {
       CheckBoxInfo info;
-      info.src = Localization::Format(SysMain::GetStringBypKey(9000511), {row->Coin});
+      info.src = Localization::Format(Text(9000511), {row->Coin});
       info.itemid = Define::AssignItem::Coin;
       info.paycount = row->Coin;
       info.nostrid = 9000513;
@@ -233,9 +252,9 @@ void SysCatWork::UpdateItemNum(const PacketDefine::GetCatItems& data) {
 
 void SysCatWork::OnClickCatLvUp(bool isOK) {
   if (isOK)
-    Send(Packet::PayCatLvUp([this](const std::string& b) { ReceivePayCatLvUp(b); }));
+    SendFrom(this, Packet::PayCatLvUp([this](const std::string& b) { ReceivePayCatLvUp(b); }));
   else
-    Send(Packet::RejectCatLvUp([this](const std::string& b) { ReceiveRejectCatLvUp(b); }));
+    SendFrom(this, Packet::RejectCatLvUp([this](const std::string& b) { ReceiveRejectCatLvUp(b); }));
 }
 
 void SysCatWork::ReceivePayCatLvUp(const std::string& body) {
@@ -247,7 +266,7 @@ void SysCatWork::ReceivePayCatLvUp(const std::string& body) {
   }
   Player().CatLv = m.level;
   Player().UpdateItemNums(Define::AssignItem::Coin, m.game_coin);
-  Tip(Localization::Format(SysMain::GetStringBypKey(9000512), {m.level}));
+  Tip(Localization::Format(Text(9000512), {m.level}));
 }
 
 void SysCatWork::ReceiveRejectCatLvUp(const std::string& body) {
@@ -262,7 +281,7 @@ void SysCatWork::OnClickFeedCat() {
   // The tapped cat is let go whether or not it is fed.
   if (HouseHooks::CloseTapPanel) HouseHooks::CloseTapPanel();
   if (!Player().IsItemEnough(Define::AssignItem::CatFood, 1)) return;
-  Send(Packet::FeedCat([this](const std::string& b) { ReceiveFeedCat(b); }));
+  SendFrom(this, Packet::FeedCat([this](const std::string& b) { ReceiveFeedCat(b); }));
 }
 
 void SysCatWork::ReceiveFeedCat(const std::string& body) {

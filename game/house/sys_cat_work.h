@@ -57,6 +57,9 @@ class SysCatWork : public lantern::Component {
   void DoCatActionEat();
   void FinishCatSendAction(SpineCtrl* cat);
   void RefeshCatHungry(int hungry);
+  // The next check after that many seconds (the CatWork timer), replacing
+  // the one set before.
+  void CheckAfter(double seconds);
 
   // A check that failed is tried again after this long.
   static constexpr double CheckRetrySeconds = 60;
@@ -64,6 +67,9 @@ class SysCatWork : public lantern::Component {
 
  private:
   bool pendingGet_ = false;
+  lantern::SequenceHandle checkTimer_;
+  lantern::Task IE_CheckAfter(double seconds);
+  lantern::Task IE_ThinkLoop();
   void ApplyHold();
 };
 

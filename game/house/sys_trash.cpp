@@ -8,10 +8,10 @@
 #include "game/base/localization.h"
 #include "game/base/system_data.h"
 #include "game/house/house_hooks.h"
+#include "game/house/house_send.h"
 #include "game/house/panel_interactive.h"
 #include "game/house/spine_ctrl.h"
 #include "game/house/sys_house.h"
-#include "game/shell/sys_main.h"
 #include "game/ui/ui_popup_mgr.h"
 #include "game/util/rand_tool.h"
 
@@ -31,9 +31,6 @@ namespace {
 
 void Tip(const std::string& s) {
   if (auto* p = UIPopupMgr::instance) p->PopTip(s);
-}
-void Send(PacketA p) {
-  if (SysMain::instance) SysMain::instance->SendToSever(std::move(p));
 }
 PlayerData& Player() {
   return SystemData::PlayerData;
@@ -105,7 +102,7 @@ std::optional<int> SysTrash::SpotIndex(const lantern::Object* o) const {
 // ---- status and countdown
 
 void SysTrash::UpdateTrashData() {
-  Send(Packet::CheckTrashStatus([this](const std::string& b) { ReceiveCheckTrash(b); }));
+  SendFrom(this, Packet::CheckTrashStatus([this](const std::string& b) { ReceiveCheckTrash(b); }));
 }
 
 void SysTrash::ReceiveCheckTrash(const std::string& body) {
@@ -183,7 +180,7 @@ void SysTrash::OnClickTrash(lantern::Object* target) {
   auto* house = SysHouse::instance;
   if (!house || !target) return;
   if (SystemData::ManData.isSleep || house->IsManBuzy() || house->IsManLock()) {
-    Tip(Localization::Format(SysMain::GetStringBypKey(9000306), {SystemData::ManData.Name}));
+    Tip(Localization::Format(Localization::GetString(9000306), {SystemData::ManData.Name}));
     return;
   }
   SetAllTrashEnable(true);
@@ -207,7 +204,7 @@ void SysTrash::SetAllTrashEnable(bool isenable) {
 }
 
 void SysTrash::SendGetTrashItem() {
-  Send(Packet::GetTrashItem([this](const std::string& b) { ReceiveGetTrashItem(b); }));
+  SendFrom(this, Packet::GetTrashItem([this](const std::string& b) { ReceiveGetTrashItem(b); }));
 }
 
 void SysTrash::ReceiveGetTrashItem(const std::string& body) {
@@ -229,7 +226,8 @@ void SysTrash::ReceiveGetTrashItem(const std::string& body) {
   Player().TrashNum = m.trash_num;
   holdTrash = m;
   Log::Info("The man cleans the trash");
-  if (auto* man = Man()) man->DoAction(A::Clear);
+  // A man without a cleaning behaviour would stay busy in it for good.
+  if (auto* man = Man(); man && man->FindAction(A::Clear)) man->DoAction(A::Clear);
   // A man who cannot clean (gone, busy, asleep) still delivers the reward:
   // Update hands it over at once.
 }
