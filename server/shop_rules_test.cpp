@@ -105,8 +105,10 @@ TEST_F(ShopRulesTest, TheFreeDrawIsOncePerDayAndThePaidOnesCostCash) {
   EXPECT_EQ(paid["action_result"]["shop_coin"].AsInt(), 1000 + won_cash - 200 + paid["shop_coin"].AsInt());
   EXPECT_GT(paid["next_time"].AsInt(), 0) << "the wait for the free draw goes out after paid draws too";
 
-  // The next day the free draw is due again.
-  s.AdvanceClock(paid["next_time"].AsInt());
+  // The next day the free draw is due again. (The admin command moved the
+  // player's clock to the wall clock, which may be a second ahead of this
+  // server's.)
+  s.AdvanceClock(paid["next_time"].AsInt() + 2);
   EXPECT_EQ(Code(Req("gogacha", {{"paid", "1"}})), "602");
   EXPECT_EQ(Code(Req("gogacha", {{"paid", "0"}})), "200");
 }
