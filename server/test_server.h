@@ -107,6 +107,11 @@ class TestServer {
     options_.test_clock = on;
     Restart();
   }
+  // Restarts the server seeding its draws with `seed` (--seed).
+  void UseSeed(uint64_t seed) {
+    options_.seed = seed;
+    Restart();
+  }
   // The time the following posts send in the client clock header; none: no
   // header, as from a client without a virtual clock.
   void SetClientClock(std::optional<int64_t> seconds) { client_clock_ = seconds; }
