@@ -19,9 +19,9 @@ int64_t PlayerDay(const Player& p, int64_t now) {
   return LocalDay(now, p.utc_offset);
 }
 
-int64_t SecondsToPlayerMidnight(const Player& p, int64_t now) {
-  const int64_t offset = std::clamp(p.utc_offset, kMinUtcOffset, kMaxUtcOffset);
-  return (PlayerDay(p, now) + 1) * kSecondsPerDay - offset - now;
+int64_t SecondsToLocalMidnight(int64_t now, int64_t utc_offset) {
+  const int64_t offset = std::clamp(utc_offset, kMinUtcOffset, kMaxUtcOffset);
+  return (ServerDay(now + offset) + 1) * kSecondsPerDay - offset - now;
 }
 
 std::string FormatTime(int64_t epoch_seconds) {

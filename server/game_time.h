@@ -22,10 +22,10 @@ inline constexpr int64_t kMinUtcOffset = -12 * 3600, kMaxUtcOffset = 14 * 3600;
 // The calendar day a moment falls on where the clocks are `utc_offset`
 // seconds ahead of UTC: day numbers that turn at local midnight.
 int64_t LocalDay(int64_t now, int64_t utc_offset);
+// Seconds from `now` to the next midnight of that zone (1 to 86400).
+int64_t SecondsToLocalMidnight(int64_t now, int64_t utc_offset);
 // The player's calendar day, by the time zone the player's device gave.
 int64_t PlayerDay(const Player& p, int64_t now);
-// Seconds from now until the player's next midnight (1 to 86400).
-int64_t SecondsToPlayerMidnight(const Player& p, int64_t now);
 // "YYYY-MM-DD HH:MM:SS" (UTC).
 std::string FormatTime(int64_t epoch_seconds);
 

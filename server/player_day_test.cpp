@@ -39,7 +39,7 @@ TEST(PlayerDayTest, TheDayTurnsAtLocalMidnightInEveryZone) {
     p.utc_offset = c.utc_offset;
     EXPECT_EQ(LocalDay(c.now, c.utc_offset), c.day) << c.what;
     EXPECT_EQ(PlayerDay(p, c.now), c.day) << c.what;
-    EXPECT_EQ(SecondsToPlayerMidnight(p, c.now), c.to_midnight) << c.what;
+    EXPECT_EQ(SecondsToLocalMidnight(c.now, c.utc_offset), c.to_midnight) << c.what;
   }
 }
 
