@@ -7,6 +7,7 @@
 #include "server/error_codes.h"
 #include "server/game_time.h"
 #include "server/item_ids.h"
+#include "server/lottery_day.h"
 #include "server/player_items.h"
 #include "server/rules.h"
 #include "server/starting_state.h"
@@ -112,8 +113,7 @@ RuleReply InitLogin(RuleContext& ctx) {
   }
   int64_t daily = GrantDailyGift(ctx, p);
   if (daily >= 0) ctx.player_changed = true;
-  int64_t today = ServerDay(ctx.now);
-  int64_t gacha_left = p.gacha_free_day == today ? (today + 1) * kSecondsPerDay - ctx.now : 0;
+  int64_t gacha_left = FreeDrawSecondsLeft(p, ctx.now);
   int64_t status_left =
       p.man_status == kManDead ? -1 : NextCheckSeconds(std::optional<int64_t>(p.man_check_at), ctx.now);
   return Ok({
