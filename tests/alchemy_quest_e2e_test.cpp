@@ -100,14 +100,21 @@ TEST_F(PotBirdE2E, ABrewTakesItsMaterialsAtOnceAndGivesItsProductOnBothSidesWhen
 
   // The brew may have come to its end meanwhile (the virtual clock runs
   // with the frames): either way the pot is ready once its time is over.
-  ASSERT_EQ(Play(kToHouse + "advance 31\n"
-                            "wait-gone @SysAlchemy.UITimer 10\n"
-                            "wait-log \"The pot is ready\" 10\n"
-                            "tap **/Boiler 10\n"
-                            "wait-log \"Receive FinishAlchemy\" 10\n"
-                            "wait 1\n"
-                            "tap-if **/Boiler 2\n"
-                            "quit\n"),
+  ASSERT_EQ(Play(kToHouse +
+                 "advance 31\n"
+                 "wait-gone @SysAlchemy.UITimer 10\n"
+                 "wait-log \"The pot is ready\" 10\n"
+                 "tap **/Boiler 10\n"
+                 "wait-log \"Receive FinishAlchemy\" 10\n"
+                 "tap-if **/Boiler 2\n"
+                 "wait-shown **/Panel_GetItem 10\n"
+                 "wait-text \"Healing Draught\" 10\n"
+                 "wait-text \"x1\" 10\n"
+                 "wait 1\n" +
+                 Shot("pot_collected") +
+                 "tap @OnClickClose 10\n"
+                 "wait-gone **/Panel_GetItem 10\n"
+                 "quit\n"),
             0)
       << output;
   EXPECT_EQ(Item(2010010), product + 1);
@@ -154,6 +161,12 @@ TEST_F(PotBirdE2E, AnAcceptedQuestHandedInPaysItsRewardsAndMovesTheCamp) {
                  "tap @OnClickPay 10\n"
                  "wait-log \"Receive FinishWork\" 10\n"
                  "wait-gone **/PanelRequest/Base 10\n"
+                 "wait-shown **/Panel_GetItem 10\n"
+                 "wait-text \"x400\" 10\n"
+                 "wait 1\n" +
+                 Shot("quest_rewards") +
+                 "tap @OnClickClose 10\n"
+                 "wait-gone **/Panel_GetItem 10\n"
                  "wait-shown **/Feather 10\n"
                  "tap **/Feather 10\n"
                  "wait-text \"10 minutes\" 10\n"
