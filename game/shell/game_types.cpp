@@ -7,6 +7,7 @@
 #include "game/audio/sys_music.h"
 #include "game/content/panel_patch.h"
 #include "game/content/sys_patch.h"
+#include "game/features/shop_types.h"
 #include "game/house/base_interactive.h"
 #include "game/house/ctrl_house_obj.h"
 #include "game/house/g_timer.h"
@@ -207,6 +208,7 @@ void RegisterGameTypes() {
     LANTERN_ADD_TYPE(UIPopup);
     LANTERN_ADD_TYPE(UIFullScreen);
     LANTERN_ADD_TYPE(UIPopupMgr);
+    RegisterShopTypes();
     return true;
   }();
   (void)once;
