@@ -49,6 +49,13 @@ class ShopE2E : public PackedServerE2E {
   std::string udid;
 };
 
+// The received-items popup a purchase shows, looked at and closed.
+const std::string kCloseGains =
+    "wait-shown **/Panel_GetItem/Base 10\n"
+    "wait 0.5\n"
+    "tap **/Panel_GetItem/Base/BtnClose 10\n"
+    "wait-gone **/Panel_GetItem 10\n";
+
 // Into the house past the tip about the man's state, and into the shop.
 const std::string kToShop =
     "wait-scene Login 30\n"
@@ -74,6 +81,9 @@ TEST_F(ShopE2E, TheFreeDrawWorksOnceADayAndAgainAfterMidnight) {
                  "wait-shown **/Gacha/Base/VFX 5\n" +
                  Shot("lottery_show.png") +
                  "wait-log \"Gacha prizes booked: \" 10\n"
+                 "wait-shown **/Panel_GetItem/Base 10\n"
+                 "wait 0.5\n" +
+                 Shot("lottery_prizes.png") + kCloseGains +
                  "expect-text @PanelGacha.textCashOnce x200\n"
                  "expect-hidden **/BtnGacha/FreeGacha\n"
                  "tap **/Gacha/Base/BtnTip 10\n"
@@ -177,7 +187,8 @@ TEST_F(ShopE2E, AMaterialBoughtInTheShopArrivesOnBothSides) {
                  "expect-text **/BuyItem/Base/Num 11\n"
                  "tap @OnClickBuy 10\n"
                  "wait-log \"Receive BuyMaterial\" 10\n"
-                 "wait-gone **/BuyItem/Base 10\n"
+                 "wait-gone **/BuyItem/Base 10\n" +
+                 kCloseGains +
                  "expect-text **/G_SellItem_2011010/Held x" +
                  std::to_string(held + 11) +
                  "\n" + Shot("coin_shop.png") +
@@ -210,10 +221,12 @@ TEST_F(ShopE2E, APackIsShownInDetailAndBoughtOnce) {
                  "tap **/Panel_PackDetial/Base/BtnBuy 10\n"
                  "tap @OnClickOk 10\n"
                  "wait-log \"Receive BuyPack\" 10\n"
-                 "wait-log \"Receive GetPack\" 10\n"
+                 "wait-log \"Receive GetPack\" 10\n" +
+                 kCloseGains +
                  "tap **/BtnPacks 10\n"
                  "wait-shown **/G_PackItem_12 10\n"
-                 "expect-hidden **/G_PackItem_1\n" +
+                 "expect-hidden **/G_PackItem_1\n"
+                 "wait 0.5\n" +
                  Shot("packs.png") + "quit\n"),
             0)
       << output;
