@@ -4,23 +4,8 @@
 
 namespace lantern::server {
 
-namespace {
-int64_t FloorDiv(int64_t a, int64_t b) {
-  int64_t q = a / b;
-  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
-}  // namespace
-
-int64_t LocalDay(int64_t now, int64_t utc_offset) {
-  return FloorDiv(now + utc_offset, kSecondsPerDay);
-}
-
-int64_t SecondsToLocalMidnight(int64_t now, int64_t utc_offset) {
-  return (LocalDay(now, utc_offset) + 1) * kSecondsPerDay - utc_offset - now;
-}
-
-int64_t PlayerUtcOffset(const Player&) {
-  return 0;
+int64_t PlayerUtcOffset(const Player& p) {
+  return p.utc_offset;
 }
 
 bool FreeDrawDue(const Player& p, int64_t now) {

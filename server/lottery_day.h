@@ -5,18 +5,12 @@
 
 #include <cstdint>
 
+#include "server/game_time.h"
 #include "server/player_store.h"
 
 namespace lantern::server {
 
-// Day number of a moment on the calendar of a zone `utc_offset` seconds
-// east of UTC (negative moments and offsets round towards the past).
-int64_t LocalDay(int64_t now, int64_t utc_offset);
-// Seconds from `now` to the next local midnight (1 .. 86400).
-int64_t SecondsToLocalMidnight(int64_t now, int64_t utc_offset);
-
-// The player's time zone offset. Every player is on UTC until profiles
-// carry a zone of their own.
+// The player's time zone offset, as the player's device last sent it.
 int64_t PlayerUtcOffset(const Player& p);
 
 // Whether the player's free draw of today is still to be taken, and the

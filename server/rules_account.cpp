@@ -81,11 +81,13 @@ json::Value ProfileRecord(RuleContext& ctx, const Player& p) {
   };
 }
 
-// On the first login of a server day the next day of the gift cycle is given;
-// returns its position in the cycle, or -1 when today's gift was already given.
+// On the first login of the player's calendar day the next day of the gift
+// cycle is given; returns its position in the cycle, or -1 when today's gift
+// was already given. A day is only granted after the last one granted, so a
+// device moved to a zone further west cannot take the same day twice.
 int64_t GrantDailyGift(RuleContext& ctx, Player& p) {
-  int64_t today = ServerDay(ctx.now);
-  if (p.last_login_day == today) return -1;
+  int64_t today = PlayerDay(p, ctx.now);
+  if (today <= p.last_login_day) return -1;
   int64_t index = p.daily_streak % kDailyCycle;
   if (const DailyGiftRow* row = ctx.sheets.daily_gifts.Get(static_cast<int32_t>(index + 1))) {
     AddItem(ctx.db, p, item::kCoin, row->game_coin);

@@ -44,6 +44,7 @@ class SeededRunE2E : public patch_login::ClientE2E {
          "wait-log \"Receive CheckManState\" 20\ntap-if @OnClickClose 5\n"
          "wait 3\n"
          "wait-shown **/GreenPot/Glow 10\ntap **/GreenPot 10\nwait-log \"Receive GetHouseItem\" 10\n"
+         "tap **/Panel_GetItem/Base/BtnClose 10\nwait-gone **/Panel_GetItem 10\n"
          "wait-shown @SysHouse.spineMan 10\ntap @OnClickBook 10\nwait-shown **/G_Action_6001010 10\n"
          "scroll **/PanelAction/Base/List -1400\ntap **/G_Action_6001010/BtnAction 10\n"
          "wait-log \"Receive StartAction\" 10\n"
