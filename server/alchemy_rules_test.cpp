@@ -91,7 +91,7 @@ TEST_F(AlchemyRulesTest, ABrewTakesItsCostsAtOnceAndGivesItsProductOnce) {
   EXPECT_EQ(Code(Req("finishmake")), "409");
   EXPECT_EQ(State(), before);
 
-  s.AdvanceClock(93);  // the admin's set-up may have moved the player's clock a second on
+  s.AdvanceClock(92);
   auto ready = Req("checkmake");
   EXPECT_EQ(ready["status"].AsInt(), 0);
   EXPECT_EQ(ready["left_time"].AsInt(), 0);
@@ -154,7 +154,7 @@ TEST_F(AlchemyRulesTest, ABigHouseBrewsInHalfTheTimeAndExperienceRaisesTheLevelA
   auto start = Start("2010010");
   ASSERT_EQ(Code(start), "200");
   EXPECT_EQ(start["left_time"].AsInt(), 15);
-  s.AdvanceClock(16);  // the admin's set-up may have moved the player's clock a second on
+  s.AdvanceClock(15);
   auto fin = Req("finishmake");
   ASSERT_EQ(Code(fin), "200");
   // 25 experience passes the totals of levels 1 and 2 (10, 20).

@@ -6,6 +6,7 @@
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"
 #include "game/content/toolkit_scenes.h"
+#include "game/features/sys_pack.h"
 #include "game/net/post_http.h"
 #include "game/base/localization.h"
 #include "game/base/system_data.h"
@@ -38,6 +39,9 @@ void SysMain::Awake() {
   SysStoryBook::StartStory = [this](int id) { StartStory(id); };
   FeatureHooks::SendToSever = [this](PacketA p) { SendToSever(std::move(p)); };
   FeatureHooks::InitEnergyTimer = [this](double sec) { InitEnergyTimer(sec); };
+  RefreshPacks = [] {
+    if (SysPack::instance) SysPack::instance->GetPack();
+  };
   // Persisting across scene loads is given: this object lives in the base
   // scene, which is never unloaded. The JSON null rule is the reply
   // decoders' default (a missing or null key keeps the field's default).
