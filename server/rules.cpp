@@ -51,9 +51,13 @@ RuleTable BuildRuleTable() {
   AddHouseRules(t);
   AddCatRules(t);
   AddTrashRules(t);
+  AddQuestRules(t);
+  AddAlchemyRules(t);
   AddAccountRules(t);
   AddItemRules(t);
   AddStageRules(t);
+  AddLotteryRules(t);
+  AddShopRules(t);
   return t;
 }
 

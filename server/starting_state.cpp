@@ -2,6 +2,7 @@
 
 #include "server/item_ids.h"
 #include "server/player_items.h"
+#include "server/rules.h"
 
 namespace lantern::server {
 
@@ -26,11 +27,13 @@ Player CreateProfile(Database& db, const Sheets& sheets, std::string udid, std::
   p.hungry_pt = A::kFullness;
   p.tired_pt = A::kStamina;
   p.trash_num = A::kTrash;
+  p.cat_full = A::kCatFullness;
   p.clothes1 = item::kFirstOutfit;
   p.man_check_at = now + A::kFirstStatusCheck;
   p.gift_at = now;  // the gift box can be opened at once
   p.created_at = p.updated_at = now;
   p.clock_at = p.man_decay_at = now;
+  OfferFirstQuest(sheets, p, now);
   InsertPlayer(db, p);
 
   AddItem(db, p, item::kETicket, A::kETickets);

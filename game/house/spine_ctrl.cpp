@@ -35,6 +35,7 @@ LANTERN_TYPE(CtrlMan) {
 LANTERN_TYPE(CtrlCat) {
   t.Base<SpineCtrl>();
   t.Field("typeCat", &CtrlCat::typeCat);
+  t.Field("ObjHungryTip", &CtrlCat::ObjHungryTip);
 }
 LANTERN_TYPE(CtrlNpc) {
   t.Base<SpineCtrl>();
@@ -245,5 +246,5 @@ std::string BaseAction::GetRandomAnima(const std::vector<std::string>& list) {
 }
 
 std::string BaseAction::GetRandomFaceDir() {
-  return RandTool::NextInt(0, 10) > 4 ? "_R" : "_L";
+  return RandTool::Effects::NextInt(0, 10) > 4 ? "_R" : "_L";
 }

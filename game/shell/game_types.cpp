@@ -7,6 +7,9 @@
 #include "game/audio/sys_music.h"
 #include "game/content/panel_patch.h"
 #include "game/content/sys_patch.h"
+#include "game/features/alchemy_quest_types.h"
+#include "game/features/panel_get_item.h"
+#include "game/features/shop_types.h"
 #include "game/house/base_interactive.h"
 #include "game/house/ctrl_house_obj.h"
 #include "game/house/g_timer.h"
@@ -17,6 +20,8 @@
 #include "game/house/spine_ctrl.h"
 #include "game/house/sprite_ctrl.h"
 #include "game/house/sys_action.h"
+#include "game/house/sys_cat_work.h"
+#include "game/house/sys_trash.h"
 #include "game/house/sys_house.h"
 #include "game/net/panel_input_name.h"
 #include "game/net/panel_login.h"
@@ -51,6 +56,7 @@ LANTERN_TYPE_EXTERN(PlayBGM)
 LANTERN_TYPE_EXTERN(PlaySound)
 LANTERN_TYPE_EXTERN(PanelPatch)
 LANTERN_TYPE_EXTERN(SysPatch)
+LANTERN_TYPE_EXTERN(PanelGetItem)
 LANTERN_TYPE_EXTERN(BaseInteractive)
 LANTERN_TYPE_EXTERN(CtrlHouseObj)
 LANTERN_TYPE_EXTERN(G_Timer)
@@ -79,6 +85,10 @@ LANTERN_TYPE_EXTERN(CtrlNpc)
 LANTERN_TYPE_EXTERN(BaseAction)
 LANTERN_TYPE_EXTERN(SpriteCtrl)
 LANTERN_TYPE_EXTERN(SysAction)
+LANTERN_TYPE_EXTERN(SysCatWork)
+LANTERN_TYPE_EXTERN(BtnFeed)
+LANTERN_TYPE_EXTERN(SysTrash)
+LANTERN_TYPE_EXTERN(CtrlTrash)
 LANTERN_TYPE_EXTERN(SysHouse)
 LANTERN_TYPE_EXTERN(CtrlHarvest)
 LANTERN_TYPE_EXTERN(PanelInputName)
@@ -138,6 +148,7 @@ void RegisterGameTypes() {
     LANTERN_ADD_TYPE(PlaySound);
     LANTERN_ADD_TYPE(PanelPatch);
     LANTERN_ADD_TYPE(SysPatch);
+    LANTERN_ADD_TYPE(PanelGetItem);
     LANTERN_ADD_TYPE(BaseInteractive);
     LANTERN_ADD_TYPE(CtrlHouseObj);
     LANTERN_ADD_TYPE(G_Timer);
@@ -166,7 +177,12 @@ void RegisterGameTypes() {
     LANTERN_ADD_TYPE(BaseAction);
     LANTERN_ADD_TYPE(SpriteCtrl);
     LANTERN_ADD_TYPE(SysAction);
+    LANTERN_ADD_TYPE(SysCatWork);
+    LANTERN_ADD_TYPE(BtnFeed);
+    LANTERN_ADD_TYPE(SysTrash);
+    LANTERN_ADD_TYPE(CtrlTrash);
     LANTERN_ADD_TYPE(SysHouse);
+    RegisterAlchemyQuestTypes();
     LANTERN_ADD_TYPE(CtrlHarvest);
     LANTERN_ADD_TYPE(PanelInputName);
     LANTERN_ADD_TYPE(PanelLogin);
@@ -214,6 +230,7 @@ void RegisterGameTypes() {
     LANTERN_ADD_TYPE(UIPopup);
     LANTERN_ADD_TYPE(UIFullScreen);
     LANTERN_ADD_TYPE(UIPopupMgr);
+    RegisterShopTypes();
     return true;
   }();
   (void)once;

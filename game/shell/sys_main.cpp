@@ -6,9 +6,11 @@
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"
 #include "game/content/toolkit_scenes.h"
+#include "game/features/sys_pack.h"
 #include "game/net/post_http.h"
 #include "game/base/localization.h"
 #include "game/base/system_data.h"
+#include "game/features/feature_hooks.h"
 #include "game/story/story_board.h"
 #include "game/story/tutorial.h"
 #include "game/ui/ui_manager.h"
@@ -40,6 +42,11 @@ void SysMain::Awake() {
   Tutorial::SendSetManName = [this](const std::string& name, std::function<void(bool)> done) {
     SendSetManName(name, std::move(done));
   };
+  FeatureHooks::SendToSever = [this](PacketA p) { SendToSever(std::move(p)); };
+  FeatureHooks::InitEnergyTimer = [this](double sec) { InitEnergyTimer(sec); };
+  RefreshPacks = [] {
+    if (SysPack::instance) SysPack::instance->GetPack();
+  };
   // Persisting across scene loads is given: this object lives in the base
   // scene, which is never unloaded. The JSON null rule is the reply
   // decoders' default (a missing or null key keeps the field's default).
@@ -53,6 +60,7 @@ void SysMain::OnDestroy() {
     SysStoryBook::StartStory = nullptr;
     Tutorial::CheckTutorial = nullptr;
     Tutorial::SendSetManName = nullptr;
+    FeatureHooks::ClearAll();
   }
 }
 

@@ -17,6 +17,11 @@
 #include "game/base/system_data.h"
 #include "game/content/http_get.h"
 #include "game/content/sys_patch.h"
+#include "game/features/feature_hooks.h"
+#include "game/features/sys_alchemy.h"
+#include "game/features/sys_quest.h"
+#include "game/features/sys_pack.h"
+#include "game/features/sys_shop.h"
 #include "game/house/house_hooks.h"
 #include "game/house/panel_interactive.h"
 #include "game/house/panel_talk.h"
@@ -78,6 +83,9 @@ inline void ResetGameForTest() {
   SysStory::instance = nullptr;
   Tutorial::CheckTutorial = nullptr;
   Tutorial::SendSetManName = nullptr;
+  SysAlchemy::instance = nullptr;
+  SysQuest::instance = nullptr;
+  FeatureHooks::ClearAll();
   SysMusic::instance = nullptr;
   SysTicker::instance = nullptr;
   SysTicker::dirTickers.clear();
@@ -85,6 +93,8 @@ inline void ResetGameForTest() {
   SysTicker::listLoopRemove.clear();
   SysHouse::instance = nullptr;
   SysAction::instance = nullptr;
+  PanelWitchShop::instance = nullptr;
+  SysPack::instance = nullptr;
   PanelTalk::instance = nullptr;
   PanelInteractive::instance = nullptr;
   HouseHooks::OpenTapPanel = nullptr;
