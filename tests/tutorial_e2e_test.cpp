@@ -67,7 +67,10 @@ TEST_F(TutorialE2E, AFreshDeviceIsLedThroughEveryStepToFreePlayAndThenLogsStraig
                        kSkip +
                        "wait-text \"This is your alchemy pot\" 60\ntap @OnClickClose 10\n"
                        "wait-text \"Potions are brewed\" 10\ntap @OnClickClose 10\n"
-                       "wait-text \"The pot is at work\" 20\ntap @OnClickClose 10\n"
+                       "wait-text \"Tap the pot\" 10\ntap @SysAlchemy.Boiler 10\n"
+                       "wait-text \"Choose a recipe\" 10\ntap @G_CircleMask.myBtn 10\n"
+                       "wait-text \"Tap Brew\" 10\ntap @OnClickStartAlchemy 10\n"
+                       "wait-text \"The pot is at work\" 30\ntap @OnClickClose 10\n"
                        // The kitchen.
                        "wait-log \"Start Story:1000050\" 60\n" +
                        kSkip +
@@ -80,7 +83,9 @@ TEST_F(TutorialE2E, AFreshDeviceIsLedThroughEveryStepToFreePlayAndThenLogsStraig
                        // The last stage, the bird's tips and free play.
                        "wait-log \"Start Story:1000070\" 60\n" +
                        kSkip +
-                       "wait-text \"The bird brings requests\" 60\ntap @OnClickClose 10\n"
+                       "wait-text \"Tap the bird\" 60\ntap @SysQuest.Bird 10\n"
+                       "wait-text \"Accept the request\" 10\ntap @OnClickAccept 10\n"
+                       "wait-text \"The bird brings requests\" 30\ntap @OnClickClose 10\n"
                        "wait-text \"The story goes on\" 10\ntap @OnClickClose 10\n"
                        "wait-text \"That is all for now\" 10\ntap @OnClickClose 10\n"
                        "wait-log \"Tutorial finished\" 10\n" +
@@ -89,6 +94,8 @@ TEST_F(TutorialE2E, AFreshDeviceIsLedThroughEveryStepToFreePlayAndThenLogsStraig
   for (const char* stage : {"1000010", "1000020", "1000030", "1000040", "1000050", "1000060", "1000070"})
     EXPECT_EQ(Lines(std::string("Start Story:") + stage).size(), 1u) << stage << " plays once";
   EXPECT_TRUE(Logged("Receive FeedMan") || Logged("No feeding controller")) << "the Eat button was reached";
+  EXPECT_TRUE(Logged("ctrl:startmake")) << "the brew the step led to";
+  EXPECT_TRUE(Logged("ctrl:getwork")) << "the request the step led to";
 
   const std::string udid = Udid();
   json::Value shown = server.Show(udid);
@@ -96,6 +103,7 @@ TEST_F(TutorialE2E, AFreshDeviceIsLedThroughEveryStepToFreePlayAndThenLogsStraig
   for (int64_t stage = 1000010; stage <= 1000070; stage += 10)
     EXPECT_EQ(Find(shown["stages"], "stage_id", stage, "status"), 2) << stage;
   EXPECT_EQ(Find(shown["stages"], "stage_id", 1001010, "status"), 1) << "the tutorial is over: chapter 1 is open";
+  EXPECT_EQ(shown["player"]["quest_status"].AsInt(-1), 1) << "the request accepted";
 
   // The next start: straight into the house; from the board the first stage
   // of chapter 1 is held and plays, paid once; the next one is not held.

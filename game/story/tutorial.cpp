@@ -4,6 +4,7 @@
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"
 #include "engine/sequence/task.h"
+#include "engine/time/clock.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/layout.h"
 #include "engine/world/sprite_renderer.h"
@@ -62,6 +63,14 @@ Vec2 ScreenPoint(const Object* o, float dy = 0) {
 }
 
 Vec2 CanvasCentre(const Object* o) { return lantern::CanvasRect(o).Center(); }
+
+// The hole round a button of the interface, with a margin, and the text.
+void PointAt(G_CircleMask* mask, const Object* o, int text) {
+  lantern::Rect r = lantern::CanvasRect(o);
+  mask->SetSize(r.w + 80, r.h + 80);
+  mask->SetRectPos(r.Center().x, r.Center().y, 0);
+  mask->SetText(text);
+}
 
 void SetAlpha(lantern::SpriteRenderer* s, float a) {
   if (s) s->color.a = a;
@@ -279,10 +288,7 @@ Task Tutorial::Tutorial1000030() {
     if (it != panel->btnAct.end()) eat = it->second;
   }
   if (eat && House() && House()->spineMan) {
-    mask->SetSize(200, 200);
-    Vec2 c = CanvasCentre(eat);
-    mask->SetRectPos(c.x, c.y, 0);
-    mask->SetText(9001042);
+    PointAt(mask, eat, 9001042);
     co_await lantern::EndOfFrame();
     // Eat opens the feeding panel and closes the tap panel.
     co_await lantern::WaitUntil([] {
@@ -292,10 +298,7 @@ Task Tutorial::Tutorial1000030() {
   }
   if (TutorialFeatures::FeedingShown()) {
     if (Object* send = TutorialFeatures::FirstFoodSend()) {
-      mask->SetSize(450, 220);
-      Vec2 c = CanvasCentre(send);
-      mask->SetRectPos(c.x, c.y, 0);
-      mask->SetText(9001043);
+      PointAt(mask, send, 9001043);
       // The dish given also closes the feeding panel, for this step only.
       auto closing = TutorialFeatures::CloseFeedingOnSend(this);
       co_await lantern::EndOfFrame();
@@ -316,8 +319,8 @@ Task Tutorial::Tutorial1000040() {
   co_await WaitTip(9001050);
   co_await WaitTip(9001060);
   G_CircleMask* mask = myMask.get();
-  Object* boiler = House() ? House()->pointBoiler.get() : nullptr;
-  if (mask && boiler && TutorialFeatures::AlchemyExists()) {
+  Object* boiler = House() && House()->pointBoiler ? House()->pointBoiler.get() : TutorialFeatures::Boiler();
+  if (mask && boiler && TutorialFeatures::Boiler()) {
     if (TutorialFeatures::Brewing()) {
       // A brew from an earlier try is still on: the pot opens when it is collected.
       Log::Info("Tutorial 1000040: a brew is already on");
@@ -329,19 +332,16 @@ Task Tutorial::Tutorial1000040() {
       mask->SetText(9001061);
       co_await lantern::EndOfFrame();
       co_await lantern::WaitUntil([] { return TutorialFeatures::AlchemyShown(); });
-      if (Object* recipe = TutorialFeatures::RecipePos()) {
-        Vec2 c = CanvasCentre(recipe);
-        mask->SetSize(350, 350);
+      if (auto recipe = TutorialFeatures::RecipePos()) {
+        Vec2 c = *recipe;
+        mask->SetSize(900, 140);  // the width of a recipe entry
         mask->SetRectPos(c.x, c.y, 0);
         mask->SetText(9001062);
         mask->SetBtnActive(true);
         co_await lantern::EndOfFrame();
         co_await lantern::WaitUntil([this] { return !myMask || myMask->isNext; });
         if (Object* accept = TutorialFeatures::AlchemyAccept()) {
-          Vec2 a = CanvasCentre(accept);
-          mask->SetSize(650, 250);
-          mask->SetRectPos(a.x, a.y, 0);
-          mask->SetText(9001063);
+          PointAt(mask, accept, 9001063);
           co_await lantern::EndOfFrame();
           co_await lantern::WaitUntil([] { return !TutorialFeatures::AlchemyBaseShown(); });
         }
@@ -421,11 +421,16 @@ void Tutorial::AskManName() {
 
 // The bird's request: tap the bird, accept, then the closing tips.
 Task Tutorial::Tutorial1000070() {
+  // The bird shows once the quest state has come; a state that never comes
+  // leaves the tips only.
+  double until = lantern::Clock::Get().RealTime() + 10;
+  co_await lantern::WaitUntil(
+      [until] { return !TutorialFeatures::QuestPending() || lantern::Clock::Get().RealTime() >= until; });
   G_CircleMask* mask = myMask.get();
-  Object* bird = House() ? House()->pointBird.get() : nullptr;
+  Object* bird = House() && House()->pointBird ? House()->pointBird.get() : TutorialFeatures::Bird();
   // Only an offered request has a popup to accept; none offered (or none
   // at all) leaves just the tips.
-  if (mask && bird && TutorialFeatures::QuestOffered()) {
+  if (mask && bird && TutorialFeatures::Bird() && TutorialFeatures::QuestOffered()) {
     Vec2 at = ScreenPoint(bird);
     mask->Show(true);
     mask->SetSize(300, 350);
@@ -434,10 +439,7 @@ Task Tutorial::Tutorial1000070() {
     co_await lantern::EndOfFrame();
     co_await lantern::WaitUntil([] { return TutorialFeatures::QuestPopupReady(); });
     if (Object* accept = TutorialFeatures::QuestAccept()) {
-      Vec2 c = CanvasCentre(accept);
-      mask->SetSize(650, 250);
-      mask->SetRectPos(c.x, c.y, 0);
-      mask->SetText(9001092);
+      PointAt(mask, accept, 9001092);
       auto hiding = TutorialFeatures::HideQuestOnAccept(this);
       co_await lantern::WaitUntil([] { return !TutorialFeatures::QuestPopupShown(); });
       hiding.Reset();

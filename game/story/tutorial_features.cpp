@@ -1,24 +1,73 @@
 #include "game/story/tutorial_features.h"
 
-// None of these features is in the house yet: each reads as absent.
+#include "game/features/panel_alchemy.h"
+#include "game/features/panel_request.h"
+#include "game/features/sys_alchemy.h"
+#include "game/features/sys_quest.h"
+#include "game/house/sprite_ctrl.h"
+
+// The feeding panel is not in the house yet: it reads as absent.
 namespace TutorialFeatures {
+
+namespace {
+PanelAlchemy* Alchemy() { return SysAlchemy::instance ? SysAlchemy::instance->UI.get() : nullptr; }
+PanelRequest* Request() { return SysQuest::instance ? SysQuest::instance->UI.get() : nullptr; }
+bool Shown(const lantern::Object* o) { return o && o->activeInHierarchy(); }
+}  // namespace
 
 bool FeedingShown() { return false; }
 lantern::Object* FirstFoodSend() { return nullptr; }
 AddedClick CloseFeedingOnSend(lantern::Component*) { return {}; }
 void CloseFeeding() {}
 
-bool AlchemyExists() { return false; }
-bool Brewing() { return false; }
-bool AlchemyShown() { return false; }
-lantern::Object* RecipePos() { return nullptr; }
-lantern::Object* AlchemyAccept() { return nullptr; }
-bool AlchemyBaseShown() { return false; }
+lantern::Object* Boiler() {
+  SpriteCtrl* pot = SysAlchemy::instance ? SysAlchemy::instance->Boiler.get() : nullptr;
+  return pot && Alchemy() ? pot->gameObject() : nullptr;
+}
+bool Brewing() { return SysAlchemy::instance && SysAlchemy::instance->Statu == 0; }
+bool AlchemyShown() { return Alchemy() && Shown(Alchemy()->gameObject()); }
+std::optional<lantern::Vec2> RecipePos() { return Alchemy() ? Alchemy()->GetRecipePos() : std::nullopt; }
+lantern::Object* AlchemyAccept() {
+  lantern::Button* b = Alchemy() ? Alchemy()->BtnAccept.get() : nullptr;
+  return b ? b->gameObject() : nullptr;
+}
+bool AlchemyBaseShown() { return AlchemyShown() && Shown(Alchemy()->tranBase.get()); }
 
-bool QuestOffered() { return false; }
-bool QuestPopupReady() { return false; }
-bool QuestPopupShown() { return false; }
-lantern::Object* QuestAccept() { return nullptr; }
-AddedClick HideQuestOnAccept(lantern::Component*) { return {}; }
+lantern::Object* Bird() {
+  SpriteCtrl* bird = SysQuest::instance ? SysQuest::instance->Bird.get() : nullptr;
+  return bird && Shown(bird->gameObject()) && Request() ? bird->gameObject() : nullptr;
+}
+bool QuestPending() {
+  // Until the first state arrives neither the bird nor its feather is shown.
+  SysQuest* q = SysQuest::instance;
+  if (!q) return false;
+  return !(q->Bird && q->Bird->gameObject()->activeSelf()) && !(q->Feather && q->Feather->gameObject()->activeSelf());
+}
+bool QuestOffered() { return SysQuest::instance && SysQuest::instance->GetNowQuestStatu() == 0; }
+bool QuestPopupShown() { return Request() && Request()->Shown(); }
+bool QuestPopupReady() {
+  if (!QuestPopupShown()) return false;
+  lantern::TweenPtr opening = Request()->GetTween();
+  return !opening || !opening->IsPlaying();
+}
+namespace {
+lantern::Button* AcceptButton() {
+  lantern::Object* group = Request() ? Request()->Accept.get() : nullptr;
+  return group ? group->GetComponentInChildren<lantern::Button>() : nullptr;
+}
+}  // namespace
+
+lantern::Object* QuestAccept() {
+  lantern::Button* b = AcceptButton();
+  return b ? b->gameObject() : nullptr;
+}
+AddedClick HideQuestOnAccept(lantern::Component* owner) {
+  lantern::Button* button = AcceptButton();
+  if (!button) return {};
+  auto token = button->onClick.AddListener(owner, [] {
+    if (PanelRequest* r = Request()) r->OnClickHide();
+  });
+  return AddedClick(button, token);
+}
 
 }  // namespace TutorialFeatures

@@ -1,10 +1,13 @@
 // What the tutorial's steps point at in the features they walk through: the
 // feeding panel, the alchemy pot's panel and the bird's request popup. Each
 // reads none (or false) while its feature is not in the house, and the step
-// then leads the player through what there is.
+// then leads the player through what there is (its tips).
 #pragma once
 
+#include <optional>
+
 #include "engine/event/event.h"
+#include "engine/scene/math.h"
 #include "engine/scene/object.h"
 #include "engine/scene/ref.h"
 #include "engine/ui/button.h"
@@ -41,18 +44,26 @@ AddedClick CloseFeedingOnSend(lantern::Component* owner);
 void CloseFeeding();
 
 // ---- alchemy
-bool AlchemyExists();
+// The pot in the house, or none.
+lantern::Object* Boiler();
+// A brew is in the pot (running or ready to collect).
 bool Brewing();
 bool AlchemyShown();
-lantern::Object* RecipePos();
+// The canvas position of the first recipe shown.
+std::optional<lantern::Vec2> RecipePos();
 lantern::Object* AlchemyAccept();
 bool AlchemyBaseShown();
 
 // ---- the bird's requests
+// The bird in the house, or none.
+lantern::Object* Bird();
+// The bird's controller exists and has not heard the quest state yet.
+bool QuestPending();
 bool QuestOffered();
 // The request popup is shown and its opening tween is done.
 bool QuestPopupReady();
 bool QuestPopupShown();
+// The Accept button of the request popup.
 lantern::Object* QuestAccept();
 // Hides the request popup when Accept is tapped, until Reset.
 AddedClick HideQuestOnAccept(lantern::Component* owner);
