@@ -5,6 +5,7 @@
 // floor, the man cleans a piece for its reward, refuses while asleep, and a
 // new piece appears when the countdown comes round.
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 
 #include "patch_login_fixture.h"
@@ -53,6 +54,17 @@ class CatsTrashE2E : public PackedServerE2E {
     std::string dir = keep ? std::string(keep) : std::string(tmp.path());
     return "screenshot " + dir + "/" + name + ".png\n";
   }
+  // An item's name in English, from the packed localization sheet.
+  static std::string EnglishName(int64_t id) {
+    std::ifstream in(Content() / "sheets" / "LocalizationData.json");
+    const std::string key = "{\"pkey\":" + std::to_string(id) + ",";
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind(key, 0) != 0) continue;
+      auto row = json::Parse(line);
+      if (row.ok()) return (*row.value)["en_US"].AsString();
+    }
+    return "?";
+  }
   // The position of the first line containing `text` in the output (npos: none).
   size_t Where(const std::string& text) const { return output.find(text); }
 
@@ -68,7 +80,6 @@ const std::string kToHouse =
 
 TEST_F(CatsTrashE2E, ADeliveryShowsInTheBagAfterTheWalkAndCollectingItAddsTheFinds) {
   server.Admin({"set-timer", udid, "cat", "5"});
-  const auto before = Items();
   ASSERT_EQ(Play(kToHouse + "wait-log \"Receive CheckCatWork\" 20\n"
                             "wait-shown **/SpineCat 10\n"
                             "expect-hidden @SysCatWork.Bag\n"
@@ -76,27 +87,32 @@ TEST_F(CatsTrashE2E, ADeliveryShowsInTheBagAfterTheWalkAndCollectingItAddsTheFin
                             "wait-log \"A cat walks out with its bag\" 20\n"
                             "expect-hidden @SysCatWork.Bag\n"
                             "wait-shown @SysCatWork.Bag 20\n" +
-                            Shot("cat_bag") +
-                            "tap @SysCatWork.Bag 10\n"
-                            "wait-log \"Receive GetCatItem\" 10\n"
-                            "wait-gone @SysCatWork.Bag 10\n"
-                            "quit\n"),
+                            Shot("cat_bag") + "quit\n"),
             0)
       << output;
   // The bag was hidden while the cat walked and shown once it was home.
   ASSERT_NE(Where("A cat walks out with its bag"), std::string::npos);
   ASSERT_NE(Where("A cat is home with its bag"), std::string::npos) << output;
   EXPECT_LT(Where("A cat walks out with its bag"), Where("A cat is home with its bag"));
-  const auto after = Items();
-  int64_t gained = 0;
-  for (const auto& [id, n] : after) {
-    auto it = before.find(id);
-    int64_t diff = n - (it == before.end() ? 0 : it->second);
-    if (id >= 2011010 && id < 2012000) gained += diff;
-  }
-  EXPECT_EQ(gained, 1);
-  json::Value cats = server.Post("checkcatitems", "checkcatitems", udid)["cat_items"];
-  EXPECT_EQ(cats["item_nums"].AsInt(), 0);
+
+  // The find waits in the bag; collected, the popup names it and it is added.
+  json::Value bag = server.Post("checkcatitems", "checkcatitems", udid)["cat_items"];
+  ASSERT_EQ(bag["item_nums"].AsInt(), 1);
+  const int64_t find = bag["item_01"].AsInt();
+  const int64_t held = Items()[find];
+  ASSERT_EQ(Play(kToHouse + "wait-shown @SysCatWork.Bag 20\n"
+                            "tap @SysCatWork.Bag 10\n"
+                            "wait-shown **/Panel_GetItem 10\n"
+                            "wait-text \"" + EnglishName(find) + "\" 10\n"
+                            "wait 1\n" +
+                            Shot("cat_finds") +
+                            "tap **/Panel_GetItem/Base/BtnClose 10\n"
+                            "wait-gone @SysCatWork.Bag 10\n"
+                            "quit\n"),
+            0)
+      << output;
+  EXPECT_EQ(Items()[find], held + 1);
+  EXPECT_EQ(server.Post("checkcatitems", "checkcatitems", udid)["cat_items"]["item_nums"].AsInt(), 0);
 }
 
 TEST_F(CatsTrashE2E, AHungryCatIsFedWithOneCatFoodAndItsMarkerGoes) {
@@ -141,6 +157,10 @@ TEST_F(CatsTrashE2E, TheManCleansAPieceForItsRewardRefusesAsleepAndTheCountdownB
                             "tap **/Btn_ActClear 10\n"
                             "wait-log \"The man cleans the trash\" 10\n"
                             "wait-log \"Trash cleared\" 20\n"
+                            "wait-shown **/Panel_GetItem 10\n"
+                            "wait 1\n" +
+                            Shot("trash_reward") +
+                            "tap **/Panel_GetItem/Base/BtnClose 10\n"
                             "quit\n"),
             0)
       << output;
