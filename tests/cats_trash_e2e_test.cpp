@@ -115,6 +115,26 @@ TEST_F(CatsTrashE2E, ADeliveryShowsInTheBagAfterTheWalkAndCollectingItAddsTheFin
   EXPECT_EQ(server.Post("checkcatitems", "checkcatitems", udid)["cat_items"]["item_nums"].AsInt(), 0);
 }
 
+TEST_F(CatsTrashE2E, AfterFiveDeliveriesTheCatsAreRaisedALevelForItsPrice) {
+  server.Admin({"set-timer", udid, "cat", "0"});
+  Set("game_coin", "800");
+  ASSERT_EQ(Play(kToHouse + "advance 9001\n"
+                            "wait-shown @SysCatWork.Bag 30\n"
+                            "tap @SysCatWork.Bag 10\n"
+                            "wait-log \"Receive GetCatItem\" 10\n"
+                            "wait-text \"Raise the cats' level for 500 coins?\" 10\n"
+                            "wait 1\n" +
+                            Shot("cat_level_up") +
+                            "tap @OnClickOk 10\n"
+                            "wait-log \"Receive PayCatLvUp\" 10\n"
+                            "wait-text \"The cats reached level 2!\" 10\n"
+                            "quit\n"),
+            0)
+      << output;
+  EXPECT_EQ(Column("cat_level"), 2);
+  EXPECT_EQ(Column("game_coin"), 300);
+}
+
 TEST_F(CatsTrashE2E, AHungryCatIsFedWithOneCatFoodAndItsMarkerGoes) {
   Set("cat_full", "0");
   ASSERT_EQ(Play(kToHouse + "wait-log \"Receive CheckCatWork\" 20\n"

@@ -192,6 +192,21 @@ TEST_F(CatFixture, AHeldReplyIsAppliedAtOnceWhenNoCatCanWalk) {
   }
 }
 
+TEST_F(CatFixture, TheSecondCatComesAtHouseLevel17AndNoThirdAfter) {
+  SystemData::PlayerData.HouseLv = 16;
+  cw = scene->CreateRoot("CatWork")->AddComponent<SysCatWork>();
+  Reply("checkcatitems", Check(0));
+  Engine::Get().RunFrames(3);
+  ASSERT_EQ(cw->ctrlCats.size(), 1u);
+  EXPECT_EQ(Cat(0)->gameObject()->name(), "SpineCat");
+  for (int level : {17, 18}) {
+    SystemData::PlayerData.HouseLv = level;
+    house->CheckHouseObjUnlock();  // what a house level-up runs
+    ASSERT_EQ(cw->ctrlCats.size(), 2u) << level;
+    EXPECT_EQ(Cat(1)->gameObject()->name(), "SpineCat2");
+  }
+}
+
 TEST_F(CatFixture, TwoCatsTakeTurnsAndTheWalkBringsTheNewestReply) {
   SystemData::PlayerData.HouseLv = 17;
   MakeCats(2);
