@@ -70,14 +70,18 @@ const std::string kToHouse =
     "tap @SendLogin 10\n"
     "wait-scene Main 30\n"
     "wait-log \"Receive CheckManState\" 20\n"
-    "tap-if @OnClickClose 5\n";
+    // The tip about the man's state, which would cover the floor.
+    "wait-shown **/Panel_TipBox 10\n"
+    "tap @OnClickClose 10\n"
+    "wait-gone **/Panel_TipBox 10\n";
 
 TEST_F(CatsTrashE2E, ADeliveryShowsInTheBagAfterTheWalkAndCollectingItAddsTheFinds) {
-  server.Admin({"set-timer", udid, "cat", "5"});
+  // Far enough ahead that the login and the house's first check come before it.
+  server.Admin({"set-timer", udid, "cat", "60"});
   ASSERT_EQ(Play(kToHouse + "wait-log \"Receive CheckCatWork\" 20\n"
                             "wait-shown **/SpineCat 10\n"
                             "expect-hidden @SysCatWork.Bag\n"
-                            "advance 6\n"
+                            "advance 61\n"
                             "wait-log \"A cat walks out with its bag\" 20\n"
                             "expect-hidden @SysCatWork.Bag\n"
                             "wait-shown @SysCatWork.Bag 20\n" +

@@ -199,11 +199,13 @@ TEST_F(CatFixture, TheSecondCatComesAtHouseLevel17AndNoThirdAfter) {
   Engine::Get().RunFrames(3);
   ASSERT_EQ(cw->ctrlCats.size(), 1u);
   EXPECT_EQ(Cat(0)->gameObject()->name(), "SpineCat");
+  cw->RefeshCatHungry(0);
   for (int level : {17, 18}) {
     SystemData::PlayerData.HouseLv = level;
     house->CheckHouseObjUnlock();  // what a house level-up runs
     ASSERT_EQ(cw->ctrlCats.size(), 2u) << level;
     EXPECT_EQ(Cat(1)->gameObject()->name(), "SpineCat2");
+    EXPECT_TRUE(Cat(1)->isHungry);  // the hunger known before it came
   }
 }
 

@@ -91,6 +91,8 @@ void SysCatWork::CheckCat() {
     lantern::Vec2 at = index < CatPos.size() ? CatPos[index] : lantern::Vec2{};
     o->transform.localPosition = {at.x, at.y, 0};
     ctrlCats.emplace_back(cat);
+    // A cat that comes later (a house level-up) shows the hunger already known.
+    if (lastHungry_) cat->RefeshHungry(*lastHungry_);
   };
   if (ctrlCats.empty()) create("SpineCat", 0);
   if (Player().HouseLv >= SecondCatHouseLevel && ctrlCats.size() < 2) create("SpineCat2", 1);
@@ -194,6 +196,7 @@ void SysCatWork::UpdateBagNum() {
 }
 
 void SysCatWork::RefeshCatHungry(int hungry) {
+  lastHungry_ = hungry;
   for (auto& c : ctrlCats)
     if (auto* cat = c.get()) cat->RefeshHungry(hungry);
 }
