@@ -83,7 +83,8 @@ TEST(CatRulesTest, TheDeliveryIntervalFollowsTheCatLevelAndTheSecondCat) {
     const char* house_lv;
     int64_t interval;
   };
-  const Case cases[] = {{"1", "1", 1800}, {"2", "1", 1636}, {"1", "17", 900}, {"10", "16", 947}, {"10", "17", 473}};
+  const Case cases[] = {
+      {"1", "1", 1800}, {"2", "1", 1636}, {"1", "17", 900}, {"10", "16", 947}, {"10", "17", 473}};
   for (const Case& c : cases) {
     TestServer s(kSheets);
     s.CreatePlayer("p");

@@ -78,14 +78,15 @@ const std::string kToHouse =
 TEST_F(CatsTrashE2E, ADeliveryShowsInTheBagAfterTheWalkAndCollectingItAddsTheFinds) {
   // Far enough ahead that the login and the house's first check come before it.
   server.Admin({"set-timer", udid, "cat", "60"});
-  ASSERT_EQ(Play(kToHouse + "wait-log \"Receive CheckCatWork\" 20\n"
-                            "wait-shown **/SpineCat 10\n"
-                            "expect-hidden @SysCatWork.Bag\n"
-                            "advance 61\n"
-                            "wait-log \"A cat walks out with its bag\" 20\n"
-                            "expect-hidden @SysCatWork.Bag\n"
-                            "wait-shown @SysCatWork.Bag 20\n" +
-                            Shot("cat_bag") + "quit\n"),
+  ASSERT_EQ(Play(kToHouse +
+                 "wait-log \"Receive CheckCatWork\" 20\n"
+                 "wait-shown **/SpineCat 10\n"
+                 "expect-hidden @SysCatWork.Bag\n"
+                 "advance 61\n"
+                 "wait-log \"A cat walks out with its bag\" 20\n"
+                 "expect-hidden @SysCatWork.Bag\n"
+                 "wait-shown @SysCatWork.Bag 20\n" +
+                 Shot("cat_bag") + "quit\n"),
             0)
       << output;
   // The bag was hidden while the cat walked and shown once it was home.
@@ -98,15 +99,18 @@ TEST_F(CatsTrashE2E, ADeliveryShowsInTheBagAfterTheWalkAndCollectingItAddsTheFin
   ASSERT_EQ(bag["item_nums"].AsInt(), 1);
   const int64_t find = bag["item_01"].AsInt();
   const int64_t held = Items()[find];
-  ASSERT_EQ(Play(kToHouse + "wait-shown @SysCatWork.Bag 20\n"
-                            "tap @SysCatWork.Bag 10\n"
-                            "wait-shown **/Panel_GetItem 10\n"
-                            "wait-text \"" + EnglishName(find) + "\" 10\n"
-                            "wait 1\n" +
-                            Shot("cat_finds") +
-                            "tap **/Panel_GetItem/Base/BtnClose 10\n"
-                            "wait-gone @SysCatWork.Bag 10\n"
-                            "quit\n"),
+  ASSERT_EQ(Play(kToHouse +
+                 "wait-shown @SysCatWork.Bag 20\n"
+                 "tap @SysCatWork.Bag 10\n"
+                 "wait-shown **/Panel_GetItem 10\n"
+                 "wait-text \"" +
+                 EnglishName(find) +
+                 "\" 10\n"
+                 "wait 1\n" +
+                 Shot("cat_finds") +
+                 "tap **/Panel_GetItem/Base/BtnClose 10\n"
+                 "wait-gone @SysCatWork.Bag 10\n"
+                 "quit\n"),
             0)
       << output;
   EXPECT_EQ(Items()[find], held + 1);
@@ -116,17 +120,18 @@ TEST_F(CatsTrashE2E, ADeliveryShowsInTheBagAfterTheWalkAndCollectingItAddsTheFin
 TEST_F(CatsTrashE2E, AfterFiveDeliveriesTheCatsAreRaisedALevelForItsPrice) {
   server.Admin({"set-timer", udid, "cat", "0"});
   Set("game_coin", "800");
-  ASSERT_EQ(Play(kToHouse + "advance 9001\n"
-                            "wait-shown @SysCatWork.Bag 30\n"
-                            "tap @SysCatWork.Bag 10\n"
-                            "wait-log \"Receive GetCatItem\" 10\n"
-                            "wait-text \"Raise the cats' level for 500 coins?\" 10\n"
-                            "wait 1\n" +
-                            Shot("cat_level_up") +
-                            "tap @OnClickOk 10\n"
-                            "wait-log \"Receive PayCatLvUp\" 10\n"
-                            "wait-text \"The cats reached level 2!\" 10\n"
-                            "quit\n"),
+  ASSERT_EQ(Play(kToHouse +
+                 "advance 9001\n"
+                 "wait-shown @SysCatWork.Bag 30\n"
+                 "tap @SysCatWork.Bag 10\n"
+                 "wait-log \"Receive GetCatItem\" 10\n"
+                 "wait-text \"Raise the cats' level for 500 coins?\" 10\n"
+                 "wait 1\n" +
+                 Shot("cat_level_up") +
+                 "tap @OnClickOk 10\n"
+                 "wait-log \"Receive PayCatLvUp\" 10\n"
+                 "wait-text \"The cats reached level 2!\" 10\n"
+                 "quit\n"),
             0)
       << output;
   EXPECT_EQ(Column("cat_level"), 2);
@@ -135,16 +140,17 @@ TEST_F(CatsTrashE2E, AfterFiveDeliveriesTheCatsAreRaisedALevelForItsPrice) {
 
 TEST_F(CatsTrashE2E, AHungryCatIsFedWithOneCatFoodAndItsMarkerGoes) {
   Set("cat_full", "0");
-  ASSERT_EQ(Play(kToHouse + "wait-log \"Receive CheckCatWork\" 20\n"
-                            "wait-shown **/HungryTip 10\n"
-                            "tap **/SpineCat 10\n"
-                            "wait-shown **/Btn_ActFeed 10\n"
-                            "expect-text **/Btn_ActFeed/TextInBagNum x3\n" +
-                            Shot("cat_tapped") +
-                            "tap **/Btn_ActFeed 10\n"
-                            "wait-log \"Receive FeedCat\" 10\n"
-                            "wait-gone **/HungryTip 10\n"
-                            "quit\n"),
+  ASSERT_EQ(Play(kToHouse +
+                 "wait-log \"Receive CheckCatWork\" 20\n"
+                 "wait-shown **/HungryTip 10\n"
+                 "tap **/SpineCat 10\n"
+                 "wait-shown **/Btn_ActFeed 10\n"
+                 "expect-text **/Btn_ActFeed/TextInBagNum x3\n" +
+                 Shot("cat_tapped") +
+                 "tap **/Btn_ActFeed 10\n"
+                 "wait-log \"Receive FeedCat\" 10\n"
+                 "wait-gone **/HungryTip 10\n"
+                 "quit\n"),
             0)
       << output;
   EXPECT_EQ(Items()[2010600], 2);
@@ -166,20 +172,21 @@ TEST_F(CatsTrashE2E, AHungryCatIsFedWithOneCatFoodAndItsMarkerGoes) {
 TEST_F(CatsTrashE2E, TheManCleansAPieceForItsRewardRefusesAsleepAndTheCountdownBringsANewOne) {
   Set("trash_num", "3");
   const int64_t coins = Column("game_coin");
-  ASSERT_EQ(Play(kToHouse + "wait-log \"Trash on the floor: 3\" 20\n"
-                            "wait-shown @SysHouse.spineMan 10\n" +
-                            Shot("trash") +
-                            "tap @SysTrash.ShownTrash 10\n"
-                            "wait-shown **/Btn_ActClear 10\n"
-                            "expect-hidden **/Btn_ActFeed\n"
-                            "tap **/Btn_ActClear 10\n"
-                            "wait-log \"The man cleans the trash\" 10\n"
-                            "wait-log \"Trash cleared\" 20\n"
-                            "wait-shown **/Panel_GetItem 10\n"
-                            "wait 1\n" +
-                            Shot("trash_reward") +
-                            "tap **/Panel_GetItem/Base/BtnClose 10\n"
-                            "quit\n"),
+  ASSERT_EQ(Play(kToHouse +
+                 "wait-log \"Trash on the floor: 3\" 20\n"
+                 "wait-shown @SysHouse.spineMan 10\n" +
+                 Shot("trash") +
+                 "tap @SysTrash.ShownTrash 10\n"
+                 "wait-shown **/Btn_ActClear 10\n"
+                 "expect-hidden **/Btn_ActFeed\n"
+                 "tap **/Btn_ActClear 10\n"
+                 "wait-log \"The man cleans the trash\" 10\n"
+                 "wait-log \"Trash cleared\" 20\n"
+                 "wait-shown **/Panel_GetItem 10\n"
+                 "wait 1\n" +
+                 Shot("trash_reward") +
+                 "tap **/Panel_GetItem/Base/BtnClose 10\n"
+                 "quit\n"),
             0)
       << output;
   EXPECT_EQ(Lines("Trash on the floor").size(), 1u) << output;

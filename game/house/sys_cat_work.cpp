@@ -172,7 +172,7 @@ lantern::Task SysCatWork::IE_CheckAfter(double seconds) {
   // A due time compared with the clock: a pause (or a step of the virtual
   // clock) does not stretch the wait.
   auto due = lantern::Clock::Get().Now() + std::chrono::duration_cast<lantern::WallTime::duration>(
-                                              std::chrono::duration<double>(std::clamp(seconds, 0.0, 1e7)));
+                                               std::chrono::duration<double>(std::clamp(seconds, 0.0, 1e7)));
   co_await lantern::WaitUntil([due] { return lantern::Clock::Get().Now() >= due; });
   UpdateCatData();
 }
