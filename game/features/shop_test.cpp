@@ -188,3 +188,20 @@ TEST_F(ShopTest, APackPurchaseShowsTheGainsFromTotalsAndSetsEveryCount) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ShopTest, TheLotteryTipClosesWhenTheHouseIsLeft) {
+  SystemData::SceneName = "Main";
+  lantern::Object* tip = UIManager::instance->CreateUIObjAtMe("Panel_GachaTip");
+  ASSERT_NE(tip, nullptr);
+  lantern::Ref<lantern::Object> ref(tip);
+  Run(0.5);
+  EXPECT_TRUE(ref.get()) << "it stays while the house is shown";
+  EXPECT_LT(tip->GetSiblingIndex(), mgr->gameObject()->GetSiblingIndex()) << "drawn below the popup manager's";
+  SystemData::SceneName = "Story";
+  Run(0.5);
+  EXPECT_FALSE(ref.get());
+}
+
+}  // namespace
