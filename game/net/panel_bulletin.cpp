@@ -10,7 +10,6 @@
 #include "engine/ui/layout_group.h"
 #include "game/base/define.h"
 #include "game/base/local_store.h"
-#include "game/net/game_http.h"
 #include "game/net/post_http.h"
 #include "game/ui/ui_manager.h"
 
@@ -128,7 +127,10 @@ void PanelBulletin::Arrange() {
 
 void SysBulletin::Start() {
   std::string stored = LocalStore::GetString(PanelBulletin::KeyBulletin, PanelBulletin::DefaultBulletin);
-  if (!PanelBulletin::IsDue(stored, lantern::Clock::Get().Now())) return;
+  if (!PanelBulletin::IsDue(stored, lantern::Clock::Get().Now())) {
+    Log::Info("Bulletin waits until " + stored);
+    return;
+  }
   StartSequence(PostBulletin(), "PostBulletin");
 }
 
@@ -147,8 +149,8 @@ struct PostGuard {
 }  // namespace
 
 lantern::Task SysBulletin::PostBulletin() {
-  Game::HttpPoster post = poster ? poster : Game::PostThrough(Game::Http());
-  PostGuard ex{post(Define::Project::server + "getbulletin", {}, Game::RequestHeaders())};
+  if (!poster) co_return;
+  PostGuard ex{poster(Define::Project::server + "getbulletin", {}, Game::RequestHeaders())};
   if (!ex.post) co_return;
   co_await lantern::WaitUntil([p = ex.post.get()] { return p->done(); });
   if (ex.post->result() != Game::HttpResult::Success) {

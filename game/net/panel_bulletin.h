@@ -65,7 +65,8 @@ class PanelBulletin : public UIPopup {
 // closes with the house.
 class SysBulletin : public lantern::Component {
  public:
-  // Starts the form posts of the fetch; none: the game's HTTP client.
+  // Starts the form post of the fetch (InstallHttpTransport sets it); none:
+  // no fetch.
   static inline Game::HttpPoster poster;
 
   void Start() override;

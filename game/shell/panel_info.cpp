@@ -94,7 +94,7 @@ void PanelInfo::RefreshStone() {
 void PanelInfo::RefreshEnegry() {
   if (const ::Items* e = SystemData::PlayerData.GetItem(AssignItem::Energy))
     SetText(Enegry, Localization::Format("{0}/{1}", {e->Nums, e->MaxNums}));
-  shownSecond_ = -1;
+  shownSecond_ = kNotShown;
   RefreshEnegryTime();
 }
 

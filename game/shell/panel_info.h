@@ -49,6 +49,7 @@ class PanelInfo : public lantern::Component {
  private:
   void RefreshEnegryTime();
   uint64_t coin_ = 0, cash_ = 0, energy_ = 0, stone_ = 0, lv_ = 0, camp_ = 0;
-  int64_t shownSecond_ = -1;
+  static constexpr int64_t kNotShown = INT64_MIN;
+  int64_t shownSecond_ = kNotShown;
   int nameSize_ = 0;  // the name's font size in the template  // the countdown's last written value
 };
