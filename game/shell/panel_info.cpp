@@ -33,14 +33,21 @@ namespace {
 
 using AssignItem = Define::AssignItem;
 
-void SetText(const lantern::Ref<lantern::Text>& t, const std::string& s) {
-  if (auto* x = t.get()) x->text = s;
-}
-void SetCount(const lantern::Ref<lantern::Text>& t, int item) {
-  SetText(t, std::to_string(SystemData::PlayerData.GetItemNums(item)));
+}  // namespace
+
+void PanelInfo::SetFitted(const lantern::Ref<lantern::Text>& t, const std::string& s) {
+  lantern::Text* x = t.get();
+  if (!x) return;
+  // Each text starts from its template's size, so a long name or a big count
+  // shrinks to fit its place on the strip and a short one grows back.
+  auto it = baseSizes_.emplace(x, x->fontSize).first;
+  x->text = s;
+  FitTextToWidth(*x, it->second);
 }
 
-}  // namespace
+void PanelInfo::SetCount(const lantern::Ref<lantern::Text>& t, int item) {
+  SetFitted(t, std::to_string(SystemData::PlayerData.GetItemNums(item)));
+}
 
 void PanelInfo::OnEnable() {
   coin_ = UIManager::EventUpdateCoin.Add(this, [this] { RefreshCoin(); });
@@ -62,11 +69,7 @@ void PanelInfo::OnDisable() {
 }
 
 void PanelInfo::Refresh() {
-  SetText(Name, SystemData::PlayerData.PlayerName);
-  if (auto* t = Name.get()) {
-    if (nameSize_ == 0) nameSize_ = t->fontSize;
-    FitTextToWidth(*t, nameSize_);
-  }
+  SetFitted(Name, SystemData::PlayerData.PlayerName);
   RefreshLevel();
   RefreshCoin();
   RefreshCash();
@@ -77,7 +80,7 @@ void PanelInfo::Refresh() {
 
 void PanelInfo::RefreshLevel() {
   const auto& player = SystemData::PlayerData;
-  SetText(Level, std::to_string(player.Level));
+  SetFitted(Level, std::to_string(player.Level));
   if (auto* s = Exp.get()) s->SetValueWithoutNotify(ExpShare(player.Level, player.Exp));
 }
 
@@ -93,7 +96,7 @@ void PanelInfo::RefreshStone() {
 
 void PanelInfo::RefreshEnegry() {
   if (const ::Items* e = SystemData::PlayerData.GetItem(AssignItem::Energy))
-    SetText(Enegry, Localization::Format("{0}/{1}", {e->Nums, e->MaxNums}));
+    SetFitted(Enegry, Localization::Format("{0}/{1}", {e->Nums, e->MaxNums}));
   shownSecond_ = kNotShown;
   RefreshEnegryTime();
 }
