@@ -95,13 +95,18 @@ class BulletinTest : public UITest {
 TEST_F(BulletinTest, NoticesShowOnceAPeriodWithOneLineBetweenEachTwo) {
   body = R"({"bulletins":[{"date":"2026-12-20","title":"Maintenance","content":"Tonight 22:00"}],
             "error_Code":200,"error_Msg":""})";
+  const DateTime before = DateTime::Now();
   EnterHouse();
   ASSERT_EQ(urls, std::vector<std::string>{Define::Project::server + "getbulletin"});
   ASSERT_NE(Board(), nullptr);
   EXPECT_EQ(ShownTitles(), std::vector<std::string>{"Maintenance"});
   EXPECT_EQ(Board()->textBulletin[0]->textContent->text, "Tonight 22:00");
   EXPECT_EQ(ShownLines(), 0);
-  EXPECT_EQ(Stored(), PanelBulletin::NextCheck(lantern::Clock::Get().Now()));
+  // Twelve hours from when it showed (the house ran a few frames meanwhile).
+  auto next = DateTime::Parse(Stored());
+  ASSERT_TRUE(next) << Stored();
+  EXPECT_GE(*next, before.AddHours(12).AddSeconds(-1));
+  EXPECT_LE(*next, DateTime::Now().AddHours(12));
 
   // Back in the house within the period: no fetch, no second board.
   Board()->OnClickClose();
