@@ -1,7 +1,7 @@
 // The player panels and the bulletin board end to end: the headless client
 // on its virtual clock against the packed server on the test clock. The info
-// strip shows what the server holds and follows a spend and a refill at
-// once; Settings opens the character profiles; the bag lists the items held;
+// strip shows what the server holds and follows a spend, a refill and a
+// purchase of energy for Cash at once; Settings opens the character profiles; the bag lists the items held;
 // a notice added by the admin shows once per twelve hours at login.
 #include "house_e2e_fixture.h"
 
@@ -12,9 +12,10 @@ using house_e2e::kToHouse;
 
 class PanelsE2E : public HouseE2E {};
 
-TEST_F(PanelsE2E, TheStripShowsTheServersCountsAndFollowsASpendAndARefillAtOnce) {
+TEST_F(PanelsE2E, TheStripShowsTheServersCountsAndFollowsASpendARefillAndAPurchaseAtOnce) {
   Set("game_coin", "1000");
   Set("energy", "37");
+  Set("shop_coin", "1000");
   const auto show = server.Show(udid);
   const auto& p = show["player"];
   const std::string energy =
@@ -43,10 +44,20 @@ TEST_F(PanelsE2E, TheStripShowsTheServersCountsAndFollowsASpendAndARefillAtOnce)
                  "advance 61\n"
                  "wait 0.5\n"
                  "expect-text @PanelInfo.Enegry 38/100\n"
+                 // Energy bought for Cash through the strip's button: both counts follow.
+                 "tap @OnClickPopBuyEnegry 10\n"
+                 "wait-shown **/Panel_BuyEnegry/Base/BtnPay 10\n"
+                 "tap **/Panel_BuyEnegry/Base/BtnPay 10\n"
+                 "tap @OnClickOk 10\n"
+                 "wait-log \"Receive BuyEnegryWithCash\" 10\n"
+                 "expect-text @PanelInfo.Enegry 100/100\n"
+                 "expect-text @PanelInfo.Cash 800\n"
                  "quit\n"),
             0)
       << output;
   EXPECT_EQ(Column("game_coin"), 880);
+  EXPECT_EQ(Column("shop_coin"), 800);
+  EXPECT_EQ(Column("energy"), 100);
 }
 
 TEST_F(PanelsE2E, SettingsOpensTheProfilesAndTheBagListsTheItemsHeld) {
@@ -80,6 +91,9 @@ TEST_F(PanelsE2E, ANoticeShowsOnceAtLoginAndAgainInTheNextPeriod) {
   const std::string login = "wait-scene Login 30\ntap @SendLogin 10\nwait-scene Main 30\n";
   ASSERT_EQ(Play(login + "wait-text Maintenance 20\n"
                          "expect-text **/G_Bulletin/Content \"Tonight 22:00\"\n"
+                         // The tip about the man may come over the board or under it.
+                         "wait-log \"Receive CheckManState\" 20\n"
+                         "tap-if **/Panel_TipBox/Base/BtnClose 3\n"
                          "tap **/Panel_Bulletin/Base/BtnClose 10\n"
                          "wait-gone **/Panel_Bulletin 10\n"
                          "quit\n"),
