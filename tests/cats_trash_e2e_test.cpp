@@ -7,34 +7,16 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "patch_login_fixture.h"
+#include "house_e2e_fixture.h"
 #include "server/test_server.h"
 
 namespace {
 
-using patch_login::PackedServerE2E;
 namespace json = lantern::json;
 
-class CatsTrashE2E : public PackedServerE2E {
+class CatsTrashE2E : public house_e2e::HouseE2E {
  protected:
-  void SetUp() override {
-    PackedServerE2E::SetUp();
-    if (HasFatalFailure()) return;
-    server.UseTestClock();
-    ASSERT_EQ(Play(patch_login::kNewPlayer), 0) << output;
-    udid = patch_login::PastTutorial(server);
-    ASSERT_FALSE(udid.empty());
-  }
-  int Play(const std::string& script) {
-    return RunClient(script, server.base_url(), server.patch_base_url(), 0, 90);
-  }
-  void Set(const std::string& field, const std::string& value) {
-    int rc = -1;
-    server.Admin({"set-player", udid, field, value}, &rc);
-    ASSERT_EQ(rc, 0) << field;
-  }
   json::Value Show() { return server.Show(udid); }
-  int64_t Column(const std::string& name) { return Show()["player"][name].AsInt(-1); }
   std::map<int64_t, int64_t> Items() {
     std::map<int64_t, int64_t> out;
     const json::Value shown = Show();
@@ -61,16 +43,15 @@ class CatsTrashE2E : public PackedServerE2E {
   }
   // The position of the first line containing `text` in the output (npos: none).
   size_t Where(const std::string& text) const { return output.find(text); }
-
-  std::string udid;
 };
 
-const std::string kToHouse =
+// Into the house with the floor clear: the tip about the man's state would
+// cover it.
+const std::string kToFloor =
     "wait-scene Login 30\n"
     "tap @SendLogin 10\n"
     "wait-scene Main 30\n"
     "wait-log \"Receive CheckManState\" 20\n"
-    // The tip about the man's state, which would cover the floor.
     "wait-shown **/Panel_TipBox 10\n"
     "tap @OnClickClose 10\n"
     "wait-gone **/Panel_TipBox 10\n";
@@ -78,7 +59,7 @@ const std::string kToHouse =
 TEST_F(CatsTrashE2E, ADeliveryShowsInTheBagAfterTheWalkAndCollectingItAddsTheFinds) {
   // Far enough ahead that the login and the house's first check come before it.
   server.Admin({"set-timer", udid, "cat", "60"});
-  ASSERT_EQ(Play(kToHouse +
+  ASSERT_EQ(Play(kToFloor +
                  "wait-log \"Receive CheckCatWork\" 20\n"
                  "wait-shown **/SpineCat 10\n"
                  "expect-hidden @SysCatWork.Bag\n"
@@ -99,7 +80,7 @@ TEST_F(CatsTrashE2E, ADeliveryShowsInTheBagAfterTheWalkAndCollectingItAddsTheFin
   ASSERT_EQ(bag["item_nums"].AsInt(), 1);
   const int64_t find = bag["item_01"].AsInt();
   const int64_t held = Items()[find];
-  ASSERT_EQ(Play(kToHouse +
+  ASSERT_EQ(Play(kToFloor +
                  "wait-shown @SysCatWork.Bag 20\n"
                  "tap @SysCatWork.Bag 10\n"
                  "wait-shown **/Panel_GetItem 10\n"
@@ -120,7 +101,7 @@ TEST_F(CatsTrashE2E, ADeliveryShowsInTheBagAfterTheWalkAndCollectingItAddsTheFin
 TEST_F(CatsTrashE2E, AfterFiveDeliveriesTheCatsAreRaisedALevelForItsPrice) {
   server.Admin({"set-timer", udid, "cat", "0"});
   Set("game_coin", "800");
-  ASSERT_EQ(Play(kToHouse +
+  ASSERT_EQ(Play(kToFloor +
                  "advance 9001\n"
                  "wait-shown @SysCatWork.Bag 30\n"
                  "tap @SysCatWork.Bag 10\n"
@@ -140,7 +121,7 @@ TEST_F(CatsTrashE2E, AfterFiveDeliveriesTheCatsAreRaisedALevelForItsPrice) {
 
 TEST_F(CatsTrashE2E, AHungryCatIsFedWithOneCatFoodAndItsMarkerGoes) {
   Set("cat_full", "0");
-  ASSERT_EQ(Play(kToHouse +
+  ASSERT_EQ(Play(kToFloor +
                  "wait-log \"Receive CheckCatWork\" 20\n"
                  "wait-shown **/HungryTip 10\n"
                  "tap **/SpineCat 10\n"
@@ -158,7 +139,7 @@ TEST_F(CatsTrashE2E, AHungryCatIsFedWithOneCatFoodAndItsMarkerGoes) {
 
   // With no cat food the count is red and nothing is sent.
   server.Admin({"set-item", udid, "2010600", "0"});
-  ASSERT_EQ(Play(kToHouse + "wait-log \"Receive CheckCatWork\" 20\n"
+  ASSERT_EQ(Play(kToFloor + "wait-log \"Receive CheckCatWork\" 20\n"
                             "tap **/SpineCat 10\n"
                             "wait-shown **/Btn_ActFeed 10\n"
                             "expect-text **/Btn_ActFeed/TextInBagNum x0\n"
@@ -172,7 +153,7 @@ TEST_F(CatsTrashE2E, AHungryCatIsFedWithOneCatFoodAndItsMarkerGoes) {
 TEST_F(CatsTrashE2E, TheManCleansAPieceForItsRewardRefusesAsleepAndTheCountdownBringsANewOne) {
   Set("trash_num", "3");
   const int64_t coins = Column("game_coin");
-  ASSERT_EQ(Play(kToHouse +
+  ASSERT_EQ(Play(kToFloor +
                  "wait-log \"Trash on the floor: 3\" 20\n"
                  "wait-shown @SysHouse.spineMan 10\n" +
                  Shot("trash") +
@@ -201,7 +182,7 @@ TEST_F(CatsTrashE2E, TheManCleansAPieceForItsRewardRefusesAsleepAndTheCountdownB
   // Asleep, he refuses: the tip names him, the piece stays and can be
   // tapped again. The countdown then brings the next piece.
   Set("rest_status", "1");
-  ASSERT_EQ(Play(kToHouse + "wait-log \"Trash on the floor: 2\" 20\n"
+  ASSERT_EQ(Play(kToFloor + "wait-log \"Trash on the floor: 2\" 20\n"
                             "tap @SysTrash.ShownTrash 10\n"
                             "tap **/Btn_ActClear 10\n"
                             "wait-text \"is busy or asleep\" 10\n"
