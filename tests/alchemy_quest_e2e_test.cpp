@@ -104,7 +104,7 @@ TEST_F(PotBirdE2E, ABrewTakesItsMaterialsAtOnceAndGivesItsProductOnBothSidesWhen
                  "advance 31\n"
                  "wait-gone @SysAlchemy.UITimer 10\n"
                  "wait-log \"The pot is ready\" 10\n"
-                 "tap **/Boiler 10\n"
+                 "tap @OnClickPot 10\n"
                  "wait-log \"Receive FinishAlchemy\" 10\n"
                  "tap-if **/Boiler 2\n"
                  "wait-shown **/Panel_GetItem 10\n"
@@ -199,7 +199,7 @@ TEST_F(PotBirdE2E, AnAcceptedQuestHandedInPaysItsRewardsAndMovesTheCamp) {
 TEST_F(PotBirdE2E, ARefusedQuestLeavesEveryCountAsItWas) {
   const std::string before = json::Write(server.Show(udid)["items"]);
   const int64_t camp = Column("campindex");
-  ASSERT_EQ(Play(kToHouse + "tap **/Bird 10\n"
+  ASSERT_EQ(Play(kToHouse + "tap @OnClickBird 10\n"
                             "wait-shown **/PanelRequest/Base/Refuse 10\n"
                             "tap @OnClickRefuse 10\n"
                             "wait-log \"Receive DenyWork\" 10\n"
