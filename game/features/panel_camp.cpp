@@ -11,14 +11,6 @@ LANTERN_TYPE(PanelCamp) {
   t.Field("Bar", &PanelCamp::Bar);
 }
 
-void PanelCamp::Awake() {
-  scene_ = SystemData::SceneName;
-}
-
-void PanelCamp::Update() {
-  if (SystemData::SceneName != scene_) lantern::Destroy(gameObject());
-}
-
 void PanelCamp::Refresh() {
   const auto b = QuestRules::GetBalance(SystemData::PlayerData.CampIndex);
   if (auto* t = TextLight.get()) t->text = std::to_string(b.light) + "%";

@@ -243,7 +243,7 @@ TEST_F(BirdTest, TheCampPopupShowsTheBalanceAndClosesWhenTheHouseIsLeft) {
   Frames();
   EXPECT_TRUE(ref.get());
   SystemData::SceneName = "Story";
-  Frames(3);
+  Frames(60);  // it scales out, then goes
   EXPECT_FALSE(ref.get());
 }
 
