@@ -443,6 +443,13 @@ Task Tutorial::Tutorial1000070() {
       auto hiding = TutorialFeatures::HideQuestOnAccept(this);
       co_await lantern::WaitUntil([] { return !TutorialFeatures::QuestPopupShown(); });
       hiding.Reset();
+      // The acceptance's reply opens the popup again (to hand in later): the
+      // tutorial's tips come first, so it is kept closed.
+      double replyBy = lantern::Clock::Get().RealTime() + 10;
+      co_await lantern::WaitUntil([replyBy] {
+        return !TutorialFeatures::QuestDeciding() || lantern::Clock::Get().RealTime() >= replyBy;
+      });
+      TutorialFeatures::HideQuestPopup();
     }
     mask->Show(false);
   }

@@ -57,6 +57,11 @@ lantern::Button* AcceptButton() {
 }
 }  // namespace
 
+bool QuestDeciding() { return SysQuest::instance && SysQuest::instance->Deciding(); }
+void HideQuestPopup() {
+  if (QuestPopupShown()) Request()->OnClickHide();
+}
+
 lantern::Object* QuestAccept() {
   lantern::Button* b = AcceptButton();
   return b ? b->gameObject() : nullptr;

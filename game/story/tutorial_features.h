@@ -65,6 +65,9 @@ bool QuestPopupReady();
 bool QuestPopupShown();
 // The Accept button of the request popup.
 lantern::Object* QuestAccept();
+// Whether an acceptance is on its way to the server.
+bool QuestDeciding();
+void HideQuestPopup();
 // Hides the request popup when Accept is tapped, until Reset.
 AddedClick HideQuestOnAccept(lantern::Component* owner);
 
