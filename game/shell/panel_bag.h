@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/scene/object.h"
-#include "game/ui/g_item.h"
 #include "game/features/house_popup.h"
+#include "game/ui/g_item.h"
 
 class PanelBag : public HousePopup {
  public:
