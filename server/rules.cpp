@@ -51,6 +51,7 @@ RuleTable BuildRuleTable() {
   AddHouseRules(t);
   AddCatRules(t);
   AddTrashRules(t);
+  AddGiftRules(t);
   AddAccountRules(t);
   AddItemRules(t);
   AddStageRules(t);
