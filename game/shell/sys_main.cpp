@@ -6,6 +6,8 @@
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"
 #include "game/content/toolkit_scenes.h"
+#include "game/features/feature_hooks.h"
+#include "game/features/sys_gift.h"
 #include "game/net/post_http.h"
 #include "game/base/localization.h"
 #include "game/base/system_data.h"
@@ -35,6 +37,15 @@ void SysMain::Awake() {
   instance = this;
   SysStoryBook::PayStory = [this](int id) { PayStory(id); };
   SysStoryBook::StartStory = [this](int id) { StartStory(id); };
+  FeatureHooks::SendToSever = [this](PacketA p) { return SendToSever(std::move(p)); };
+  FeatureHooks::InitSixGiftTimer = [this](double sec) { InitSixGiftTimer(sec); };
+  // The gift box countdown shows on the house's gift controller, when there is one.
+  RefreshGiftTimer = [](lantern::WallTime t) {
+    if (SysGift::instance) SysGift::instance->RefreshTimer(t);
+  };
+  ReadyOpenGift = [] {
+    if (SysGift::instance) SysGift::instance->ReadyOpenGift();
+  };
   // Persisting across scene loads is given: this object lives in the base
   // scene, which is never unloaded. The JSON null rule is the reply
   // decoders' default (a missing or null key keeps the field's default).
@@ -46,6 +57,10 @@ void SysMain::OnDestroy() {
     instance = nullptr;
     SysStoryBook::PayStory = nullptr;
     SysStoryBook::StartStory = nullptr;
+    FeatureHooks::SendToSever = nullptr;
+    FeatureHooks::InitSixGiftTimer = nullptr;
+    RefreshGiftTimer = nullptr;
+    ReadyOpenGift = nullptr;
   }
 }
 

@@ -17,6 +17,8 @@
 #include "game/base/system_data.h"
 #include "game/content/http_get.h"
 #include "game/content/sys_patch.h"
+#include "game/features/feature_hooks.h"
+#include "game/features/sys_gift.h"
 #include "game/house/house_hooks.h"
 #include "game/house/panel_interactive.h"
 #include "game/house/panel_talk.h"
@@ -94,6 +96,9 @@ inline void ResetGameForTest() {
   HouseHooks::FinishCatSendAction = nullptr;
   HouseHooks::TrashTarget = nullptr;
   HouseHooks::GetTrash = nullptr;
+  FeatureHooks::SendToSever = nullptr;
+  FeatureHooks::InitSixGiftTimer = nullptr;
+  SysGift::instance = nullptr;
   PanelInteractive::OpenFood = nullptr;
   PanelInteractive::OpenGift = nullptr;
   PanelInteractive::ClearTrash = nullptr;
