@@ -169,6 +169,8 @@ void SysGift::ReceivePayForGiftBox(const std::string& body) {
 void SysGift::RefreshGetGift(const PacketDefine::Gift& data) {
   if (FeatureHooks::InitSixGiftTimer) FeatureHooks::InitSixGiftTimer(data.six_hour_bonus_time);
   PlayerData& player = SystemData::PlayerData;
+  // The countdown shows at once, not only from the timers' next pass.
+  if (player.SixGiftTime > lantern::Clock::Get().Now()) RefreshTimer(player.SixGiftTime);
   player.UpdateItemNums(Define::AssignItem::Coin, data.action_result.game_coin);
   player.UpdateItemNums(Define::AssignItem::Cash, data.action_result.shop_coin);
   player.UpdateItemTotalList(data.action_result.got_items);
