@@ -11,6 +11,7 @@
 #include "game/features/panel_gift.h"
 #include "game/features/panel_give_item.h"
 #include "game/features/sys_gift.h"
+#include "game/features/shop_types.h"
 #include "game/house/base_interactive.h"
 #include "game/house/ctrl_house_obj.h"
 #include "game/house/g_timer.h"
@@ -21,6 +22,8 @@
 #include "game/house/spine_ctrl.h"
 #include "game/house/sprite_ctrl.h"
 #include "game/house/sys_action.h"
+#include "game/house/sys_cat_work.h"
+#include "game/house/sys_trash.h"
 #include "game/house/sys_house.h"
 #include "game/net/panel_input_name.h"
 #include "game/net/panel_login.h"
@@ -87,6 +90,10 @@ LANTERN_TYPE_EXTERN(CtrlNpc)
 LANTERN_TYPE_EXTERN(BaseAction)
 LANTERN_TYPE_EXTERN(SpriteCtrl)
 LANTERN_TYPE_EXTERN(SysAction)
+LANTERN_TYPE_EXTERN(SysCatWork)
+LANTERN_TYPE_EXTERN(BtnFeed)
+LANTERN_TYPE_EXTERN(SysTrash)
+LANTERN_TYPE_EXTERN(CtrlTrash)
 LANTERN_TYPE_EXTERN(SysHouse)
 LANTERN_TYPE_EXTERN(CtrlHarvest)
 LANTERN_TYPE_EXTERN(PanelInputName)
@@ -176,6 +183,10 @@ void RegisterGameTypes() {
     LANTERN_ADD_TYPE(BaseAction);
     LANTERN_ADD_TYPE(SpriteCtrl);
     LANTERN_ADD_TYPE(SysAction);
+    LANTERN_ADD_TYPE(SysCatWork);
+    LANTERN_ADD_TYPE(BtnFeed);
+    LANTERN_ADD_TYPE(SysTrash);
+    LANTERN_ADD_TYPE(CtrlTrash);
     LANTERN_ADD_TYPE(SysHouse);
     LANTERN_ADD_TYPE(CtrlHarvest);
     LANTERN_ADD_TYPE(PanelInputName);
@@ -221,6 +232,7 @@ void RegisterGameTypes() {
     LANTERN_ADD_TYPE(UIPopup);
     LANTERN_ADD_TYPE(UIFullScreen);
     LANTERN_ADD_TYPE(UIPopupMgr);
+    RegisterShopTypes();
     return true;
   }();
   (void)once;

@@ -8,6 +8,7 @@
 #include "game/content/toolkit_scenes.h"
 #include "game/features/feature_hooks.h"
 #include "game/features/sys_gift.h"
+#include "game/features/sys_pack.h"
 #include "game/net/post_http.h"
 #include "game/base/localization.h"
 #include "game/base/system_data.h"
@@ -45,6 +46,9 @@ void SysMain::Awake() {
   };
   ReadyOpenGift = [] {
     if (SysGift::instance) SysGift::instance->ReadyOpenGift();
+  };
+  RefreshPacks = [] {
+    if (SysPack::instance) SysPack::instance->GetPack();
   };
   // Persisting across scene loads is given: this object lives in the base
   // scene, which is never unloaded. The JSON null rule is the reply

@@ -19,6 +19,8 @@
 #include "game/content/sys_patch.h"
 #include "game/features/feature_hooks.h"
 #include "game/features/sys_gift.h"
+#include "game/features/sys_pack.h"
+#include "game/features/sys_shop.h"
 #include "game/house/house_hooks.h"
 #include "game/house/panel_interactive.h"
 #include "game/house/panel_talk.h"
@@ -84,6 +86,8 @@ inline void ResetGameForTest() {
   SysTicker::listLoopRemove.clear();
   SysHouse::instance = nullptr;
   SysAction::instance = nullptr;
+  PanelWitchShop::instance = nullptr;
+  SysPack::instance = nullptr;
   PanelTalk::instance = nullptr;
   PanelInteractive::instance = nullptr;
   HouseHooks::OpenTapPanel = nullptr;
