@@ -14,7 +14,13 @@ constexpr int64_t kBread = 2010110, kMedicine = 2010160, kFlowers = 2010210, kCa
 
 class GiftsTest : public ::testing::Test {
  protected:
-  void SetUp() override { server.CreatePlayer(kDev); }
+  // On the test clock, so the box's time left does not depend on how fast the test runs.
+  void SetUp() override {
+    server.UseTestClock();
+    server.SetClientClock(start);
+    server.CreatePlayer(kDev);
+  }
+  const int64_t start = SystemNow();
   void Set(const std::string& field, int64_t v) {
     int rc = -1;
     server.Admin({"set-player", kDev, field, std::to_string(v)}, &rc);
@@ -135,7 +141,7 @@ TEST_F(GiftsTest, TheBoxOpensFreeWhenDueAndForCashBeforeAndNeverTwiceFree) {
   coins = Column("game_coin");
   ExpectBoxAccountedFor(server.Post("payforsixhourgift", "payforsixhourgift", kDev), coins, 0);
 
-  server.AdvanceClock(21600);
+  server.SetClientClock(start + 21600);
   EXPECT_EQ(server.Post("payforsixhourgift", "payforsixhourgift", kDev)["error_code"].AsString(), "409")
       << "a due box is opened free";
   EXPECT_EQ(server.Post("getsixhourgift", "getsixhourgift", kDev)["error_code"].AsString(), "200");

@@ -88,6 +88,7 @@ TEST_F(GiftsE2E, TheGiftBoxOpensFreeCountsDownAsksBeforeItChargesAndIsReadyAgain
                             "tap **/Panel_Gift/Base/BtnClose 10\n"
                             "wait-gone **/Panel_Gift 10\n"
                             "wait-shown @SysGift.TextGiftTimer 5\n"
+                            "wait 1.5\n"
                             "expect-text @SysGift.TextGiftTimer \"05:59\"\n"
                             "tap @SysGift.AnimaGift 10\n"
                             "wait-text \"300\" 10\n"
