@@ -52,6 +52,8 @@ RuleTable BuildRuleTable() {
   AddCatRules(t);
   AddTrashRules(t);
   AddGiftRules(t);
+  AddQuestRules(t);
+  AddAlchemyRules(t);
   AddAccountRules(t);
   AddItemRules(t);
   AddStageRules(t);

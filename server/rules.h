@@ -107,7 +107,12 @@ void AddHouseRules(RuleTable& table);
 void AddCatRules(RuleTable& table);
 void AddTrashRules(RuleTable& table);
 void AddGiftRules(RuleTable& table);
+void AddAlchemyRules(RuleTable& table);
+void AddQuestRules(RuleTable& table);
 void AddLotteryRules(RuleTable& table);
 void AddShopRules(RuleTable& table);
+
+// A new profile's first quest, offered from the start.
+void OfferFirstQuest(const Sheets& sheets, Player& p, int64_t now);
 
 }  // namespace lantern::server

@@ -7,6 +7,7 @@
 #include "game/audio/sys_music.h"
 #include "game/content/panel_patch.h"
 #include "game/content/sys_patch.h"
+#include "game/features/alchemy_quest_types.h"
 #include "game/features/panel_get_item.h"
 #include "game/features/panel_gift.h"
 #include "game/features/panel_give_item.h"
@@ -188,6 +189,7 @@ void RegisterGameTypes() {
     LANTERN_ADD_TYPE(SysTrash);
     LANTERN_ADD_TYPE(CtrlTrash);
     LANTERN_ADD_TYPE(SysHouse);
+    RegisterAlchemyQuestTypes();
     LANTERN_ADD_TYPE(CtrlHarvest);
     LANTERN_ADD_TYPE(PanelInputName);
     LANTERN_ADD_TYPE(PanelLogin);

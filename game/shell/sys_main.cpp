@@ -12,6 +12,7 @@
 #include "game/net/post_http.h"
 #include "game/base/localization.h"
 #include "game/base/system_data.h"
+#include "game/features/feature_hooks.h"
 #include "game/story/story_board.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_popup_mgr.h"
@@ -39,6 +40,7 @@ void SysMain::Awake() {
   SysStoryBook::PayStory = [this](int id) { PayStory(id); };
   SysStoryBook::StartStory = [this](int id) { StartStory(id); };
   FeatureHooks::SendToSever = [this](PacketA p) { return SendToSever(std::move(p)); };
+  FeatureHooks::InitEnergyTimer = [this](double sec) { InitEnergyTimer(sec); };
   FeatureHooks::InitSixGiftTimer = [this](double sec) { InitSixGiftTimer(sec); };
   // The gift box countdown shows on the house's gift controller, when there is one.
   RefreshGiftTimer = [](lantern::WallTime t) {
@@ -61,8 +63,7 @@ void SysMain::OnDestroy() {
     instance = nullptr;
     SysStoryBook::PayStory = nullptr;
     SysStoryBook::StartStory = nullptr;
-    FeatureHooks::SendToSever = nullptr;
-    FeatureHooks::InitSixGiftTimer = nullptr;
+    FeatureHooks::ClearAll();
     RefreshGiftTimer = nullptr;
     ReadyOpenGift = nullptr;
   }

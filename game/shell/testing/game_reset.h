@@ -19,6 +19,8 @@
 #include "game/content/sys_patch.h"
 #include "game/features/feature_hooks.h"
 #include "game/features/sys_gift.h"
+#include "game/features/sys_alchemy.h"
+#include "game/features/sys_quest.h"
 #include "game/features/sys_pack.h"
 #include "game/features/sys_shop.h"
 #include "game/house/house_hooks.h"
@@ -79,6 +81,9 @@ inline void ResetGameForTest() {
   SysPatch::instance = nullptr;
   SysPatch::LaunchGame = Game::LaunchGame;
   SysStory::instance = nullptr;
+  SysAlchemy::instance = nullptr;
+  SysQuest::instance = nullptr;
+  FeatureHooks::ClearAll();
   SysMusic::instance = nullptr;
   SysTicker::instance = nullptr;
   SysTicker::dirTickers.clear();
@@ -100,8 +105,6 @@ inline void ResetGameForTest() {
   HouseHooks::FinishCatSendAction = nullptr;
   HouseHooks::TrashTarget = nullptr;
   HouseHooks::GetTrash = nullptr;
-  FeatureHooks::SendToSever = nullptr;
-  FeatureHooks::InitSixGiftTimer = nullptr;
   SysGift::instance = nullptr;
   PanelInteractive::OpenFood = nullptr;
   PanelInteractive::OpenGift = nullptr;
