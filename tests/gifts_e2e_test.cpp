@@ -4,14 +4,14 @@
 // nothing; two gifts given one right after the other each end with their own
 // count; the gift box opens free, counts down six hours, asks before it
 // charges, and is ready again when the six hours have passed on both clocks.
-#include "house_player_fixture.h"
+#include "house_e2e_fixture.h"
 
 namespace {
 
 using house_e2e::kToHouse;
 namespace json = lantern::json;
 
-class GiftsE2E : public house_e2e::HousePlayerE2E {
+class GiftsE2E : public house_e2e::HouseE2E {
  protected:
   void Hold(const std::string& item, int n) {
     int rc = -1;

@@ -4,16 +4,13 @@
 // back with his reward once the time has passed; is refused an action he
 // cannot pay for; collects a ripe harvest once; and finds the man as his
 // stored state says.
-#include <sstream>
-
-#include "house_player_fixture.h"
+#include "house_e2e_fixture.h"
 
 namespace {
 
+using house_e2e::HouseE2E;
 using house_e2e::kToHouse;
 namespace json = lantern::json;
-
-class HouseE2E : public house_e2e::HousePlayerE2E {};
 
 TEST_F(HouseE2E, TheManIsShownAndTappingHimOpensTheTapPanel) {
   ASSERT_EQ(Play(kToHouse + "wait-shown @SysHouse.spineMan 10\n"

@@ -1,6 +1,6 @@
-// Fixture of the house scenarios: the headless client on its virtual clock
-// against a local server on the test clock, with one player (device 0) made
-// past the tutorial by the admin command, so each login leads to the house.
+// Fixture of the house scenarios: a player past the tutorial on the packed
+// server with the test clock, the headless client on its virtual clock, and
+// the admin commands the scenarios set up and read back with.
 #pragma once
 
 #include <sstream>
@@ -11,7 +11,7 @@
 
 namespace house_e2e {
 
-class HousePlayerE2E : public patch_login::PackedServerE2E {
+class HouseE2E : public patch_login::PackedServerE2E {
  protected:
   void SetUp() override {
     PackedServerE2E::SetUp();
