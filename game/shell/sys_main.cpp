@@ -6,6 +6,8 @@
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"
 #include "game/content/toolkit_scenes.h"
+#include "game/features/feature_hooks.h"
+#include "game/features/sys_gift.h"
 #include "game/features/sys_pack.h"
 #include "game/net/post_http.h"
 #include "game/base/localization.h"
@@ -42,8 +44,16 @@ void SysMain::Awake() {
   Tutorial::SendSetManName = [this](const std::string& name, std::function<void(bool)> done) {
     SendSetManName(name, std::move(done));
   };
-  FeatureHooks::SendToSever = [this](PacketA p) { SendToSever(std::move(p)); };
+  FeatureHooks::SendToSever = [this](PacketA p) { return SendToSever(std::move(p)); };
   FeatureHooks::InitEnergyTimer = [this](double sec) { InitEnergyTimer(sec); };
+  FeatureHooks::InitSixGiftTimer = [this](double sec) { InitSixGiftTimer(sec); };
+  // The gift box countdown shows on the house's gift controller, when there is one.
+  RefreshGiftTimer = [](lantern::WallTime t) {
+    if (SysGift::instance) SysGift::instance->RefreshTimer(t);
+  };
+  ReadyOpenGift = [] {
+    if (SysGift::instance) SysGift::instance->ReadyOpenGift();
+  };
   RefreshPacks = [] {
     if (SysPack::instance) SysPack::instance->GetPack();
   };
@@ -61,6 +71,8 @@ void SysMain::OnDestroy() {
     Tutorial::CheckTutorial = nullptr;
     Tutorial::SendSetManName = nullptr;
     FeatureHooks::ClearAll();
+    RefreshGiftTimer = nullptr;
+    ReadyOpenGift = nullptr;
   }
 }
 
