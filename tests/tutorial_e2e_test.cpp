@@ -59,7 +59,9 @@ TEST_F(TutorialE2E, AFreshDeviceIsLedThroughEveryStepToFreePlayAndThenLogsStraig
   std::string script = FirstStoryToFeeding() +
                        // Feeding: only the spotlight's hole takes taps.
                        "tap @SysHouse.spineMan 10\nwait-text \"Tap Eat\" 10\n"
-                       "tap **/Btn_ActEat 10\nwait-text \"Well fed\" 20\n" +
+                       "tap **/Btn_ActEat 10\nwait-text \"Pick a dish\" 10\n"
+                       "tap **/G_Food_2010110/BtnSend 10\nwait-log \"Receive FeedMan\" 20\n"
+                       "wait-gone **/PanelGiveItem 10\nwait-text \"Well fed\" 20\n" +
                        kNoFailure +
                        "tap @OnClickClose 10\n"
                        // The pot.
@@ -93,7 +95,7 @@ TEST_F(TutorialE2E, AFreshDeviceIsLedThroughEveryStepToFreePlayAndThenLogsStraig
   ASSERT_EQ(Play(script), 0) << output;
   for (const char* stage : {"1000010", "1000020", "1000030", "1000040", "1000050", "1000060", "1000070"})
     EXPECT_EQ(Lines(std::string("Start Story:") + stage).size(), 1u) << stage << " plays once";
-  EXPECT_TRUE(Logged("Receive FeedMan") || Logged("No feeding controller")) << "the Eat button was reached";
+  EXPECT_TRUE(Logged("ctrl:feedfood")) << "the dish the step led to";
   EXPECT_TRUE(Logged("ctrl:startmake")) << "the brew the step led to";
   EXPECT_TRUE(Logged("ctrl:getwork")) << "the request the step led to";
 

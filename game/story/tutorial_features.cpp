@@ -1,24 +1,43 @@
 #include "game/story/tutorial_features.h"
 
 #include "game/features/panel_alchemy.h"
+#include "game/features/panel_give_item.h"
 #include "game/features/panel_request.h"
 #include "game/features/sys_alchemy.h"
+#include "game/features/sys_gift.h"
 #include "game/features/sys_quest.h"
 #include "game/house/sprite_ctrl.h"
 
-// The feeding panel is not in the house yet: it reads as absent.
 namespace TutorialFeatures {
 
 namespace {
 PanelAlchemy* Alchemy() { return SysAlchemy::instance ? SysAlchemy::instance->UI.get() : nullptr; }
 PanelRequest* Request() { return SysQuest::instance ? SysQuest::instance->UI.get() : nullptr; }
 bool Shown(const lantern::Object* o) { return o && o->activeInHierarchy(); }
+PanelGiveItem* Feeding() { return SysGift::instance ? SysGift::instance->UIGiveItem.get() : nullptr; }
+// The send button of the first food row.
+lantern::Button* FoodSend() {
+  lantern::Object* row = Feeding() ? Feeding()->GetFoodPos() : nullptr;
+  return row ? row->GetComponentInChildren<lantern::Button>() : nullptr;
+}
 }  // namespace
 
-bool FeedingShown() { return false; }
-lantern::Object* FirstFoodSend() { return nullptr; }
-AddedClick CloseFeedingOnSend(lantern::Component*) { return {}; }
-void CloseFeeding() {}
+bool FeedingShown() { return Feeding() && Shown(Feeding()->gameObject()); }
+lantern::Object* FirstFoodSend() {
+  lantern::Button* b = FoodSend();
+  return b ? b->gameObject() : nullptr;
+}
+AddedClick CloseFeedingOnSend(lantern::Component* owner) {
+  lantern::Button* button = FoodSend();
+  if (!button) return {};
+  auto token = button->onClick.AddListener(owner, [] {
+    if (PanelGiveItem* f = Feeding()) f->OnClickClose();
+  });
+  return AddedClick(button, token);
+}
+void CloseFeeding() {
+  if (FeedingShown()) Feeding()->OnClickClose();
+}
 
 lantern::Object* Boiler() {
   SpriteCtrl* pot = SysAlchemy::instance ? SysAlchemy::instance->Boiler.get() : nullptr;
