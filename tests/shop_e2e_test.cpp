@@ -36,17 +36,21 @@ const std::string kCloseGains =
     "wait-gone **/Panel_GetItem 10\n";
 
 // Into the house past the tip about the man's state, and into the shop.
-const std::string kToShop =
+const std::string kToHouse =
     "wait-scene Login 30\n"
     "tap @SendLogin 10\n"
     "wait-scene Main 30\n"
     "wait-log \"Receive CheckManState\" 20\n"
-    "tap-if @OnClickClose 5\n"
-    "tap **/BtnShop 10\n"
-    "wait-shown **/Panel_WitchShop/Menu 10\n";
+    "tap-if @OnClickClose 5\n";
+const std::string kToShop = kToHouse +
+                            "tap **/BtnShop 10\n"
+                            "wait-shown **/Panel_WitchShop/Menu 10\n";
 
 TEST_F(ShopE2E, TheFreeDrawWorksOnceADayAndAgainAfterMidnight) {
-  ASSERT_EQ(Play(kToShop + "expect-shown **/BtnShop/FreeGacha\n"
+  ASSERT_EQ(Play(kToHouse + "wait-shown **/BtnShop/FreeGacha 10\n" + Shot("house.png") +
+                 "tap **/BtnShop 10\n"
+                 "wait-shown **/Panel_WitchShop/Menu 10\n"
+                 "expect-shown **/BtnShop/FreeGacha\n"
                            "expect-shown **/BtnGacha/FreeGacha\n"
                            "wait 0.6\n" +
                  Shot("shop.png") +
@@ -220,7 +224,8 @@ TEST_F(ShopE2E, APackIsShownInDetailAndBoughtOnce) {
                  kCloseGains +
                  "tap **/BtnPacks 10\n"
                  "wait-shown **/G_PackItem_12 10\n"
-                 "expect-hidden **/G_PackItem_1\n"
+                 // The list follows the next pack list from the server.
+                 "wait-gone **/G_PackItem_1 10\n"
                  "wait 0.5\n" +
                  Shot("packs.png") + "quit\n"),
             0)
