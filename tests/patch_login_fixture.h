@@ -102,6 +102,14 @@ class PackedServerE2E : public ClientE2E {
   lantern::server::TestServer server;
 };
 
+// A returning player's login into the house, past the tip about the man's state.
+inline const char* kLoginToHouse =
+    "wait-scene Login 30\n"
+    "tap @SendLogin 10\n"
+    "wait-scene Main 30\n"
+    "wait-log \"Receive CheckManState\" 20\n"
+    "tap-if @OnClickClose 5\n";
+
 // A player past the tutorial on the test clock: a new device's profile made
 // through the first start, then the tutorial stages finished and the next
 // stage opened with the admin command, so the next login goes to the house.

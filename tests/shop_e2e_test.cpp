@@ -36,12 +36,7 @@ const std::string kCloseGains =
     "wait-gone **/Panel_GetItem 10\n";
 
 // Into the house past the tip about the man's state, and into the shop.
-const std::string kToHouse =
-    "wait-scene Login 30\n"
-    "tap @SendLogin 10\n"
-    "wait-scene Main 30\n"
-    "wait-log \"Receive CheckManState\" 20\n"
-    "tap-if @OnClickClose 5\n";
+const std::string kToHouse = patch_login::kLoginToHouse;
 const std::string kToShop = kToHouse +
                             "tap **/BtnShop 10\n"
                             "wait-shown **/Panel_WitchShop/Menu 10\n";
