@@ -54,6 +54,7 @@ constexpr SettableField kSettable[] = {
     {"energy", "energy", 0, INT32_MAX},
     {"game_coin", "game_coin", 0, INT32_MAX},
     {"shop_coin", "shop_coin", 0, INT32_MAX},
+    {"npc_offer", "npc_offer_id", 0, INT32_MAX},  // the neighbour's pending offer (an action id; 0 none)
 };
 
 // The timers set-timer may set: the player's due time of each kind.
@@ -69,12 +70,12 @@ constexpr TimerKind kTimers[] = {
 
 // The admin's "now" for a player: the server's clock, or the player's own
 // when a test clock has carried it further.
-int64_t PlayerNow(const Player& p) {
-  return std::max(SystemNow(), p.clock_at);
+int64_t PlayerNow(const Player& p, int64_t now) {
+  return std::max(now, p.clock_at);
 }
 
-json::Value Show(Database& db, Player& p) {
-  const int64_t now = PlayerNow(p);
+json::Value Show(Database& db, Player& p, int64_t clock) {
+  const int64_t now = PlayerNow(p, clock);
   json::Array items;
   for (const auto& [id, nums] : StoredItems(db, p.id))
     items.push_back(json::Object{{"item_id", id}, {"nums", nums}});
@@ -101,7 +102,8 @@ json::Value Show(Database& db, Player& p) {
                       {"timers", std::move(timers)}};
 }
 
-int SetPlayer(Database& db, Player& p, const std::string& field, const std::string& text, std::ostream& err) {
+int SetPlayer(Database& db, Player& p, const std::string& field, const std::string& text, int64_t now,
+              std::ostream& err) {
   const SettableField* f = nullptr;
   for (const auto& s : kSettable) {
     if (field == s.name) f = &s;
@@ -117,7 +119,7 @@ int SetPlayer(Database& db, Player& p, const std::string& field, const std::stri
     err << "set-player: " << field << " takes an integer from " << f->lo << " to " << f->hi << '\n';
     return 2;
   }
-  p.clock_at = PlayerNow(p);
+  p.clock_at = PlayerNow(p, now);
   if (field == "energy") {
     // Refilling counts from now, as if the energy had just been spent.
     p.energy = std::min(*value, p.energy_cap);
@@ -129,7 +131,8 @@ int SetPlayer(Database& db, Player& p, const std::string& field, const std::stri
   return 0;
 }
 
-int SetTimer(Database& db, Player& p, const std::string& kind, const std::string& text, std::ostream& err) {
+int SetTimer(Database& db, Player& p, const std::string& kind, const std::string& text, int64_t now,
+             std::ostream& err) {
   const TimerKind* t = nullptr;
   for (const auto& k : kTimers) {
     if (kind == k.name) t = &k;
@@ -145,7 +148,7 @@ int SetTimer(Database& db, Player& p, const std::string& kind, const std::string
     err << "set-timer: SECONDS is -1 (none) or a number of seconds from now\n";
     return 2;
   }
-  p.clock_at = PlayerNow(p);
+  p.clock_at = PlayerNow(p, now);
   std::optional<int64_t> due;
   if (*seconds >= 0) due = p.clock_at + *seconds;
   if (auto* opt = OptionalColumn(p, t->column)) {
@@ -161,7 +164,8 @@ int SetTimer(Database& db, Player& p, const std::string& kind, const std::string
 }  // namespace
 
 int RunAdmin(const std::string& db_path, const std::vector<std::string>& command, std::ostream& out,
-             std::ostream& err) {
+             std::ostream& err, const std::function<int64_t()>& clock) {
+  const int64_t now = clock ? clock() : SystemNow();
   const std::string word = command.empty() ? std::string() : command[0];
   std::error_code ec;
   // A mistyped path must not quietly create an empty database.
@@ -214,18 +218,18 @@ int RunAdmin(const std::string& db_path, const std::vector<std::string>& command
     }
     int rc = 0;
     if (word == "show") {
-      out << json::Write(Show(db, *p)) << '\n';
+      out << json::Write(Show(db, *p, now)) << '\n';
       return 0;
     } else if (word == "set-stage") {
       SetStageStatus(db, p->id, *ParseInt(command[2]), *ParseInt(command[3]));
     } else if (word == "set-item") {
-      p->clock_at = PlayerNow(*p);
+      p->clock_at = PlayerNow(*p, now);
       SetItemCount(db, *p, *ParseInt(command[2]), *ParseInt(command[3]));
       SavePlayer(db, *p);
     } else if (word == "set-player") {
-      rc = SetPlayer(db, *p, command[2], command[3], err);
+      rc = SetPlayer(db, *p, command[2], command[3], now, err);
     } else {
-      rc = SetTimer(db, *p, command[2], command[3], err);
+      rc = SetTimer(db, *p, command[2], command[3], now, err);
     }
     if (rc == 0) tx.Commit();
     return rc;

@@ -54,6 +54,7 @@ RuleTable BuildRuleTable() {
   AddAccountRules(t);
   AddItemRules(t);
   AddStageRules(t);
+  AddWardrobeRules(t);
   return t;
 }
 

@@ -106,5 +106,6 @@ void AddManRules(RuleTable& table);
 void AddHouseRules(RuleTable& table);
 void AddCatRules(RuleTable& table);
 void AddTrashRules(RuleTable& table);
+void AddWardrobeRules(RuleTable& table);
 
 }  // namespace lantern::server
