@@ -50,6 +50,19 @@ std::optional<int64_t> ParseClock(std::string_view text) {
   return v;
 }
 
+// A time zone offset: optionally signed whole seconds within the zones there are.
+std::optional<int64_t> ParseUtcOffset(std::string_view text) {
+  if (text.empty() || text.size() > 7) return std::nullopt;
+  int64_t v = 0;
+  const char* begin = text.data() + (text[0] == '-' || text[0] == '+' ? 1 : 0);
+  if (begin == text.data() + text.size() || *begin < '0' || *begin > '9') return std::nullopt;
+  auto [p, ec] = std::from_chars(begin, text.data() + text.size(), v);
+  if (ec != std::errc() || p != text.data() + text.size()) return std::nullopt;
+  if (text[0] == '-') v = -v;
+  if (v < kMinUtcOffset || v > kMaxUtcOffset) return std::nullopt;
+  return v;
+}
+
 std::string WriteReply(const RuleReply& r) {
   json::Object o;
   o.reserve(3 + r.fields.size());
@@ -149,12 +162,13 @@ HttpReply GameServer::Bulletins() {
 }
 
 HttpReply GameServer::Handle(std::string_view gateway, std::string_view body,
-                             std::optional<std::string_view> client_clock) {
+                             std::optional<std::string_view> client_clock,
+                             std::optional<std::string_view> client_zone) {
   if (gateway == kBulletinGateway) return Bulletins();
   std::string ctrl_for_log = "-", udid_for_log = "-";
   RuleReply reply;
   try {
-    reply = CheckAndRun(gateway, body, client_clock, ctrl_for_log, udid_for_log);
+    reply = CheckAndRun(gateway, body, client_clock, client_zone, ctrl_for_log, udid_for_log);
   } catch (const std::exception& e) {
     // Out of memory and the like: still a reply the client can read.
     Log::Error(std::string("request failed: ") + e.what());
@@ -167,7 +181,8 @@ HttpReply GameServer::Handle(std::string_view gateway, std::string_view body,
 }
 
 RuleReply GameServer::CheckAndRun(std::string_view gateway, std::string_view body,
-                                  std::optional<std::string_view> client_clock, std::string& ctrl_for_log,
+                                  std::optional<std::string_view> client_clock,
+                                  std::optional<std::string_view> client_zone, std::string& ctrl_for_log,
                                   std::string& udid_for_log) {
   if (body.size() > kMaxFormBytes) return Fail(code::kTooLarge, "form larger than 64 KiB");
   ParsedForm form = ParseForm(body);
@@ -197,13 +212,22 @@ RuleReply GameServer::CheckAndRun(std::string_view gateway, std::string_view bod
     client_now = ParseClock(*client_clock);
     if (!client_now) return Fail(code::kBadForm, std::string(kClientClockHeader) + " must be whole seconds");
   }
+  std::optional<int64_t> client_offset;
+  if (client_zone) {
+    client_offset = ParseUtcOffset(*client_zone);
+    if (!client_offset) {
+      return Fail(code::kBadForm, std::string(kClientZoneHeader) + " must be whole seconds from " +
+                                      std::to_string(kMinUtcOffset) + " to " + std::to_string(kMaxUtcOffset));
+    }
+  }
   const Rule* rule = rules_.Find(*ctrl);
   if (!rule) return Fail(code::kNotImplemented, "not implemented here yet");
-  return Dispatch(form, *ctrl, *udid, *rule, client_now);
+  return Dispatch(form, *ctrl, *udid, *rule, client_now, client_offset);
 }
 
 RuleReply GameServer::Dispatch(const ParsedForm& form, std::string_view ctrl, std::string_view udid,
-                               const Rule& rule, std::optional<int64_t> client_now) {
+                               const Rule& rule, std::optional<int64_t> client_now,
+                               std::optional<int64_t> client_offset) {
   for (int attempt = 0;; ++attempt) {
     try {
       StorePool::Lease lease = pool_.Borrow();
@@ -230,6 +254,10 @@ RuleReply GameServer::Dispatch(const ParsedForm& form, std::string_view ctrl, st
       } else if (player) {
         now = std::max(now, player->clock_at);
         player->clock_at = now;
+      }
+      if (player && client_offset && *client_offset != player->utc_offset) {
+        player->utc_offset = *client_offset;
+        changed = true;
       }
       RuleContext ctx{form, ctrl, udid, db, sheets_, settings_, now, random_, std::move(player), changed};
       if (!ctx.player && rule.needs_profile) return Fail(code::kNoProfile, "no profile for this device");

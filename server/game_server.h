@@ -43,6 +43,9 @@ struct HttpReply {
 // The header in which a client on a virtual clock sends its time: whole
 // seconds since the epoch.
 inline constexpr const char* kClientClockHeader = "X-Lantern-Clock";
+// The header in which every client sends its time zone: the seconds its
+// local time is ahead of universal time (negative west of Greenwich).
+inline constexpr const char* kClientZoneHeader = "X-Lantern-Utc-Offset";
 
 // The connections of one store file, each used by one request at a time.
 class StorePool {
@@ -78,10 +81,12 @@ class GameServer {
   static std::unique_ptr<GameServer> Create(GameServerOptions options, std::string* error);
 
   // Answers one POST to /gateway with the given body. `client_clock` is the
-  // value of the client's clock header, when it sent one. Never throws; every
+  // value of the client's clock header, when it sent one, `client_zone` that
+  // of its time zone header (kept as the player's zone). Never throws; every
   // outcome is a JSON object with HTTP status 200.
   HttpReply Handle(std::string_view gateway, std::string_view body,
-                   std::optional<std::string_view> client_clock = std::nullopt);
+                   std::optional<std::string_view> client_clock = std::nullopt,
+                   std::optional<std::string_view> client_zone = std::nullopt);
 
   // The short keyed hash of a device id that log lines show instead of it.
   std::string DeviceTag(std::string_view udid) const;
@@ -90,10 +95,11 @@ class GameServer {
   GameServer(GameServerOptions options, Sheets sheets);
   // The envelope checks in order, then the rule; fills in what the log line shows.
   RuleReply CheckAndRun(std::string_view gateway, std::string_view body,
-                        std::optional<std::string_view> client_clock, std::string& ctrl_for_log,
+                        std::optional<std::string_view> client_clock,
+                        std::optional<std::string_view> client_zone, std::string& ctrl_for_log,
                         std::string& udid_for_log);
   RuleReply Dispatch(const ParsedForm& form, std::string_view ctrl, std::string_view udid, const Rule& rule,
-                     std::optional<int64_t> client_now);
+                     std::optional<int64_t> client_now, std::optional<int64_t> client_offset);
   HttpReply Bulletins();
 
   GameServerOptions options_;

@@ -11,6 +11,19 @@ int64_t ServerDay(int64_t now) {
   return now >= 0 ? now / kSecondsPerDay : -((-now + kSecondsPerDay - 1) / kSecondsPerDay);
 }
 
+int64_t LocalDay(int64_t now, int64_t utc_offset) {
+  return ServerDay(now + std::clamp(utc_offset, kMinUtcOffset, kMaxUtcOffset));
+}
+
+int64_t PlayerDay(const Player& p, int64_t now) {
+  return LocalDay(now, p.utc_offset);
+}
+
+int64_t SecondsToLocalMidnight(int64_t now, int64_t utc_offset) {
+  const int64_t offset = std::clamp(utc_offset, kMinUtcOffset, kMaxUtcOffset);
+  return (ServerDay(now + offset) + 1) * kSecondsPerDay - offset - now;
+}
+
 std::string FormatTime(int64_t epoch_seconds) {
   std::time_t t = static_cast<std::time_t>(epoch_seconds);
   std::tm tm{};

@@ -16,6 +16,16 @@ inline constexpr int64_t kEnergyPeriod = 60;  // seconds per energy point
 
 // Day number since the epoch (UTC) of a moment.
 int64_t ServerDay(int64_t now);
+
+// The widest time zone offsets there are (seconds east of UTC).
+inline constexpr int64_t kMinUtcOffset = -12 * 3600, kMaxUtcOffset = 14 * 3600;
+// The calendar day a moment falls on where the clocks are `utc_offset`
+// seconds ahead of UTC: day numbers that turn at local midnight.
+int64_t LocalDay(int64_t now, int64_t utc_offset);
+// Seconds from `now` to the next midnight of that zone (1 to 86400).
+int64_t SecondsToLocalMidnight(int64_t now, int64_t utc_offset);
+// The player's calendar day, by the time zone the player's device gave.
+int64_t PlayerDay(const Player& p, int64_t now);
 // "YYYY-MM-DD HH:MM:SS" (UTC).
 std::string FormatTime(int64_t epoch_seconds);
 

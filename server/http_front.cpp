@@ -192,7 +192,13 @@ bool HttpFront::Start(const std::string& host, int port, int patch_port, std::st
       clock_text = req.get_header_value(kClientClockHeader);
       clock = clock_text;
     }
-    HttpReply r = game_.Handle(req.matches[1].str(), body, clock);
+    std::optional<std::string_view> zone;
+    std::string zone_text;
+    if (req.has_header(kClientZoneHeader)) {
+      zone_text = req.get_header_value(kClientZoneHeader);
+      zone = zone_text;
+    }
+    HttpReply r = game_.Handle(req.matches[1].str(), body, clock, zone);
     res.status = r.status;
     if (workers_ && workers_->Crowded()) res.set_header("Connection", "close");
     res.set_content(r.body, kJson);

@@ -60,6 +60,7 @@ constexpr std::array kIntColumns{
     IntCol{"updated_at", &Player::updated_at},
     IntCol{"clock_at", &Player::clock_at},
     IntCol{"clock_skew", &Player::clock_skew},
+    IntCol{"utc_offset", &Player::utc_offset},
     IntCol{"man_decay_at", &Player::man_decay_at},
     IntCol{"cat_full", &Player::cat_full},
     IntCol{"cat_deliveries", &Player::cat_deliveries},

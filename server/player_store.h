@@ -44,6 +44,9 @@ struct Player {
   // forward by clock_skew from then on, so that its later advances still
   // count in full.
   int64_t clock_at = 0, clock_skew = 0;
+  // Seconds east of universal time of the player's device, as its latest
+  // request said: the player's calendar day turns at local midnight.
+  int64_t utc_offset = 0;
   // The man: fullness and stamina decay counted from man_decay_at; rest
   // recovery from rest_anchor while resting; the moments his condition
   // changed (sick, starving) and until when he is away.

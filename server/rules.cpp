@@ -54,6 +54,8 @@ RuleTable BuildRuleTable() {
   AddAccountRules(t);
   AddItemRules(t);
   AddStageRules(t);
+  AddLotteryRules(t);
+  AddShopRules(t);
   AddWardrobeRules(t);
   return t;
 }

@@ -106,6 +106,8 @@ void AddManRules(RuleTable& table);
 void AddHouseRules(RuleTable& table);
 void AddCatRules(RuleTable& table);
 void AddTrashRules(RuleTable& table);
+void AddLotteryRules(RuleTable& table);
+void AddShopRules(RuleTable& table);
 void AddWardrobeRules(RuleTable& table);
 
 }  // namespace lantern::server

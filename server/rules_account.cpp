@@ -7,6 +7,7 @@
 #include "server/error_codes.h"
 #include "server/game_time.h"
 #include "server/item_ids.h"
+#include "server/lottery_day.h"
 #include "server/player_items.h"
 #include "server/rules.h"
 #include "server/starting_state.h"
@@ -80,11 +81,13 @@ json::Value ProfileRecord(RuleContext& ctx, const Player& p) {
   };
 }
 
-// On the first login of a server day the next day of the gift cycle is given;
-// returns its position in the cycle, or -1 when today's gift was already given.
+// On the first login of the player's calendar day the next day of the gift
+// cycle is given; returns its position in the cycle, or -1 when today's gift
+// was already given. A day is only granted after the last one granted, so a
+// device moved to a zone further west cannot take the same day twice.
 int64_t GrantDailyGift(RuleContext& ctx, Player& p) {
-  int64_t today = ServerDay(ctx.now);
-  if (p.last_login_day == today) return -1;
+  int64_t today = PlayerDay(p, ctx.now);
+  if (today <= p.last_login_day) return -1;
   int64_t index = p.daily_streak % kDailyCycle;
   if (const DailyGiftRow* row = ctx.sheets.daily_gifts.Get(static_cast<int32_t>(index + 1))) {
     AddItem(ctx.db, p, item::kCoin, row->game_coin);
@@ -112,8 +115,7 @@ RuleReply InitLogin(RuleContext& ctx) {
   }
   int64_t daily = GrantDailyGift(ctx, p);
   if (daily >= 0) ctx.player_changed = true;
-  int64_t today = ServerDay(ctx.now);
-  int64_t gacha_left = p.gacha_free_day == today ? (today + 1) * kSecondsPerDay - ctx.now : 0;
+  int64_t gacha_left = FreeDrawSecondsLeft(p, ctx.now);
   int64_t status_left =
       p.man_status == kManDead ? -1 : NextCheckSeconds(std::optional<int64_t>(p.man_check_at), ctx.now);
   return Ok({

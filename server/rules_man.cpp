@@ -166,7 +166,7 @@ int64_t UsesToday(RuleContext& ctx, int64_t train_id) {
   Statement st = ctx.db.Prepare("SELECT day, used FROM action_uses WHERE player_id = ? AND train_id = ?");
   st.Bind(1, ctx.player->id).Bind(2, train_id);
   if (!st.Step()) return 0;
-  return st.Int(0) == ServerDay(ctx.now) ? st.Int(1) : 0;
+  return st.Int(0) == PlayerDay(*ctx.player, ctx.now) ? st.Int(1) : 0;
 }
 
 std::optional<int64_t> SpecialUsesLeft(RuleContext& ctx, int64_t train_id) {
@@ -234,7 +234,7 @@ RuleReply GoTraining(RuleContext& ctx) {
             "used = CASE WHEN day = excluded.day THEN used + 1 ELSE 1 END, day = excluded.day")
         .Bind(1, p.id)
         .Bind(2, row->pkey)
-        .Bind(3, ServerDay(ctx.now))
+        .Bind(3, PlayerDay(p, ctx.now))
         .Run();
   }
   ctx.player_changed = true;

@@ -136,7 +136,13 @@ CREATE TABLE bulletins (
 );
 )sql";
 
-constexpr std::array<std::string_view, 2> kMigrations{kV1, kV2};
+// The player's time zone as the client last told it (seconds east of
+// universal time), so days turn at the player's own midnight.
+constexpr std::string_view kV3 = R"sql(
+ALTER TABLE players ADD COLUMN utc_offset INTEGER NOT NULL DEFAULT 0;
+)sql";
+
+constexpr std::array<std::string_view, 3> kMigrations{kV1, kV2, kV3};
 
 }  // namespace
 

@@ -107,9 +107,16 @@ class TestServer {
     options_.test_clock = on;
     Restart();
   }
+  // Restarts the server seeding its draws with `seed` (--seed).
+  void UseSeed(uint64_t seed) {
+    options_.seed = seed;
+    Restart();
+  }
   // The time the following posts send in the client clock header; none: no
   // header, as from a client without a virtual clock.
   void SetClientClock(std::optional<int64_t> seconds) { client_clock_ = seconds; }
+  // The time zone header the following posts send (seconds east of UTC); none: no header.
+  void SetClientZone(std::optional<std::string> offset) { client_zone_ = std::move(offset); }
 
   // Posts a raw body to a gateway.
   Response PostRaw(const std::string& gateway, const std::string& body) {
@@ -118,6 +125,7 @@ class TestServer {
     cli.set_read_timeout(30);
     httplib::Headers headers;
     if (client_clock_) headers.emplace(kClientClockHeader, std::to_string(*client_clock_));
+    if (client_zone_) headers.emplace(kClientZoneHeader, *client_zone_);
     auto res = cli.Post(("/" + gateway).c_str(), headers, body, "application/x-www-form-urlencoded");
     if (!res) return {};
     return {res->status, res->body};
@@ -206,6 +214,7 @@ class TestServer {
   int64_t start_time_ = SystemNow();
   std::atomic<int64_t> offset_{0};
   std::optional<int64_t> client_clock_;
+  std::optional<std::string> client_zone_;
 };
 
 }  // namespace lantern::server

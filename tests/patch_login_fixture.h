@@ -41,10 +41,21 @@ class ClientE2E : public ::testing::Test {
                 int device = 0, double timeout = 60, const std::map<std::string, std::string>& env = {}) {
     std::string file = tmp / ("script" + std::to_string(++runs) + ".txt");
     e2e::WriteFile(file, script);
-    auto r = e2e::Run({(fs::path(e2e::BinDir()) / "lantern").string(), "--headless", "--virtual-clock",
-                       "--content", Content().string(), "--data-dir", DataDir(device).string(), "--server",
-                       server, "--patch-server", patch, "--script", file},
-                      WithConfigDir(env, device), timeout);
+    std::vector<std::string> argv{(fs::path(e2e::BinDir()) / "lantern").string(),
+                                  "--headless",
+                                  "--virtual-clock",
+                                  "--content",
+                                  Content().string(),
+                                  "--data-dir",
+                                  DataDir(device).string(),
+                                  "--server",
+                                  server,
+                                  "--patch-server",
+                                  patch,
+                                  "--script",
+                                  file};
+    argv.insert(argv.end(), client_args.begin(), client_args.end());
+    auto r = e2e::Run(argv, WithConfigDir(env, device), timeout);
     output = r.output;
     return r.exit_code;
   }
@@ -67,19 +78,25 @@ class ClientE2E : public ::testing::Test {
   e2e::TempDir tmp{"lantern_patch_login"};
   std::string output;
   int runs = 0;
+  // More arguments for every client run ("--seed", "7").
+  std::vector<std::string> client_args;
 };
 
 // The local server on the packed content: its sheets drive the rules and its
 // patch tree serves the bundles.
 class PackedServerE2E : public ClientE2E {
- protected:
-  void SetUp() override {
+ public:
+  // Puts the packed sheets and patch tree under `s` and restarts it on them.
+  static void ServePacked(lantern::server::TestServer& s) {
     ASSERT_TRUE(fs::exists(Content() / "sheets")) << "no packed content in " << Content();
     const auto opts = fs::copy_options::recursive | fs::copy_options::overwrite_existing;
-    fs::copy(Content() / "sheets", server.root() / "content", opts);
-    fs::copy(Content() / "patch", server.root() / "patch", opts);
-    server.Restart();
+    fs::copy(Content() / "sheets", s.root() / "content", opts);
+    fs::copy(Content() / "patch", s.root() / "patch", opts);
+    s.Restart();
   }
+
+ protected:
+  void SetUp() override { ServePacked(server); }
 
   lantern::server::TestServer server;
 };

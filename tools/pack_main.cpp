@@ -1,14 +1,19 @@
 // lantern-pack: builds the sample content into bundles, resources and the
 // version file, and checks it.
 //   lantern-pack [--assets DIR] [--out DIR] [--required FILE] [--check]
-// Without --out, --check packs into a temporary folder and removes it.
+// Without --out, --check packs into a temporary folder and removes it. The
+// check itself is lantern-check, beside this program (it links the game's
+// component classes, which the packer does not).
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
-#include "tools/checker.h"
 #include "tools/packer.h"
 
 namespace fs = std::filesystem;
@@ -19,6 +24,25 @@ fs::path ExeDir() {
   std::error_code ec;
   auto p = fs::read_symlink("/proc/self/exe", ec);
   return ec ? fs::current_path() : p.parent_path();
+}
+
+// Runs lantern-check on the packed folder; its exit code, or 1 when it cannot
+// run.
+int RunCheck(const std::string& out, const std::string& required) {
+  std::string program = (ExeDir() / "lantern-check").string();
+  std::vector<char*> argv{program.data(), const_cast<char*>(out.c_str()), const_cast<char*>(required.c_str()),
+                          nullptr};
+  pid_t pid = 0;
+  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+    std::fprintf(stderr, "lantern-pack --check: cannot run %s (build the lantern-check target)\n",
+                 program.c_str());
+    return 1;
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return 1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 
 int Usage() {
@@ -75,15 +99,9 @@ int main(int argc, char** argv) {
     std::printf("lantern-pack: %zu bundles written to %s\n", packed.bundles.size(), out.c_str());
   }
   if (check && packed.ok()) {
-    auto result = pack::Check(out, required);
-    for (auto& n : result.notes) std::fprintf(stderr, "lantern-pack --check: note: %s\n", n.c_str());
-    for (auto& f : result.faults) std::fprintf(stderr, "lantern-pack --check: %s\n", f.c_str());
-    if (result.ok()) {
-      std::printf("lantern-pack --check: content is complete (%zu bundles)\n", packed.bundles.size());
-    } else {
-      std::fprintf(stderr, "lantern-pack --check: %zu faults\n", result.faults.size());
-      rc = 1;
-    }
+    std::fflush(nullptr);
+    rc = RunCheck(out, required);
+    if (rc == 0) std::printf("lantern-pack --check: content is complete (%zu bundles)\n", packed.bundles.size());
   }
   if (temporary) {
     std::error_code ec;

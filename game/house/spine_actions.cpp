@@ -146,7 +146,7 @@ Task SpineWork::StartAction() {
 
 Task SpineSpell::StartAction() {
   for (;;) {
-    int draw = RandTool::NextInt(1, 5);  // 1 to 4
+    int draw = RandTool::Effects::NextInt(1, 5);  // 1 to 4
     auto entry = Ctrl->PlayAnima(draw >= 3 ? "spell2" : "spell", false, "_L");
     co_await entry->WaitForCompletion();
   }
@@ -191,7 +191,7 @@ Task SpineAction::StartAction() {
   UseFurniture(Type, true);
   while (Ctrl && Ctrl->nowAction == Type) {
     if (isRandFaceDir) strFaceDir = GetRandomFaceDir();
-    bool fail = RandTool::NextInt(0, 10) >= 8;  // 2 in 10
+    bool fail = RandTool::Effects::NextInt(0, 10) >= 8;  // 2 in 10
     auto entry = Ctrl->PlayAnima(fail ? strActionName + "_fail" : strActionName, true, strFaceDir);
     co_await entry->WaitForCompletion();
   }

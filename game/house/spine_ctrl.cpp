@@ -249,5 +249,5 @@ std::string BaseAction::GetRandomAnima(const std::vector<std::string>& list) {
 }
 
 std::string BaseAction::GetRandomFaceDir() {
-  return RandTool::NextInt(0, 10) > 4 ? "_R" : "_L";
+  return RandTool::Effects::NextInt(0, 10) > 4 ? "_R" : "_L";
 }

@@ -1,11 +1,10 @@
 #include "game/net/panel_input_name.h"
 
-#include <random>
-
 #include "engine/scene/registry.h"
 #include "game/base/define.h"
 #include "game/shell/sys_main.h"
 #include "game/ui/ui_popup_mgr.h"
+#include "game/util/rand_tool.h"
 
 LANTERN_TYPE(PanelInputName) {
   t.Base<UIPopup>();
@@ -25,9 +24,8 @@ void PanelInputName::Pop(int titlepkey, bool isgirl, std::function<void(std::str
 }
 
 int PanelInputName::RandomKey() const {
-  if (RangeMax <= RangeMin) return RangeMin;
-  static std::mt19937 gen{std::random_device{}()};
-  return std::uniform_int_distribution<int>(RangeMin, RangeMax - 1)(gen);
+  // The game's source, so a seeded run names the player alike.
+  return RandTool::NextInt(RangeMin, RangeMax);
 }
 
 void PanelInputName::OnClickRandom() {

@@ -1,6 +1,7 @@
 #include "game/net/post_http.h"
 
 #include <chrono>
+#include <ctime>
 #include <optional>
 
 #include "engine/device/url_opener.h"
@@ -91,9 +92,17 @@ lantern::Task PostHttp(PacketA packet) {
   co_await PostHttpImpl(std::move(packet));
 }
 
+long UtcOffsetSeconds(lantern::WallTime at) {
+  std::time_t t = std::chrono::system_clock::to_time_t(at);
+  std::tm local{};
+  if (!localtime_r(&t, &local)) return 0;
+  return local.tm_gmtoff;
+}
+
 std::vector<std::string> RequestHeaders() {
   std::vector<std::string> headers{"Content-Type: application/x-www-form-urlencoded"};
   const lantern::Clock& clock = lantern::Clock::Get();
+  headers.push_back(std::string(kUtcOffsetHeader) + ": " + std::to_string(UtcOffsetSeconds(clock.Now())));
   if (clock.IsVirtual()) {
     auto seconds = std::chrono::duration_cast<std::chrono::seconds>(clock.Now().time_since_epoch()).count();
     headers.push_back(std::string(kVirtualClockHeader) + ": " + std::to_string(seconds));

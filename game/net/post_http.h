@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/sequence/task.h"
+#include "engine/time/clock.h"
 #include "game/net/http_transport.h"
 #include "game/net/packet.h"
 
@@ -31,6 +32,13 @@ lantern::Task PostHttpWith(PacketA packet, HttpPoster post);
 // epoch) in this header with every request, so a server started with
 // --test-clock moves with the script's `advance`. Never sent otherwise.
 inline constexpr const char* kVirtualClockHeader = "X-Lantern-Clock";
+
+// Every request tells the server the device's time zone in this header: the
+// seconds local time is ahead of universal time, so the player's days (the
+// daily gift, the free draw, daily limits) turn at local midnight.
+inline constexpr const char* kUtcOffsetHeader = "X-Lantern-Utc-Offset";
+// That offset at a moment (daylight saving included).
+long UtcOffsetSeconds(lantern::WallTime at);
 
 // The header lines of every request.
 std::vector<std::string> RequestHeaders();

@@ -7,6 +7,7 @@
 #include "game/audio/sys_music.h"
 #include "game/content/panel_patch.h"
 #include "game/content/sys_patch.h"
+#include "game/features/panel_get_item.h"
 #include "game/house/base_interactive.h"
 #include "game/house/ctrl_house_obj.h"
 #include "game/house/g_timer.h"
@@ -54,6 +55,7 @@ LANTERN_TYPE_EXTERN(PlayBGM)
 LANTERN_TYPE_EXTERN(PlaySound)
 LANTERN_TYPE_EXTERN(PanelPatch)
 LANTERN_TYPE_EXTERN(SysPatch)
+LANTERN_TYPE_EXTERN(PanelGetItem)
 LANTERN_TYPE_EXTERN(BaseInteractive)
 LANTERN_TYPE_EXTERN(CtrlHouseObj)
 LANTERN_TYPE_EXTERN(G_Timer)
@@ -144,6 +146,7 @@ void RegisterGameTypes() {
     LANTERN_ADD_TYPE(PlaySound);
     LANTERN_ADD_TYPE(PanelPatch);
     LANTERN_ADD_TYPE(SysPatch);
+    LANTERN_ADD_TYPE(PanelGetItem);
     LANTERN_ADD_TYPE(BaseInteractive);
     LANTERN_ADD_TYPE(CtrlHouseObj);
     LANTERN_ADD_TYPE(G_Timer);

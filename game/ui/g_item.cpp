@@ -30,9 +30,10 @@ void G_Item::Refresh() {
     return;
   }
   if (!SysMain::instance) return;
+  // An item never held counts as none held: a received item is shown
+  // before its new total is applied, and a stage may need one never owned.
   const ::Items* entry = SystemData::PlayerData.GetItem(ItemID);
-  if (!entry) return;
-  int held = entry->Nums;
+  int held = entry ? entry->Nums : 0;
   if (lantern::Text* t = TextInBagNum.get()) t->text = Localization::Format("{0}", {held});
   if (lantern::Text* t = Name.get()) t->text = SysMain::GetStringBypKey(ItemID);
   if (lantern::Image* img = imgIcon.get()) {

@@ -29,7 +29,7 @@ LANTERN_TYPE(RandomLightRadius) {
 
 void RamdomLightScale::Grow() {
   lantern::Ref<RamdomLightScale> self(this);
-  lantern::tween::Scale(gameObject(), RandTool::NextFloat(ScaleMin, ScaleMax), Duration)->OnComplete([self] {
+  lantern::tween::Scale(gameObject(), RandTool::Effects::NextFloat(ScaleMin, ScaleMax), Duration)->OnComplete([self] {
     if (auto* s = self.get()) s->Shrink();
   });
 }
@@ -37,7 +37,7 @@ void RamdomLightScale::Grow() {
 void RamdomLightScale::Shrink() {
   lantern::Ref<RamdomLightScale> self(this);
   lantern::tween::Scale(gameObject(), 1.f, Duration)
-      ->SetDelay(RandTool::NextFloat(DelayMin, DelayMax))
+      ->SetDelay(RandTool::Effects::NextFloat(DelayMin, DelayMax))
       .OnComplete([self] {
         if (auto* s = self.get()) s->Grow();
       });
@@ -51,7 +51,7 @@ void RandomLightRadius::Start() {
 void RandomLightRadius::Cycle() {
   auto* l = Light.get();
   if (!l) return;
-  RamdomRadius = RandTool::NextFloat(RadiusPlusMin, RadiusPlusMax);
+  RamdomRadius = RandTool::Effects::NextFloat(RadiusPlusMin, RadiusPlusMax);
   float to = Radius + RamdomRadius;
   float seconds = Duration + std::abs(l->outerRadius - to) * 0.5f;
   lantern::Ref<lantern::PointLight2D> light(l);
@@ -62,7 +62,7 @@ void RandomLightRadius::Cycle() {
         if (auto* x = light.get()) x->outerRadius = v;
       },
       to, seconds);
-  current->SetDelay(RandTool::NextFloat(DelayMin, DelayMax)).OnComplete([self] {
+  current->SetDelay(RandTool::Effects::NextFloat(DelayMin, DelayMax)).OnComplete([self] {
     if (auto* s = self.get()) s->Cycle();
   });
 }

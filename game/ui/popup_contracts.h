@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/json/value.h"
+#include "game/base/packet_define.h"
 
 class IInputNamePopup {
  public:
@@ -24,10 +24,7 @@ struct InputTwoOptions {
 };
 
 // One entry of a list of item totals as the server sends it.
-struct ItemTotal {
-  int item_id = 0;
-  int total_nums = 0;
-};
+using ItemTotal = PacketDefine::ItemTotal;
 
 class IItemListPopup {
  public:
@@ -39,6 +36,6 @@ class IItemListPopup {
 class IGiftPopup {
  public:
   virtual ~IGiftPopup() = default;
-  // The gift record as received (its decoder belongs to the gift feature).
-  virtual void SetData(const lantern::json::Value& data) = 0;
+  // The gift box's reply as received.
+  virtual void SetData(const PacketDefine::Gift& data) = 0;
 };

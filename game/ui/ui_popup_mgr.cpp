@@ -120,7 +120,7 @@ void UIPopupMgr::PopTotalItem(const std::vector<ItemTotal>& totalitem) {
     p->ShowTotalItem(totalitem);
 }
 
-void UIPopupMgr::PopGift(const lantern::json::Value& data) {
+void UIPopupMgr::PopGift(const PacketDefine::Gift& data) {
   if (auto* p = FindOrWarn<IGiftPopup>(CreateUIObjAtMe("Panel_Gift"), "gift contents")) p->SetData(data);
 }
 

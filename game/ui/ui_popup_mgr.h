@@ -53,7 +53,7 @@ class UIPopupMgr : public lantern::Component {
                    const InputTwoOptions& options = {});
   void PopItem(const std::vector<int>& ids, const std::vector<int>& counts);
   void PopTotalItem(const std::vector<ItemTotal>& totalitem);
-  void PopGift(const lantern::json::Value& data);
+  void PopGift(const PacketDefine::Gift& data);
   void PopDailyGift();
   void PopBuyEnegry();
 

@@ -289,6 +289,7 @@ TEST_F(WidgetTest, FollowersTrackTheirTargetAndStayFirst) {
 
 TEST_F(WidgetTest, LampsBreatheAndTheirLightWandersAboveItsBaseRadius) {
   RandTool::SetSeed(7);
+  const RandTool::State game_draws = RandTool::GetState();
   Object* glow = lantern::World::Get().base()->CreateRoot("Glow");
   glow->AddComponent<RamdomLightScale>();
   Object* lamp = lantern::World::Get().base()->CreateRoot("Lamp");
@@ -318,6 +319,9 @@ TEST_F(WidgetTest, LampsBreatheAndTheirLightWandersAboveItsBaseRadius) {
   EXPECT_GT(hi, 2.3f);
   EXPECT_GE(slo, 0.8f - 1e-4f);
   EXPECT_LE(shi, 1.2f + 1e-4f);
+  // The flicker draws from the effects' source: however many frames it ran,
+  // the game's own draws are where they were.
+  EXPECT_EQ(RandTool::GetState(), game_draws);
   EXPECT_LT(slo, 0.97f);  // it really breathes
   // At +0.45 going to +0.55 a cycle takes 0.55 s.
   wander->current->Kill();

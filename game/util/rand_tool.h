@@ -1,6 +1,12 @@
-// RandTool: the game's one pseudo-random source (xoshiro128**, seeded through
+// RandTool: the game's pseudo-random sources (xoshiro128**, seeded through
 // splitmix64). Integer draws are uniform over a half-open range (or closed
 // when asked), fractional draws over a closed one.
+//
+// The game's draws (names, idle choices, picks sent to the server) come from
+// the main source. Cosmetic effects that draw every cycle of a tween or an
+// animation (lamp flicker, animation variants) take `RandTool::Effects`, a
+// source of their own: how many frames a run takes then changes nothing of
+// what the main source gives, so a seeded run repeats.
 #pragma once
 
 #include <array>
@@ -12,7 +18,8 @@ class RandTool {
  public:
   using State = std::array<uint32_t, 4>;
 
-  // Seeds from a second generator that is itself seeded from the clock.
+  // Seeds both sources from a second generator that is itself seeded from
+  // the clock, or both from `seed_` (each its own stream).
   static void SetSeed();
   static void SetSeed(int32_t seed_);
   static State GetState();
@@ -40,4 +47,11 @@ class RandTool {
 
   // The raw 32-bit draw everything above is built on.
   static uint32_t NextU32();
+
+  // The cosmetic effects' source, with the same rules.
+  class Effects {
+   public:
+    static int32_t NextInt(int32_t min_, int32_t max_, bool inclusive_ = false);
+    static float NextFloat(float min_, float max_);
+  };
 };
