@@ -22,6 +22,7 @@ Player CreateProfile(Database& db, const Sheets& sheets, std::string udid, std::
   p.hungry_pt = A::kFullness;
   p.tired_pt = A::kStamina;
   p.trash_num = A::kTrash;
+  p.cat_full = A::kCatFullness;
   p.clothes1 = item::kFirstOutfit;
   p.man_check_at = now + A::kFirstStatusCheck;
   p.gift_at = now;  // the gift box can be opened at once

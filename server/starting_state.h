@@ -26,6 +26,7 @@ struct StartingAmounts {
   static constexpr int64_t kFullness = 150;
   static constexpr int64_t kStamina = 100;
   static constexpr int64_t kTrash = 2;
+  static constexpr int64_t kCatFullness = 100;  // fed: the cats deliver from the start
   static constexpr int64_t kFirstStatusCheck = 60;  // seconds until the man's condition is next refreshed
 };
 

@@ -147,6 +147,7 @@ TEST(StoreTest, AdminSetsWhitelistedFieldsAndTimersAndShowsOneJsonObject) {
       {{"set-timer", "dev-set", "brew", "90"}, 0},
       {{"set-timer", "dev-set", "green", "0"}, 0},
       {{"set-timer", "dev-set", "tree", "-1"}, 0},
+      {{"set-timer", "dev-set", "trash", "-1"}, 0},
       {{"set-timer", "dev-set", "gift", "3600"}, 0},
       // Refused, changing nothing: fields outside the list, values out of range.
       {{"set-player", "dev-set", "pw_hash", "x"}, 2},

@@ -121,8 +121,29 @@ struct Checker {
       std::string text;
       if (!lantern::ReadWholeFile(e.path(), text)) continue;
       auto doc = lantern::json::Parse(text);
-      if (doc.ok()) Figures(*doc.value, "Scenes/" + e.path().filename().string());
+      if (!doc.ok()) continue;
+      Figures(*doc.value, "Scenes/" + e.path().filename().string());
+      TrashSpots(*doc.value, "Scenes/" + e.path().filename().string());
     }
+  }
+
+  // The trash controller finds a piece's spot by the piece's name: each spot
+  // is named after its index in the controller's list.
+  void TrashSpots(const Value& node, const std::string& where) {
+    if (node.IsObject()) {
+      for (const Value& c : node["components"].AsArray()) {
+        if (c["type"].AsString() != "SysTrash") continue;
+        const auto& spots = c["ObjTrash"].AsArray();
+        for (size_t i = 0; i < spots.size(); ++i) {
+          std::string path = spots[i].AsString();
+          std::string name = path.substr(path.find_last_of('/') + 1);
+          if (name != std::to_string(i))
+            Fault(where + ": trash spot " + std::to_string(i) + " is \"" + path + "\", not named after its index");
+        }
+      }
+      for (const Value& child : node["children"].AsArray()) TrashSpots(child, where);
+    }
+    for (const Value& o : node["objects"].AsArray()) TrashSpots(o, where);
   }
 
   void NeedAudio(const std::string& name, const std::string& why) {

@@ -106,6 +106,8 @@ TEST_F(PackTest, CheckNamesEachFaultOfABrokenCopy) {
           "\"strSlotName\": [\n    \"bags\"");
   fs::remove(assets / "sound/Sound/s_02.json");
   fs::remove(assets / "art/scene_07.json");
+  // A trash spot listed under another spot's name.
+  Replace(assets / "scenes/Main.scene", "\"Trash/ObjTrash/3\",", "\"Trash/ObjTrash/7\",");
 
   auto packed = pack::Pack(assets.string(), (tmp_ / "out").string());
   ASSERT_TRUE(packed.ok()) << packed.errors[0];
@@ -127,6 +129,7 @@ TEST_F(PackTest, CheckNamesEachFaultOfABrokenCopy) {
            "bundle scene_07 (Dialoguech_00.json row 1000070001) is missing",
            "Prefeb/SpineMan SpineMan: skeleton figures/SpineMan lacks the animation cook_fail_L",
            "Prefeb/SpineCat SpineCat: skeleton figures/SpineCat lacks the slot bags",
+           "Scenes/Main.scene: trash spot 3 is \"Trash/ObjTrash/7\", not named after its index",
        }) {
     EXPECT_NE(all.find(expected), std::string::npos) << "missing: " << expected << "\nfaults:\n" << all;
   }

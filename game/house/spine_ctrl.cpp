@@ -35,6 +35,7 @@ LANTERN_TYPE(CtrlMan) {
 LANTERN_TYPE(CtrlCat) {
   t.Base<SpineCtrl>();
   t.Field("typeCat", &CtrlCat::typeCat);
+  t.Field("ObjHungryTip", &CtrlCat::ObjHungryTip);
 }
 LANTERN_TYPE(CtrlNpc) {
   t.Base<SpineCtrl>();

@@ -95,10 +95,22 @@ class CtrlMan : public SpineCtrl {
   void GetNextTalkTimeByLove();
 };
 
-// A cat; which of the two cats it is.
+// A cat (ctrl_cat.cpp): which of the two cats it is, and the marker shown
+// above it while the cats are hungry. Every few seconds (SysCatWork's think
+// loop), unless busy or tapped, it walks, rests or idles, resting more when
+// hungry.
 class CtrlCat : public SpineCtrl {
  public:
-  int typeCat = 0;
+  Define::TickerType typeCat = Define::TickerType::CatSpine;
+  lantern::Ref<lantern::Object> ObjHungryTip;
+
+  void Init() override;
+  void ThinkNextStep();
+  Define::ActionType NormalStep();
+  Define::ActionType HungryStep();
+  void RefeshHungry(int hungry);
+  // The choice of the think loop for a draw r in 0..99.
+  static Define::ActionType StepFor(int r, bool hungry);
 };
 
 // A visiting neighbour: idles where the scene puts it.

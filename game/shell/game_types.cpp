@@ -22,6 +22,8 @@
 #include "game/house/spine_ctrl.h"
 #include "game/house/sprite_ctrl.h"
 #include "game/house/sys_action.h"
+#include "game/house/sys_cat_work.h"
+#include "game/house/sys_trash.h"
 #include "game/house/sys_house.h"
 #include "game/net/panel_input_name.h"
 #include "game/net/panel_login.h"
@@ -90,6 +92,10 @@ LANTERN_TYPE_EXTERN(CtrlNpc)
 LANTERN_TYPE_EXTERN(BaseAction)
 LANTERN_TYPE_EXTERN(SpriteCtrl)
 LANTERN_TYPE_EXTERN(SysAction)
+LANTERN_TYPE_EXTERN(SysCatWork)
+LANTERN_TYPE_EXTERN(BtnFeed)
+LANTERN_TYPE_EXTERN(SysTrash)
+LANTERN_TYPE_EXTERN(CtrlTrash)
 LANTERN_TYPE_EXTERN(SysHouse)
 LANTERN_TYPE_EXTERN(CtrlHarvest)
 LANTERN_TYPE_EXTERN(PanelInputName)
@@ -181,6 +187,10 @@ void RegisterGameTypes() {
     LANTERN_ADD_TYPE(BaseAction);
     LANTERN_ADD_TYPE(SpriteCtrl);
     LANTERN_ADD_TYPE(SysAction);
+    LANTERN_ADD_TYPE(SysCatWork);
+    LANTERN_ADD_TYPE(BtnFeed);
+    LANTERN_ADD_TYPE(SysTrash);
+    LANTERN_ADD_TYPE(CtrlTrash);
     LANTERN_ADD_TYPE(SysHouse);
     LANTERN_ADD_TYPE(CtrlHarvest);
     LANTERN_ADD_TYPE(PanelInputName);

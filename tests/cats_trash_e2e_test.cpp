@@ -1,0 +1,176 @@
+// The cats and the trash end to end: the headless client on its virtual
+// clock against a local server on the test clock. A delivery shows in the bag
+// only once a cat has walked it home, and collecting the bag adds the finds;
+// a hungry cat is fed with one cat food; trash set on the server shows on the
+// floor, the man cleans a piece for its reward, refuses while asleep, and a
+// new piece appears when the countdown comes round.
+#include <cstdlib>
+#include <sstream>
+
+#include "patch_login_fixture.h"
+#include "server/test_server.h"
+
+namespace {
+
+using patch_login::PackedServerE2E;
+namespace json = lantern::json;
+
+class CatsTrashE2E : public PackedServerE2E {
+ protected:
+  void SetUp() override {
+    PackedServerE2E::SetUp();
+    if (HasFatalFailure()) return;
+    server.UseTestClock();
+    ASSERT_EQ(Play(patch_login::kNewPlayer), 0) << output;
+    std::istringstream in(server.Admin({"players"}));
+    in >> udid;
+    ASSERT_FALSE(udid.empty());
+    for (const char* stage :
+         {"1000010", "1000020", "1000030", "1000040", "1000050", "1000060", "1000070", "1001010"})
+      server.Admin({"set-stage", udid, stage, "2"});
+    server.Admin({"set-stage", udid, "1001020", "1"});
+  }
+  int Play(const std::string& script) {
+    return RunClient(script, server.base_url(), server.patch_base_url(), 0, 90);
+  }
+  void Set(const std::string& field, const std::string& value) {
+    int rc = -1;
+    server.Admin({"set-player", udid, field, value}, &rc);
+    ASSERT_EQ(rc, 0) << field;
+  }
+  json::Value Show() { return server.Show(udid); }
+  int64_t Column(const std::string& name) { return Show()["player"][name].AsInt(-1); }
+  std::map<int64_t, int64_t> Items() {
+    std::map<int64_t, int64_t> out;
+    const json::Value shown = Show();
+    for (const auto& e : shown["items"].AsArray()) out[e["item_id"].AsInt()] = e["nums"].AsInt();
+    return out;
+  }
+  // A screenshot step; LANTERN_HOUSE_SHOTS names a folder that keeps the
+  // pictures (to look at them), else they go with the run's folder.
+  std::string Shot(const std::string& name) {
+    const char* keep = std::getenv("LANTERN_HOUSE_SHOTS");
+    std::string dir = keep ? std::string(keep) : std::string(tmp.path());
+    return "screenshot " + dir + "/" + name + ".png\n";
+  }
+  // The position of the first line containing `text` in the output (npos: none).
+  size_t Where(const std::string& text) const { return output.find(text); }
+
+  std::string udid;
+};
+
+const std::string kToHouse =
+    "wait-scene Login 30\n"
+    "tap @SendLogin 10\n"
+    "wait-scene Main 30\n"
+    "wait-log \"Receive CheckManState\" 20\n"
+    "tap-if @OnClickClose 5\n";
+
+TEST_F(CatsTrashE2E, ADeliveryShowsInTheBagAfterTheWalkAndCollectingItAddsTheFinds) {
+  server.Admin({"set-timer", udid, "cat", "5"});
+  const auto before = Items();
+  ASSERT_EQ(Play(kToHouse + "wait-log \"Receive CheckCatWork\" 20\n"
+                            "wait-shown **/SpineCat 10\n"
+                            "expect-hidden @SysCatWork.Bag\n"
+                            "advance 6\n"
+                            "wait-log \"A cat walks out with its bag\" 20\n"
+                            "expect-hidden @SysCatWork.Bag\n"
+                            "wait-shown @SysCatWork.Bag 20\n" +
+                            Shot("cat_bag") +
+                            "tap @SysCatWork.Bag 10\n"
+                            "wait-log \"Receive GetCatItem\" 10\n"
+                            "wait-gone @SysCatWork.Bag 10\n"
+                            "quit\n"),
+            0)
+      << output;
+  // The bag was hidden while the cat walked and shown once it was home.
+  ASSERT_NE(Where("A cat walks out with its bag"), std::string::npos);
+  ASSERT_NE(Where("A cat is home with its bag"), std::string::npos) << output;
+  EXPECT_LT(Where("A cat walks out with its bag"), Where("A cat is home with its bag"));
+  const auto after = Items();
+  int64_t gained = 0;
+  for (const auto& [id, n] : after) {
+    auto it = before.find(id);
+    int64_t diff = n - (it == before.end() ? 0 : it->second);
+    if (id >= 2011010 && id < 2012000) gained += diff;
+  }
+  EXPECT_EQ(gained, 1);
+  json::Value cats = server.Post("checkcatitems", "checkcatitems", udid)["cat_items"];
+  EXPECT_EQ(cats["item_nums"].AsInt(), 0);
+}
+
+TEST_F(CatsTrashE2E, AHungryCatIsFedWithOneCatFoodAndItsMarkerGoes) {
+  Set("cat_full", "0");
+  ASSERT_EQ(Play(kToHouse + "wait-log \"Receive CheckCatWork\" 20\n"
+                            "wait-shown **/HungryTip 10\n"
+                            "tap **/SpineCat 10\n"
+                            "wait-shown **/Btn_ActFeed 10\n"
+                            "expect-text **/Btn_ActFeed/TextInBagNum x3\n" +
+                            Shot("cat_tapped") +
+                            "tap **/Btn_ActFeed 10\n"
+                            "wait-log \"Receive FeedCat\" 10\n"
+                            "wait-gone **/HungryTip 10\n"
+                            "quit\n"),
+            0)
+      << output;
+  EXPECT_EQ(Items()[2010600], 2);
+  EXPECT_EQ(Column("cat_full"), 100);
+
+  // With no cat food the count is red and nothing is sent.
+  server.Admin({"set-item", udid, "2010600", "0"});
+  ASSERT_EQ(Play(kToHouse + "wait-log \"Receive CheckCatWork\" 20\n"
+                            "tap **/SpineCat 10\n"
+                            "wait-shown **/Btn_ActFeed 10\n"
+                            "expect-text **/Btn_ActFeed/TextInBagNum x0\n"
+                            "tap **/Btn_ActFeed 10\n"
+                            "expect-no-log \"Receive FeedCat\" 2\n"
+                            "quit\n"),
+            0)
+      << output;
+}
+
+TEST_F(CatsTrashE2E, TheManCleansAPieceForItsRewardRefusesAsleepAndTheCountdownBringsANewOne) {
+  Set("trash_num", "3");
+  const int64_t coins = Column("game_coin");
+  ASSERT_EQ(Play(kToHouse + "wait-log \"Trash on the floor: 3\" 20\n"
+                            "wait-shown @SysHouse.spineMan 10\n" +
+                            Shot("trash") +
+                            "tap @SysTrash.ShownTrash 10\n"
+                            "wait-shown **/Btn_ActClear 10\n"
+                            "expect-hidden **/Btn_ActFeed\n"
+                            "tap **/Btn_ActClear 10\n"
+                            "wait-log \"The man cleans the trash\" 10\n"
+                            "wait-log \"Trash cleared\" 20\n"
+                            "quit\n"),
+            0)
+      << output;
+  EXPECT_EQ(Lines("Trash on the floor").size(), 1u) << output;
+  EXPECT_EQ(Column("trash_num"), 2);
+  auto cleared = Lines("Trash cleared: +");
+  ASSERT_EQ(cleared.size(), 1u);
+  int64_t gain = std::stoll(cleared[0].substr(cleared[0].find('+') + 1));
+  EXPECT_GE(gain, 10);
+  EXPECT_LE(gain, 30);
+  EXPECT_EQ(Column("game_coin"), coins + gain);
+
+  // Asleep, he refuses: the tip names him, the piece stays and can be
+  // tapped again. The countdown then brings the next piece.
+  Set("rest_status", "1");
+  ASSERT_EQ(Play(kToHouse + "wait-log \"Trash on the floor: 2\" 20\n"
+                            "tap @SysTrash.ShownTrash 10\n"
+                            "tap **/Btn_ActClear 10\n"
+                            "wait-text \"is busy or asleep\" 10\n"
+                            "tap-if @OnClickClose 5\n"
+                            "expect-shown @SysTrash.ShownTrash\n"
+                            "tap @SysTrash.ShownTrash 10\n"
+                            "wait-shown **/Btn_ActClear 10\n"
+                            "advance 1201\n"
+                            "wait-log \"Trash on the floor: 3\" 20\n"
+                            "quit\n"),
+            0)
+      << output;
+  EXPECT_EQ(Column("trash_num"), 3);
+  EXPECT_EQ(Lines("The man cleans the trash").size(), 0u);
+}
+
+}  // namespace
