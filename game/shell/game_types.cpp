@@ -8,6 +8,7 @@
 #include "game/content/panel_patch.h"
 #include "game/content/sys_patch.h"
 #include "game/features/panel_get_item.h"
+#include "game/features/shop_types.h"
 #include "game/house/base_interactive.h"
 #include "game/house/ctrl_house_obj.h"
 #include "game/house/g_timer.h"
@@ -236,6 +237,7 @@ void RegisterGameTypes() {
     LANTERN_ADD_TYPE(UIPopup);
     LANTERN_ADD_TYPE(UIFullScreen);
     LANTERN_ADD_TYPE(UIPopupMgr);
+    RegisterShopTypes();
     return true;
   }();
   (void)once;

@@ -6,6 +6,7 @@
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"
 #include "game/content/toolkit_scenes.h"
+#include "game/features/sys_pack.h"
 #include "game/net/post_http.h"
 #include "game/base/localization.h"
 #include "game/base/system_data.h"
@@ -35,6 +36,9 @@ void SysMain::Awake() {
   instance = this;
   SysStoryBook::PayStory = [this](int id) { PayStory(id); };
   SysStoryBook::StartStory = [this](int id) { StartStory(id); };
+  RefreshPacks = [] {
+    if (SysPack::instance) SysPack::instance->GetPack();
+  };
   // Persisting across scene loads is given: this object lives in the base
   // scene, which is never unloaded. The JSON null rule is the reply
   // decoders' default (a missing or null key keeps the field's default).

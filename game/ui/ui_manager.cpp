@@ -45,7 +45,13 @@ void UIManager::RefreshItemUI(int id) {
 }
 
 lantern::Object* UIManager::CreateUIObjAtMe(const std::string& filename) {
-  if (UIPopupMgr* p = UIPopupMgr::instance) return p->CreateUIObjAt(gameObject(), filename);
+  if (UIPopupMgr* p = UIPopupMgr::instance) {
+    lantern::Object* o = p->CreateUIObjAt(gameObject(), filename);
+    // The root's popups sit below the popup manager, so the confirmations
+    // and tips they open are drawn (and tapped) above them.
+    if (o && p->gameObject()->parent() == gameObject()) o->SetSiblingIndex(p->gameObject()->GetSiblingIndex());
+    return o;
+  }
   // Without the popup manager there is no cover to raise.
   auto doc = UIPrefeb::LoadResourcesPrefeb(filename);
   return doc ? lantern::Instantiate(*doc, gameObject()) : nullptr;

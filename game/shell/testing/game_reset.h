@@ -17,6 +17,8 @@
 #include "game/base/system_data.h"
 #include "game/content/http_get.h"
 #include "game/content/sys_patch.h"
+#include "game/features/sys_pack.h"
+#include "game/features/sys_shop.h"
 #include "game/house/house_hooks.h"
 #include "game/house/panel_interactive.h"
 #include "game/house/panel_talk.h"
@@ -82,6 +84,8 @@ inline void ResetGameForTest() {
   SysTicker::listLoopRemove.clear();
   SysHouse::instance = nullptr;
   SysAction::instance = nullptr;
+  PanelWitchShop::instance = nullptr;
+  SysPack::instance = nullptr;
   PanelTalk::instance = nullptr;
   PanelInteractive::instance = nullptr;
   HouseHooks::OpenTapPanel = nullptr;
