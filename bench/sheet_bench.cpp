@@ -1,40 +1,35 @@
-// Sheet loading: the seventeen sample sheets and a generated set of more
-// than 50 MB of sheet text, each merged into typed rows, against simdjson's
-// raw parse of the same bytes (newline-delimited documents, nothing kept).
-// Reports MB/s, the ratio of our time to the raw parse, and peak memory.
+// Sheet loading on the game's real path: a bundle written as the packer
+// writes it is opened from disk, each sheet's entry read and its text decoded
+// into typed rows. Measured against simdjson's raw parse of the same bytes
+// (newline-delimited documents, nothing kept), repeated once per load in the
+// same loop, both in CPU time of every thread of the process. Two sets: the
+// seventeen sample sheets, and more than 50 MB of generated sheet text; the
+// real path on one thread and on the loader's default threads, and the
+// loader alone on text already in memory.
+//
+// Counters: ratio_cpu (our CPU time / the raw parse's), ms_wall (one load,
+// wall time), MB (the set's text), peak_rss_MB.
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
+#include "engine/assets/bundle.h"
+#include "engine/assets/zip_writer.h"
+#include "game/content/content_paths.h"
 #include "game/content/game.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct SheetText {
-  SheetInterface* sheet;
-  std::string text;
-};
-
-std::vector<SheetText> SampleSheets() {
-  fs::path dir = fs::path(LANTERN_SOURCE_DIR) / "assets/sheets";
-  if (const char* s = std::getenv("LANTERN_SOURCE_DIR")) dir = fs::path(s) / "assets/sheets";
-  std::vector<SheetText> out;
-  for (auto* sheet : Game::StartupSheets()) {
-    std::ifstream in(dir / sheet->GetName(), std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out.push_back({sheet, ss.str()});
-  }
-  return out;
-}
 
 // About 56 MB of rows shaped like the two largest sheet kinds: texts in
 // three languages and dialogue steps with choices.
@@ -69,20 +64,96 @@ const std::string& LargeDialogue() {
   return text;
 }
 
-double RawParseSeconds(const std::string& text) {
-  static simdjson::dom::parser parser;
-  simdjson::padded_string padded(text);
-  auto start = std::chrono::steady_clock::now();
-  simdjson::dom::document_stream docs;
-  if (parser.parse_many(padded).get(docs)) return 0;
-  size_t n = 0;
-  for (auto doc : docs) {
-    simdjson::dom::element e;
-    if (!doc.get(e)) ++n;
-  }
-  benchmark::DoNotOptimize(n);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+std::string ReadText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
 }
+
+// A set of sheets: the rows they merge into, their texts, and a bundle file
+// holding them where the packer puts them ("sheet/<file>").
+struct SheetSet {
+  std::vector<SheetInterface*> sheets;
+  std::vector<std::string> texts;
+  std::string bundle;
+  size_t bytes = 0;
+};
+
+std::string WriteBundle(const std::string& name, const SheetSet& set) {
+  lantern::ZipWriter zip;
+  for (size_t i = 0; i < set.sheets.size(); ++i)
+    zip.Add(std::string(lantern::kBundleAssetRoot) + SheetAssetName(set.sheets[i]->GetName()), set.texts[i]);
+  std::string path = (fs::temp_directory_path() / ("sheet_bench_" + std::to_string(::getpid()) + "_" + name))
+                         .string();
+  std::string error = zip.WriteFile(path);
+  if (!error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
+  return path;
+}
+
+SheetSet& SampleSet() {
+  static SheetSet set = [] {
+    fs::path dir = fs::path(LANTERN_SOURCE_DIR) / "assets/sheets";
+    if (const char* s = std::getenv("LANTERN_SOURCE_DIR")) dir = fs::path(s) / "assets/sheets";
+    SheetSet s;
+    for (auto* sheet : Game::StartupSheets()) {
+      s.sheets.push_back(sheet);
+      s.texts.push_back(ReadText(dir / sheet->GetName()));
+      s.bytes += s.texts.back().size();
+    }
+    s.bundle = WriteBundle("sample", s);
+    return s;
+  }();
+  return set;
+}
+
+SheetLocalizationData largeLocalization;
+SheetDialogueChapter largeDialogue("Dialoguech_bench.json");
+
+SheetSet& LargeSet() {
+  static SheetSet set = [] {
+    SheetSet s;
+    s.sheets = {&largeLocalization, &largeDialogue};
+    s.texts = {LargeLocalization(), LargeDialogue()};
+    s.bytes = s.texts[0].size() + s.texts[1].size();
+    s.bundle = WriteBundle("large", s);
+    return s;
+  }();
+  return set;
+}
+
+// CPU seconds of every thread of the process.
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double WallSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// simdjson's parse of every document of the texts, as a fresh load would
+// meet them (padded copies made outside the timed part).
+struct RawParser {
+  explicit RawParser(const SheetSet& set) {
+    for (auto& t : set.texts) padded.emplace_back(t);
+  }
+  void Run() {
+    size_t n = 0;
+    for (auto& p : padded) {
+      simdjson::dom::document_stream docs;
+      if (parser.parse_many(p).get(docs)) continue;
+      for (auto doc : docs) {
+        simdjson::dom::element e;
+        if (!doc.get(e)) ++n;
+      }
+    }
+    benchmark::DoNotOptimize(n);
+  }
+  simdjson::dom::parser parser;
+  std::vector<simdjson::padded_string> padded;
+};
 
 double PeakRssMb() {
   rusage ru{};
@@ -90,59 +161,76 @@ double PeakRssMb() {
   return static_cast<double>(ru.ru_maxrss) / 1024.0;
 }
 
-// Runs `load` per iteration and reports throughput and the ratio to the
-// raw parse of the same bytes, measured in the same run.
-template <class Load>
-void Measure(benchmark::State& state, size_t bytes, double rawSeconds, Load load) {
-  double ours = 0;
+enum Path { kBundle = 0, kMemory = 1 };
+
+// Args: set (0 sample, 1 large), path (0 bundle, 1 memory), threads (1, or
+// 0 for the loader's default).
+void BM_Sheets(benchmark::State& state) {
+  SheetSet& set = state.range(0) == 0 ? SampleSet() : LargeSet();
+  const bool fromBundle = state.range(1) == kBundle;
+  const bool oneThread = state.range(2) == 1;
+  for (auto* s : set.sheets) s->Clear();
+  largeLocalization.minPartBytes = largeDialogue.minPartBytes =
+      oneThread ? std::numeric_limits<size_t>::max() : size_t(4) << 20;
+  RawParser raw(set);
+  double rawCpu = 0, ourCpu = 0, ourWall = 0;
   int64_t iters = 0;
   for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    load();
-    ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    for (auto* s : set.sheets) s->Clear();  // a fresh start: empty sheets
+    double c0 = ProcessCpuSeconds();
+    raw.Run();
+    double c1 = ProcessCpuSeconds(), w1 = WallSeconds();
+    if (fromBundle) {
+      auto opened = lantern::Bundle::Open(set.bundle);
+      if (!opened.ok()) {
+        state.SkipWithError(opened.error.c_str());
+        break;
+      }
+      for (auto* s : set.sheets) {
+        auto text = opened.bundle->LoadText(SheetAssetName(s->GetName()));
+        if (!text) {
+          state.SkipWithError("a sheet is missing from the bundle");
+          break;
+        }
+        s->Merge(text->text());
+      }
+      opened.bundle->Unload(true);
+    } else {
+      for (size_t i = 0; i < set.sheets.size(); ++i) set.sheets[i]->Merge(set.texts[i]);
+    }
+    double c2 = ProcessCpuSeconds(), w2 = WallSeconds();
+    rawCpu += c1 - c0;
+    ourCpu += c2 - c1;
+    ourWall += w2 - w1;
     ++iters;
   }
-  state.SetBytesProcessed(static_cast<int64_t>(bytes) * iters);
-  state.counters["MB"] = static_cast<double>(bytes) / (1 << 20);
-  state.counters["ratio_to_simdjson"] = rawSeconds > 0 ? (ours / static_cast<double>(iters)) / rawSeconds : 0;
+  state.SetBytesProcessed(static_cast<int64_t>(set.bytes) * iters);
+  state.counters["MB"] = static_cast<double>(set.bytes) / (1 << 20);
+  state.counters["ratio_cpu"] = rawCpu > 0 ? ourCpu / rawCpu : 0;
+  state.counters["ms_wall"] = iters ? ourWall / static_cast<double>(iters) * 1e3 : 0;
   state.counters["peak_rss_MB"] = PeakRssMb();
+  for (auto* s : set.sheets) s->Clear();
 }
-
-void BM_SampleSheets(benchmark::State& state) {
-  auto sheets = SampleSheets();
-  std::string all;
-  for (auto& s : sheets) all += s.text;
-  double raw = RawParseSeconds(all);
-  Measure(state, all.size(), raw, [&] {
-    Game::Reset();
-    for (auto& s : sheets) s.sheet->Merge(s.text);
-    benchmark::DoNotOptimize(Game::sheetLocalization.Count());
-  });
-}
-BENCHMARK(BM_SampleSheets)->Unit(benchmark::kMillisecond);
-
-void BM_LargeSheets(benchmark::State& state) {
-  const std::string& loc = LargeLocalization();
-  const std::string& dlg = LargeDialogue();
-  double raw = RawParseSeconds(loc) + RawParseSeconds(dlg);
-  Measure(state, loc.size() + dlg.size(), raw, [&] {
-    SheetLocalizationData a;
-    SheetDialogueChapter b("Dialoguech_bench.json");
-    a.Merge(loc);
-    b.Merge(dlg);
-    benchmark::DoNotOptimize(a.Count() + b.Count());
-  });
-}
-BENCHMARK(BM_LargeSheets)->Unit(benchmark::kMillisecond)->Iterations(2);
-
-void BM_RawParseLarge(benchmark::State& state) {
-  const std::string& loc = LargeLocalization();
-  const std::string& dlg = LargeDialogue();
-  for (auto _ : state) benchmark::DoNotOptimize(RawParseSeconds(loc) + RawParseSeconds(dlg));
-  state.SetBytesProcessed(static_cast<int64_t>(loc.size() + dlg.size()) * state.iterations());
-}
-BENCHMARK(BM_RawParseLarge)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Sheets)
+    ->ArgNames({"large", "memory", "threads"})
+    ->Args({0, kBundle, 1})
+    ->Args({0, kMemory, 1})
+    ->Args({1, kBundle, 1})
+    ->Args({1, kBundle, 0})
+    ->Args({1, kMemory, 1})
+    ->Args({1, kMemory, 0})
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::error_code ec;
+  fs::remove(SampleSet().bundle, ec);
+  fs::remove(LargeSet().bundle, ec);
+  return 0;
+}

@@ -70,12 +70,12 @@ constexpr TimerKind kTimers[] = {
 
 // The admin's "now" for a player: the server's clock, or the player's own
 // when a test clock has carried it further.
-int64_t PlayerNow(const Player& p, int64_t now) {
-  return std::max(now, p.clock_at);
+int64_t PlayerNow(const Player& p, int64_t server_now) {
+  return std::max(server_now, p.clock_at);
 }
 
-json::Value Show(Database& db, Player& p, int64_t clock) {
-  const int64_t now = PlayerNow(p, clock);
+json::Value Show(Database& db, Player& p, int64_t server_now) {
+  const int64_t now = PlayerNow(p, server_now);
   json::Array items;
   for (const auto& [id, nums] : StoredItems(db, p.id))
     items.push_back(json::Object{{"item_id", id}, {"nums", nums}});
@@ -102,7 +102,7 @@ json::Value Show(Database& db, Player& p, int64_t clock) {
                       {"timers", std::move(timers)}};
 }
 
-int SetPlayer(Database& db, Player& p, const std::string& field, const std::string& text, int64_t now,
+int SetPlayer(Database& db, Player& p, const std::string& field, const std::string& text, int64_t server_now,
               std::ostream& err) {
   const SettableField* f = nullptr;
   for (const auto& s : kSettable) {
@@ -119,7 +119,7 @@ int SetPlayer(Database& db, Player& p, const std::string& field, const std::stri
     err << "set-player: " << field << " takes an integer from " << f->lo << " to " << f->hi << '\n';
     return 2;
   }
-  p.clock_at = PlayerNow(p, now);
+  p.clock_at = PlayerNow(p, server_now);
   if (field == "energy") {
     // Refilling counts from now, as if the energy had just been spent.
     p.energy = std::min(*value, p.energy_cap);
@@ -131,7 +131,7 @@ int SetPlayer(Database& db, Player& p, const std::string& field, const std::stri
   return 0;
 }
 
-int SetTimer(Database& db, Player& p, const std::string& kind, const std::string& text, int64_t now,
+int SetTimer(Database& db, Player& p, const std::string& kind, const std::string& text, int64_t server_now,
              std::ostream& err) {
   const TimerKind* t = nullptr;
   for (const auto& k : kTimers) {
@@ -148,7 +148,7 @@ int SetTimer(Database& db, Player& p, const std::string& kind, const std::string
     err << "set-timer: SECONDS is -1 (none) or a number of seconds from now\n";
     return 2;
   }
-  p.clock_at = PlayerNow(p, now);
+  p.clock_at = PlayerNow(p, server_now);
   std::optional<int64_t> due;
   if (*seconds >= 0) due = p.clock_at + *seconds;
   if (auto* opt = OptionalColumn(p, t->column)) {
@@ -164,8 +164,8 @@ int SetTimer(Database& db, Player& p, const std::string& kind, const std::string
 }  // namespace
 
 int RunAdmin(const std::string& db_path, const std::vector<std::string>& command, std::ostream& out,
-             std::ostream& err, const std::function<int64_t()>& clock) {
-  const int64_t now = clock ? clock() : SystemNow();
+             std::ostream& err, const std::function<int64_t()>& now) {
+  const int64_t server_now = now ? now() : SystemNow();
   const std::string word = command.empty() ? std::string() : command[0];
   std::error_code ec;
   // A mistyped path must not quietly create an empty database.
@@ -218,18 +218,18 @@ int RunAdmin(const std::string& db_path, const std::vector<std::string>& command
     }
     int rc = 0;
     if (word == "show") {
-      out << json::Write(Show(db, *p, now)) << '\n';
+      out << json::Write(Show(db, *p, server_now)) << '\n';
       return 0;
     } else if (word == "set-stage") {
       SetStageStatus(db, p->id, *ParseInt(command[2]), *ParseInt(command[3]));
     } else if (word == "set-item") {
-      p->clock_at = PlayerNow(*p, now);
+      p->clock_at = PlayerNow(*p, server_now);
       SetItemCount(db, *p, *ParseInt(command[2]), *ParseInt(command[3]));
       SavePlayer(db, *p);
     } else if (word == "set-player") {
-      rc = SetPlayer(db, *p, command[2], command[3], now, err);
+      rc = SetPlayer(db, *p, command[2], command[3], server_now, err);
     } else {
-      rc = SetTimer(db, *p, command[2], command[3], now, err);
+      rc = SetTimer(db, *p, command[2], command[3], server_now, err);
     }
     if (rc == 0) tx.Commit();
     return rc;

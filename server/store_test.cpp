@@ -176,11 +176,11 @@ TEST(StoreTest, AdminSetsWhitelistedFieldsAndTimersAndShowsOneJsonObject) {
   EXPECT_FALSE(p["has_password"].AsBool());
   EXPECT_EQ(p["pw_hash"].kind(), json::Kind::Null);
   const json::Value& timers = shown["timers"];
-  EXPECT_NEAR(static_cast<double>(timers["brew"].AsInt()), 90, 2);
+  EXPECT_EQ(timers["brew"].AsInt(), 90);
   EXPECT_EQ(timers["green"].AsInt(), 0);
   EXPECT_EQ(timers["tree"].AsInt(), -1);
   EXPECT_EQ(timers["trash"].AsInt(), -1);
-  EXPECT_NEAR(static_cast<double>(timers["gift"].AsInt()), 3600, 2);
+  EXPECT_EQ(timers["gift"].AsInt(), 3600);
   bool coins = false;
   for (const json::Value& e : shown["items"].AsArray()) {
     if (e["item_id"].AsInt() == 2019980) coins = e["nums"].AsInt() == 4321;
@@ -192,6 +192,10 @@ TEST(StoreTest, AdminSetsWhitelistedFieldsAndTimersAndShowsOneJsonObject) {
   EXPECT_EQ(login["user_profile"]["house_lv"].AsInt(), 4);
   EXPECT_EQ(login["treeladder_time_left"].AsInt(), -1);
   EXPECT_EQ(login["greenpot_time_left"].AsInt(), 0);
+  // Timers count from the server's clock, also when it runs ahead of the wall.
+  server.AdvanceClock(50000);
+  ASSERT_EQ(server.Admin({"set-timer", "dev-set", "tree", "600"}), "");
+  EXPECT_EQ(server.Login("dev-set")["treeladder_time_left"].AsInt(), 600);
 }
 
 TEST(StoreTest, BulletinsAddedByTheAdminAreServedInOrder) {

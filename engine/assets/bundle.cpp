@@ -4,10 +4,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <fstream>
-#include <sstream>
 
 #include "engine/assets/png_codec.h"
+#include "engine/assets/read_file.h"
 #include "engine/json/value.h"
 
 namespace lantern {
@@ -97,7 +96,13 @@ std::shared_ptr<Sprite> SpriteAtlas::GetSprite(const std::string& name) const {
   return it == sprites_.end() ? nullptr : it->second;
 }
 
-Bundle::Bundle(std::string name, std::string bytes) : name_(std::move(name)), bytes_(std::move(bytes)) {}
+Bundle::Bundle(std::string name, std::string bytes) : name_(std::move(name)), bytes_(std::move(bytes)) {
+  data_ = bytes_;
+}
+
+Bundle::Bundle(std::string name, FileBytes file) : name_(std::move(name)), file_(std::move(file)) {
+  data_ = file_.view();
+}
 
 Bundle::~Bundle() {
   if (archive_) {
@@ -109,19 +114,19 @@ Bundle::~Bundle() {
 uint64_t Bundle::Generation() { return generation.load(); }
 
 BundleOpenResult Bundle::Open(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {nullptr, "cannot open bundle file " + path};
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return {nullptr, "cannot read bundle file " + path};
-  return OpenMemory(BaseName(path), std::move(ss).str());
+  auto file = MapFileBytes(path);
+  if (!file) return {nullptr, "cannot open bundle file " + path};
+  return OpenHeld(std::shared_ptr<Bundle>(new Bundle(BaseName(path), std::move(*file))));
 }
 
 BundleOpenResult Bundle::OpenMemory(std::string name, std::string bytes) {
-  auto b = std::shared_ptr<Bundle>(new Bundle(std::move(name), std::move(bytes)));
+  return OpenHeld(std::shared_ptr<Bundle>(new Bundle(std::move(name), std::move(bytes))));
+}
+
+BundleOpenResult Bundle::OpenHeld(std::shared_ptr<Bundle> b) {
   zip_error_t zerr;
   zip_error_init(&zerr);
-  zip_source_t* src = zip_source_buffer_create(b->bytes_.data(), b->bytes_.size(), 0, &zerr);
+  zip_source_t* src = zip_source_buffer_create(b->data_.data(), b->data_.size(), 0, &zerr);
   if (!src) {
     std::string msg = zip_error_strerror(&zerr);
     zip_error_fini(&zerr);
@@ -338,6 +343,8 @@ void Bundle::Unload(bool unloadObjects) {
   zip_discard(archive_);
   archive_ = nullptr;
   std::string().swap(bytes_);
+  file_ = {};
+  data_ = {};
   if (unloadObjects) {
     for (auto& w : taken_) {
       if (auto a = w.lock()) a->Destroy();

@@ -14,6 +14,7 @@
 
 #include "engine/assets/asset.h"
 #include "engine/assets/async_result.h"
+#include "engine/assets/read_file.h"
 
 struct zip;
 
@@ -78,13 +79,19 @@ class Bundle : public std::enable_shared_from_this<Bundle> {
 
  private:
   Bundle(std::string name, std::string bytes);
+  Bundle(std::string name, FileBytes file);
+  // Opens the archive in the bytes a new bundle holds.
+  static BundleOpenResult OpenHeld(std::shared_ptr<Bundle> b);
   // Finds the archive entry of an asset; empty when none.
   std::string EntryFor(std::string_view name, AssetKind kind) const;
   bool ReadEntry(const std::string& entry, std::string& out);
   std::shared_ptr<Asset> Decode(const std::string& entry, std::string_view name, AssetKind kind);
 
   std::string name_;
+  // The archive's bytes: a file read whole, or bytes handed over in memory.
+  FileBytes file_;
   std::string bytes_;
+  std::string_view data_;
   zip* archive_ = nullptr;
   mutable std::mutex mu_;
   std::unordered_map<std::string, size_t> entries_;  // full entry name -> index

@@ -1,6 +1,7 @@
 #include "engine/assets/bundle.h"
 
 #include <gtest/gtest.h>
+#include <zip.h>
 
 #include <filesystem>
 #include <fstream>
@@ -223,6 +224,47 @@ TEST_F(BundleTest, WholeFilesReadEveryByteAndAMissingOneLeavesTheTextAlone) {
   EXPECT_TRUE(ReadWholeFile(dir_ / "empty", text));
   EXPECT_EQ(text, "");
   EXPECT_EQ(ReadFileText(dir_ / "missing"), "");
+  // A file whose size the system does not tell is read to its end.
+  EXPECT_NE(ReadFileText("/proc/self/status").find("Name:"), std::string::npos);
+
+  // Mapped or read, the same bytes; what cannot be mapped is read.
+  auto mapped = MapFileBytes(dir_ / "bytes");
+  ASSERT_TRUE(mapped);
+  EXPECT_TRUE(mapped->mapped());
+  EXPECT_EQ(mapped->view(), bytes);
+  FileBytes moved = std::move(*mapped);
+  EXPECT_EQ(moved.view(), bytes);
+  EXPECT_EQ(mapped->size(), 0u);
+  auto empty = MapFileBytes(dir_ / "empty");
+  ASSERT_TRUE(empty);
+  EXPECT_FALSE(empty->mapped());
+  EXPECT_EQ(empty->view(), "");
+  EXPECT_FALSE(MapFileBytes(dir_ / "missing"));
+  EXPECT_FALSE(MapFileBytes(dir_));
+  EXPECT_FALSE(ReadFileBytes(dir_));
+}
+
+TEST_F(BundleTest, SheetsAndPicturesAreStoredOtherEntriesDeflated) {
+  std::string path = MakeSample("stored");
+  int err = 0;
+  zip_t* za = zip_open(path.c_str(), ZIP_RDONLY, &err);
+  ASSERT_NE(za, nullptr);
+  auto method = [&](const char* entry) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    EXPECT_EQ(zip_stat(za, entry, 0, &st), 0) << entry;
+    return st.comp_method;
+  };
+  EXPECT_EQ(method("Assets/Asset/sheet/ActionData.json"), ZIP_CM_STORE);
+  EXPECT_EQ(method("Assets/Asset/role3_0.png"), ZIP_CM_STORE);
+  EXPECT_EQ(method("Assets/Asset/Panel_Card.prefab"), ZIP_CM_DEFLATE);
+  zip_discard(za);
+  // Read back from the mapped file, a stored sheet is the text it was.
+  auto b = Bundle::Open(path);
+  ASSERT_TRUE(b.ok()) << b.error;
+  auto text = b.bundle->LoadText("sheet/ActionData.json");
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->text(), "{\"pkey\":1}\n");
 }
 
 TEST(PngCodec, RoundTripsAndRejectsJunk) {

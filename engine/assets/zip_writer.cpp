@@ -42,8 +42,10 @@ std::string ZipWriter::WriteFile(const std::string& path) const {
     }
     auto i = static_cast<zip_uint64_t>(idx);
     zip_file_set_mtime(za, i, kFixedTime, 0);
-    // PNG is already compressed; storing it keeps reads cheap.
-    zip_set_file_compression(za, i, EndsWith(name, ".png") ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 9);
+    // PNG is already compressed; sheets are read at every start, where
+    // inflating them cost more than parsing them. Both are stored.
+    bool store = EndsWith(name, ".png") || name.find("/sheet/") != std::string::npos;
+    zip_set_file_compression(za, i, store ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 9);
   }
   if (zip_close(za) != 0) {
     std::string msg = std::string("cannot write ") + path + ": " + zip_strerror(za);

@@ -1,6 +1,8 @@
 // Writes zip archives deterministically (sorted entries, fixed times), so
 // the same content always packs to the same bytes. Used by the content
-// packer and by tests that need small bundles.
+// packer and by tests that need small bundles. Entries are deflated, except
+// PNG pictures and sheets (entries under a "sheet/" folder), which are
+// stored as they are.
 #pragma once
 
 #include <map>
