@@ -161,6 +161,31 @@ int SetTimer(Database& db, Player& p, const std::string& kind, const std::string
   return 0;
 }
 
+// The bird's request: STATUS 0 offered, 1 accepted, any other value none;
+// WORK_ID a quest of the sheet's ids (0 with none); SECONDS until the state ends.
+int SetQuest(Database& db, Player& p, const std::vector<std::string>& args, int64_t server_now,
+             std::ostream& err) {
+  auto status = ParseInt(args[0]);
+  auto work = ParseInt(args[1]);
+  auto seconds = ParseInt(args[2]);
+  if (!status || !work || !seconds || *status < -1 || *status > 9 || *work < 0 || *work > INT32_MAX ||
+      *seconds < 0 || *seconds > 100LL * 365 * kSecondsPerDay) {
+    err << "set-quest: STATUS (-1..9) WORK_ID (a quest id, 0 for none) SECONDS (from now)\n";
+    return 2;
+  }
+  const bool active = *status == 0 || *status == 1;
+  if (active && *work == 0) {
+    err << "set-quest: an offered or accepted quest needs its WORK_ID\n";
+    return 2;
+  }
+  p.clock_at = PlayerNow(p, server_now);
+  p.quest_status = active ? *status : -1;
+  p.quest_id = active ? *work : 0;
+  p.quest_until = p.clock_at + *seconds;
+  SavePlayer(db, p);
+  return 0;
+}
+
 }  // namespace
 
 int RunAdmin(const std::string& db_path, const std::vector<std::string>& command, std::ostream& out,
@@ -193,7 +218,7 @@ int RunAdmin(const std::string& db_path, const std::vector<std::string>& command
     const bool per_player =
         (word == "set-stage" || word == "set-item" || word == "set-player" || word == "set-timer")
             ? command.size() == 4
-            : word == "show" && command.size() == 2;
+            : (word == "set-quest" ? command.size() == 5 : word == "show" && command.size() == 2);
     if (!per_player) {
       err << "admin: unknown command or wrong arguments: " << word << '\n';
       return 2;
@@ -228,6 +253,8 @@ int RunAdmin(const std::string& db_path, const std::vector<std::string>& command
       SavePlayer(db, *p);
     } else if (word == "set-player") {
       rc = SetPlayer(db, *p, command[2], command[3], server_now, err);
+    } else if (word == "set-quest") {
+      rc = SetQuest(db, *p, {command.begin() + 2, command.end()}, server_now, err);
     } else {
       rc = SetTimer(db, *p, command[2], command[3], server_now, err);
     }

@@ -7,6 +7,7 @@
 #include "game/audio/sys_music.h"
 #include "game/content/panel_patch.h"
 #include "game/content/sys_patch.h"
+#include "game/features/alchemy_quest_types.h"
 #include "game/features/panel_get_item.h"
 #include "game/features/shop_types.h"
 #include "game/house/base_interactive.h"
@@ -193,6 +194,7 @@ void RegisterGameTypes() {
     LANTERN_ADD_TYPE(SysTrash);
     LANTERN_ADD_TYPE(CtrlTrash);
     LANTERN_ADD_TYPE(SysHouse);
+    RegisterAlchemyQuestTypes();
     LANTERN_ADD_TYPE(CtrlHarvest);
     LANTERN_ADD_TYPE(PanelInputName);
     LANTERN_ADD_TYPE(PanelLogin);

@@ -10,6 +10,7 @@
 #include "game/net/post_http.h"
 #include "game/base/localization.h"
 #include "game/base/system_data.h"
+#include "game/features/feature_hooks.h"
 #include "game/story/story_board.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_popup_mgr.h"
@@ -36,6 +37,8 @@ void SysMain::Awake() {
   instance = this;
   SysStoryBook::PayStory = [this](int id) { PayStory(id); };
   SysStoryBook::StartStory = [this](int id) { StartStory(id); };
+  FeatureHooks::SendToSever = [this](PacketA p) { SendToSever(std::move(p)); };
+  FeatureHooks::InitEnergyTimer = [this](double sec) { InitEnergyTimer(sec); };
   RefreshPacks = [] {
     if (SysPack::instance) SysPack::instance->GetPack();
   };
@@ -50,6 +53,7 @@ void SysMain::OnDestroy() {
     instance = nullptr;
     SysStoryBook::PayStory = nullptr;
     SysStoryBook::StartStory = nullptr;
+    FeatureHooks::ClearAll();
   }
 }
 

@@ -17,6 +17,9 @@
 #include "game/base/system_data.h"
 #include "game/content/http_get.h"
 #include "game/content/sys_patch.h"
+#include "game/features/feature_hooks.h"
+#include "game/features/sys_alchemy.h"
+#include "game/features/sys_quest.h"
 #include "game/features/sys_pack.h"
 #include "game/features/sys_shop.h"
 #include "game/house/house_hooks.h"
@@ -77,6 +80,9 @@ inline void ResetGameForTest() {
   SysPatch::instance = nullptr;
   SysPatch::LaunchGame = Game::LaunchGame;
   SysStory::instance = nullptr;
+  SysAlchemy::instance = nullptr;
+  SysQuest::instance = nullptr;
+  FeatureHooks::ClearAll();
   SysMusic::instance = nullptr;
   SysTicker::instance = nullptr;
   SysTicker::dirTickers.clear();
