@@ -213,6 +213,31 @@ TEST(StoreTest, BulletinsAddedByTheAdminAreServedInOrder) {
   EXPECT_EQ(list[1]["title"].AsString(), "Quotes ' \" and ; --");
 }
 
+TEST(StoreTest, BulletinsServedAreTheNewestCleanedAndCut) {
+  TestServer server;
+  for (int i = 0; i < int(kMaxBulletins) + 5; ++i)
+    ASSERT_EQ(server.Admin({"add-bulletin", "2026-12-01", "N" + std::to_string(i), "text"}), "");
+  ASSERT_EQ(server.Admin({"add-bulletin", "2026-12-24", "Bell\x07 \x1b[31mred\xc2\x85",
+                          "line one\nline two\r\t" + std::string(5000, 'x')}),
+            "");
+  auto reply = json::Parse(server.PostRaw("getbulletin", "").body);
+  ASSERT_TRUE(reply.ok());
+  const auto& list = (*reply.value)["bulletins"].AsArray();
+  ASSERT_EQ(list.size(), kMaxBulletins);
+  EXPECT_EQ(list[0]["title"].AsString(), "N6");  // the oldest ones kept, in order
+  const auto& last = list.back();
+  EXPECT_EQ(last["title"].AsString(), "Bell [31mred");
+  EXPECT_EQ(last["content"].AsString().substr(0, 18), "line one\nline twox");
+  EXPECT_EQ(last["content"].AsString().size(), kMaxBulletinContentBytes);
+}
+
+TEST(StoreTest, BulletinTextsAreCutAtACharacterBoundary) {
+  // "é" is two bytes: a limit falling inside it keeps the character out.
+  EXPECT_EQ(CleanBulletinText("ab\xc3\xa9", 3), "ab");
+  EXPECT_EQ(CleanBulletinText("ab\xc3\xa9", 4), "ab\xc3\xa9");
+  EXPECT_EQ(CleanBulletinText("\xe9\x9b\xaa\xe9\x9b\xaa", 5), "\xe9\x9b\xaa");
+}
+
 TEST(StoreTest, AdminListsPlayersAndSetsStagesAndItemsWhileTheServerRuns) {
   TestServer server;
   int64_t link = server.CreatePlayer("dev-9", "Ann")["link_code"].AsInt();

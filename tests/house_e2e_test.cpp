@@ -7,80 +7,14 @@
 // go); buys a house level; dresses the man; and watches the button overlay
 // fade and come back.
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <sstream>
 
-#include "patch_login_fixture.h"
-#include "server/test_server.h"
+#include "house_e2e_fixture.h"
 
 namespace {
 
-using patch_login::PackedServerE2E;
+using house_e2e::HouseE2E;
+using house_e2e::kToHouse;
 namespace json = lantern::json;
-
-class HouseE2E : public PackedServerE2E {
- protected:
-  void SetUp() override {
-    PackedServerE2E::SetUp();
-    if (HasFatalFailure()) return;
-    server.UseTestClock();
-    ASSERT_EQ(Play("wait-scene Login 30\ntap @SendLogin 10\ntype @PanelInputName.Name Ann\n"
-                   "tap @OnClickOK 10\nwait-scene Story 30\nquit\n"),
-              0)
-        << output;
-    std::istringstream in(server.Admin({"players"}));
-    in >> udid;
-    ASSERT_FALSE(udid.empty());
-    for (const char* stage :
-         {"1000010", "1000020", "1000030", "1000040", "1000050", "1000060", "1000070", "1001010"})
-      server.Admin({"set-stage", udid, stage, "2"});
-    server.Admin({"set-stage", udid, "1001020", "1"});
-  }
-  int Play(const std::string& script) {
-    return RunClient(script, server.base_url(), server.patch_base_url(), 0, 90);
-  }
-  void Set(const std::string& field, const std::string& value) {
-    int rc = -1;
-    server.Admin({"set-player", udid, field, value}, &rc);
-    ASSERT_EQ(rc, 0) << field;
-  }
-  int64_t Column(const std::string& name) { return server.Show(udid)["player"][name].AsInt(-1); }
-  // A screenshot step into the run's folder; with LANTERN_HOUSE_SHOTS set,
-  // the pictures are copied there at the end (to look at them).
-  std::string Shot(const std::string& name) {
-    shots.push_back(name);
-    return "screenshot " + (tmp / (name + ".png")) + "\n";
-  }
-  void TearDown() override {
-    const char* keep = std::getenv("LANTERN_HOUSE_SHOTS");
-    if (!keep) return;
-    std::filesystem::create_directories(keep);
-    for (const auto& n : shots) {
-      std::error_code ec;
-      std::filesystem::copy_file(tmp / (n + ".png"), std::filesystem::path(keep) / (n + ".png"),
-                                 std::filesystem::copy_options::overwrite_existing, ec);
-    }
-  }
-  std::vector<std::string> Specials() {
-    std::vector<std::string> out;
-    json::Value reply = server.Post("gettrainlist", "gettrainlist", udid);
-    for (const auto& a : reply["train_list"].AsArray())
-      out.push_back(std::to_string(a["train_id"].AsInt()));
-    return out;
-  }
-
-  std::string udid;
-  std::vector<std::string> shots;
-};
-
-// Into the house, past the tip about the man's state.
-const std::string kToHouse =
-    "wait-scene Login 30\n"
-    "tap @SendLogin 10\n"
-    "wait-scene Main 30\n"
-    "wait-log \"Receive CheckManState\" 20\n"
-    "tap-if @OnClickClose 5\n";
 
 TEST_F(HouseE2E, TheManIsShownAndTappingHimOpensTheTapPanel) {
   ASSERT_EQ(Play(kToHouse + "wait-shown @SysHouse.spineMan 10\n"
@@ -230,7 +164,7 @@ TEST_F(HouseE2E, ANeighboursAcceptedOfferJoinsTheActionBook) {
             0)
       << output;
   EXPECT_EQ(Column("npc_offer_id"), 0);
-  auto list = Specials();
+  auto list = Listed();
   EXPECT_NE(std::find(list.begin(), list.end(), "6002010"), list.end());
 }
 
@@ -246,7 +180,7 @@ TEST_F(HouseE2E, ANeighbourLeftUnansweredLeavesAndTheOfferIsDeclined) {
             0)
       << output;
   EXPECT_EQ(Column("npc_offer_id"), 0);
-  auto list = Specials();
+  auto list = Listed();
   EXPECT_EQ(std::find(list.begin(), list.end(), "6002020"), list.end());
 }
 

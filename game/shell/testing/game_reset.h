@@ -27,6 +27,7 @@
 #include "game/house/panel_talk.h"
 #include "game/house/sys_action.h"
 #include "game/house/sys_house.h"
+#include "game/net/panel_bulletin.h"
 #include "game/net/post_http.h"
 #include "game/net/sys_login.h"
 #include "game/shell/sys_main.h"
@@ -125,6 +126,7 @@ inline void ResetGameForTest() {
   LocalStore::SetBackend(nullptr);
   Game::PostHttpImpl = nullptr;
   Game::HttpGetImpl = nullptr;
+  SysBulletin::poster = nullptr;
 
   Define::Project::server = d.server;
   Define::Project::adressAssetBundle = d.bundles;
