@@ -160,17 +160,23 @@ TEST_F(PotBirdE2E, AnAcceptedQuestHandedInPaysItsRewardsAndMovesTheCamp) {
   EXPECT_EQ(Column("quest_status"), -1);
   EXPECT_TRUE(Logged("\"campindex\":100")) << output;
 
-  // The camp popup shows the new balance: 51 to 49.
+  // The camp popup, from the info strip's balance bar or from a request's
+  // camp icon, shows the new balance: 51 to 49.
   Admin({"set-quest", udid, "0", "7000020", "3600"});
   ASSERT_EQ(Play(kToHouse +
-                 "tap **/Bird 10\n"
-                 "wait-shown **/PanelRequest/Base/Accept 10\n"
-                 "tap **/PanelRequest/Base/CampIcon 10\n"
+                 "tap **/PanelInfo/Camp 10\n"
                  "wait-shown **/Panel_Camp 10\n"
                  "wait-text \"51%\" 10\n"
                  "wait-text \"49%\" 10\n"
                  "wait 1\n" +
-                 Shot("camp") + "quit\n"),
+                 Shot("camp") +
+                 "tap **/Panel_Camp/Base/BtnClose 10\n"
+                 "wait-gone **/Panel_Camp 10\n"
+                 "tap **/Bird 10\n"
+                 "wait-shown **/PanelRequest/Base/Accept 10\n"
+                 "tap **/PanelRequest/Base/CampIcon 10\n"
+                 "wait-shown **/Panel_Camp 10\n"
+                 "quit\n"),
             0)
       << output;
 }

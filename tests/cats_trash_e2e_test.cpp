@@ -142,7 +142,8 @@ TEST_F(CatsTrashE2E, AHungryCatIsFedWithOneCatFoodAndItsMarkerGoes) {
   ASSERT_EQ(Play(kToFloor + "wait-log \"Receive CheckCatWork\" 20\n"
                             "tap **/SpineCat 10\n"
                             "wait-shown **/Btn_ActFeed 10\n"
-                            "expect-text **/Btn_ActFeed/TextInBagNum x0\n"
+                            "expect-text **/Btn_ActFeed/TextInBagNum x0\n" +
+                 Shot("cat_no_food") +
                             "tap **/Btn_ActFeed 10\n"
                             "expect-no-log \"Receive FeedCat\" 2\n"
                             "quit\n"),

@@ -317,5 +317,6 @@ void BtnFeed::Refresh() {
   label->gameObject()->SetActive(food != nullptr);
   if (!food) return;
   label->text = "x" + std::to_string(food->Nums);
-  label->color = food->Nums <= 0 ? lantern::Color(0.86f, 0.16f, 0.16f) : lantern::Color::White();
+  // A light red, to read on the plum button.
+  label->color = food->Nums <= 0 ? lantern::Color(1.f, 0.45f, 0.42f) : lantern::Color::White();
 }
