@@ -121,6 +121,8 @@ TEST_F(HouseE2E, ADeadManLiesUnderTheTombUntilHeIsBroughtBackForItsPrice) {
                  "wait-shown **/Tomb 10\n"
                  "expect-hidden @SysHouse.spineMan\n" +
                  Shot("tomb") +
+                 // A slow machine may have put a tip about a lost reply on top.
+                 "tap-if @OnClickClose 2\n"
                  "tap **/Tomb 10\n"
                  "wait-text \"Bring him back for 2000 coins?\" 10\n"
                  "tap @OnClickOk 10\n"
