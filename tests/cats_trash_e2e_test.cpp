@@ -98,17 +98,29 @@ TEST_F(CatsTrashE2E, ADeliveryShowsInTheBagAfterTheWalkAndCollectingItAddsTheFin
   EXPECT_EQ(server.Post("checkcatitems", "checkcatitems", udid)["cat_items"]["item_nums"].AsInt(), 0);
 }
 
-TEST_F(CatsTrashE2E, AfterFiveDeliveriesTheCatsAreRaisedALevelForItsPrice) {
+TEST_F(CatsTrashE2E, TheLevelUpOfferedAfterFiveDeliveriesComesBackSixHoursAfterADeclineAndCostsItsPrice) {
   server.Admin({"set-timer", udid, "cat", "0"});
   Set("game_coin", "800");
-  ASSERT_EQ(Play(kToFloor +
-                 "advance 9001\n"
-                 "wait-shown @SysCatWork.Bag 30\n"
-                 "tap @SysCatWork.Bag 10\n"
-                 "wait-log \"Receive GetCatItem\" 10\n"
-                 "wait-text \"Raise the cats' level for 500 coins?\" 10\n"
-                 "wait 1\n" +
-                 Shot("cat_level_up") +
+  const std::string collect =
+      "wait-shown @SysCatWork.Bag 30\n"
+      "tap @SysCatWork.Bag 10\n"
+      "wait-log \"Receive GetCatItem\" 10\n"
+      "wait-text \"Raise the cats' level for 500 coins?\" 10\n"
+      "wait 1\n";
+  ASSERT_EQ(Play(kToFloor + "advance 9001\n" + collect +
+                 "tap @OnClickNo 10\n"
+                 "wait-log \"Receive RejectCatLvUp\" 10\n"
+                 "quit\n"),
+            0)
+      << output;
+  EXPECT_GT(Column("cat_ask_after"), 0);
+  EXPECT_EQ(Column("cat_level"), 1);
+  EXPECT_EQ(Column("game_coin"), 800);
+
+  // Fed again, the cats deliver more; six hours on, the offer is back.
+  Set("cat_full", "100");
+  server.Admin({"set-timer", udid, "cat", "0"});
+  ASSERT_EQ(Play(kToFloor + "advance 21601\n" + collect + Shot("cat_level_up") +
                  "tap @OnClickOk 10\n"
                  "wait-log \"Receive PayCatLvUp\" 10\n"
                  "wait-text \"The cats reached level 2!\" 10\n"
@@ -139,14 +151,15 @@ TEST_F(CatsTrashE2E, AHungryCatIsFedWithOneCatFoodAndItsMarkerGoes) {
 
   // With no cat food the count is red and nothing is sent.
   server.Admin({"set-item", udid, "2010600", "0"});
-  ASSERT_EQ(Play(kToFloor + "wait-log \"Receive CheckCatWork\" 20\n"
-                            "tap **/SpineCat 10\n"
-                            "wait-shown **/Btn_ActFeed 10\n"
-                            "expect-text **/Btn_ActFeed/TextInBagNum x0\n" +
+  ASSERT_EQ(Play(kToFloor +
+                 "wait-log \"Receive CheckCatWork\" 20\n"
+                 "tap **/SpineCat 10\n"
+                 "wait-shown **/Btn_ActFeed 10\n"
+                 "expect-text **/Btn_ActFeed/TextInBagNum x0\n" +
                  Shot("cat_no_food") +
-                            "tap **/Btn_ActFeed 10\n"
-                            "expect-no-log \"Receive FeedCat\" 2\n"
-                            "quit\n"),
+                 "tap **/Btn_ActFeed 10\n"
+                 "expect-no-log \"Receive FeedCat\" 2\n"
+                 "quit\n"),
             0)
       << output;
 }

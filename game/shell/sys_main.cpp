@@ -6,6 +6,8 @@
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"
 #include "game/content/toolkit_scenes.h"
+#include "game/features/feature_hooks.h"
+#include "game/features/sys_gift.h"
 #include "game/features/sys_pack.h"
 #include "game/net/post_http.h"
 #include "game/base/localization.h"
@@ -37,8 +39,16 @@ void SysMain::Awake() {
   instance = this;
   SysStoryBook::PayStory = [this](int id) { PayStory(id); };
   SysStoryBook::StartStory = [this](int id) { StartStory(id); };
-  FeatureHooks::SendToSever = [this](PacketA p) { SendToSever(std::move(p)); };
+  FeatureHooks::SendToSever = [this](PacketA p) { return SendToSever(std::move(p)); };
   FeatureHooks::InitEnergyTimer = [this](double sec) { InitEnergyTimer(sec); };
+  FeatureHooks::InitSixGiftTimer = [this](double sec) { InitSixGiftTimer(sec); };
+  // The gift box countdown shows on the house's gift controller, when there is one.
+  RefreshGiftTimer = [](lantern::WallTime t) {
+    if (SysGift::instance) SysGift::instance->RefreshTimer(t);
+  };
+  ReadyOpenGift = [] {
+    if (SysGift::instance) SysGift::instance->ReadyOpenGift();
+  };
   RefreshPacks = [] {
     if (SysPack::instance) SysPack::instance->GetPack();
   };
@@ -54,6 +64,8 @@ void SysMain::OnDestroy() {
     SysStoryBook::PayStory = nullptr;
     SysStoryBook::StartStory = nullptr;
     FeatureHooks::ClearAll();
+    RefreshGiftTimer = nullptr;
+    ReadyOpenGift = nullptr;
   }
 }
 
