@@ -78,6 +78,7 @@ void SysAction::Awake() {
   instance = this;
   HouseHooks::IsManSleeping = [] { return SystemData::ManData.isSleep; };
   HouseHooks::OnClickStopSleep = [this] { OnClickStopSleep(); };
+  HouseHooks::OnClickNpc = [this] { OnClickActionNpc(); };
 }
 
 void SysAction::OnDestroy() {
@@ -85,6 +86,7 @@ void SysAction::OnDestroy() {
   instance = nullptr;
   HouseHooks::IsManSleeping = nullptr;
   HouseHooks::OnClickStopSleep = nullptr;
+  HouseHooks::OnClickNpc = nullptr;
 }
 
 void SysAction::Start() {
