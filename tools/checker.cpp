@@ -138,7 +138,8 @@ struct Checker {
           std::string path = spots[i].AsString();
           std::string name = path.substr(path.find_last_of('/') + 1);
           if (name != std::to_string(i))
-            Fault(where + ": trash spot " + std::to_string(i) + " is \"" + path + "\", not named after its index");
+            Fault(where + ": trash spot " + std::to_string(i) + " is \"" + path +
+                  "\", not named after its index");
         }
       }
       for (const Value& child : node["children"].AsArray()) TrashSpots(child, where);

@@ -38,6 +38,8 @@ struct Color {
   static constexpr Color Clear() { return {0, 0, 0, 0}; }
 };
 
-inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+inline float Lerp(float a, float b, float t) {
+  return a + (b - a) * t;
+}
 
 }  // namespace lantern

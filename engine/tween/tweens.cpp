@@ -20,9 +20,15 @@ std::shared_ptr<T> Make(float duration) {
   return t;
 }
 
-Vec2 LerpValue(Vec2 a, Vec2 b, float p) { return {Lerp(a.x, b.x, p), Lerp(a.y, b.y, p)}; }
-Vec3 LerpValue(Vec3 a, Vec3 b, float p) { return {Lerp(a.x, b.x, p), Lerp(a.y, b.y, p), Lerp(a.z, b.z, p)}; }
-float LerpValue(float a, float b, float p) { return Lerp(a, b, p); }
+Vec2 LerpValue(Vec2 a, Vec2 b, float p) {
+  return {Lerp(a.x, b.x, p), Lerp(a.y, b.y, p)};
+}
+Vec3 LerpValue(Vec3 a, Vec3 b, float p) {
+  return {Lerp(a.x, b.x, p), Lerp(a.y, b.y, p), Lerp(a.z, b.z, p)};
+}
+float LerpValue(float a, float b, float p) {
+  return Lerp(a, b, p);
+}
 
 // A tween of one property of an object, from its value when the tween
 // starts to the end value computed from it.

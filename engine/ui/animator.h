@@ -16,7 +16,7 @@ namespace lantern {
 struct AnimatorState {
   std::string name{};
   std::vector<std::string> frames{};  // sprite names, shown in order
-  float length = 1;                 // seconds at speed 1 (frames split it evenly)
+  float length = 1;                   // seconds at speed 1 (frames split it evenly)
   float speed = 1;
   bool loop = false;
   std::string next{};  // played when a non-looping state ends
