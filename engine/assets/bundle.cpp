@@ -146,7 +146,7 @@ BundleOpenResult Bundle::OpenHeld(std::shared_ptr<Bundle> b) {
     if (b->entries_.emplace(entry, static_cast<size_t>(i)).second) b->order_.push_back(entry);
   }
   Register(b);
-  return {b, {}};
+  return {std::move(b), {}};
 }
 
 std::shared_ptr<AsyncResult<BundleOpenResult>> Bundle::OpenAsync(const std::string& path) {

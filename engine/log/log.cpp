@@ -234,8 +234,6 @@ void Log::ClearHistory() {
 }
 
 LogCapture::LogCapture() : start_(Log::Count()) {}
-LogCapture::~LogCapture() = default;
-
 std::vector<LogLine> LogCapture::Lines() const {
   LogState& s = State();
   std::lock_guard lock(s.mu);

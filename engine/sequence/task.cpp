@@ -72,7 +72,8 @@ std::shared_ptr<Sequence> Scheduler::Start(Task task, Component* owner, std::str
 }
 
 void Scheduler::Resume(const std::shared_ptr<Sequence>& seq) {
-  auto keep = seq;  // the owner may drop it while it runs
+  // A second owner: the component may drop `seq` while it runs.
+  auto keep = seq;  // NOLINT(performance-unnecessary-copy-initialization)
   Component::Scope in(seq->owner_);
   Sequence* prev = current_;
   current_ = seq.get();
