@@ -8,6 +8,7 @@
 #include "game/content/toolkit_scenes.h"
 #include "game/features/sys_pack.h"
 #include "game/net/post_http.h"
+#include "game/story/sys_story.h"
 #include "game/base/localization.h"
 #include "game/base/system_data.h"
 #include "game/story/story_board.h"
@@ -36,6 +37,8 @@ void SysMain::Awake() {
   instance = this;
   SysStoryBook::PayStory = [this](int id) { PayStory(id); };
   SysStoryBook::StartStory = [this](int id) { StartStory(id); };
+  SysStory::EndStory = [this] { EndStory(); };
+  Game::FailedToConnect = [this] { FailedToConnect(); };
   RefreshPacks = [] {
     if (SysPack::instance) SysPack::instance->GetPack();
   };
@@ -50,6 +53,8 @@ void SysMain::OnDestroy() {
     instance = nullptr;
     SysStoryBook::PayStory = nullptr;
     SysStoryBook::StartStory = nullptr;
+    SysStory::EndStory = nullptr;
+    Game::FailedToConnect = nullptr;
   }
 }
 

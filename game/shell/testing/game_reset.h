@@ -77,6 +77,7 @@ inline void ResetGameForTest() {
   SysPatch::instance = nullptr;
   SysPatch::LaunchGame = Game::LaunchGame;
   SysStory::instance = nullptr;
+  SysStory::EndStory = nullptr;
   SysMusic::instance = nullptr;
   SysTicker::instance = nullptr;
   SysTicker::dirTickers.clear();
@@ -118,6 +119,7 @@ inline void ResetGameForTest() {
   Localization::UseLanguage("");
   LocalStore::SetBackend(nullptr);
   Game::PostHttpImpl = nullptr;
+  Game::FailedToConnect = nullptr;
   Game::HttpGetImpl = nullptr;
 
   Define::Project::server = d.server;
