@@ -69,12 +69,12 @@ constexpr TimerKind kTimers[] = {
 
 // The admin's "now" for a player: the server's clock, or the player's own
 // when a test clock has carried it further.
-int64_t PlayerNow(const Player& p) {
-  return std::max(SystemNow(), p.clock_at);
+int64_t PlayerNow(const Player& p, int64_t server_now) {
+  return std::max(server_now, p.clock_at);
 }
 
-json::Value Show(Database& db, Player& p) {
-  const int64_t now = PlayerNow(p);
+json::Value Show(Database& db, Player& p, int64_t server_now) {
+  const int64_t now = PlayerNow(p, server_now);
   json::Array items;
   for (const auto& [id, nums] : StoredItems(db, p.id))
     items.push_back(json::Object{{"item_id", id}, {"nums", nums}});
@@ -101,7 +101,8 @@ json::Value Show(Database& db, Player& p) {
                       {"timers", std::move(timers)}};
 }
 
-int SetPlayer(Database& db, Player& p, const std::string& field, const std::string& text, std::ostream& err) {
+int SetPlayer(Database& db, Player& p, const std::string& field, const std::string& text, int64_t server_now,
+              std::ostream& err) {
   const SettableField* f = nullptr;
   for (const auto& s : kSettable) {
     if (field == s.name) f = &s;
@@ -117,7 +118,7 @@ int SetPlayer(Database& db, Player& p, const std::string& field, const std::stri
     err << "set-player: " << field << " takes an integer from " << f->lo << " to " << f->hi << '\n';
     return 2;
   }
-  p.clock_at = PlayerNow(p);
+  p.clock_at = PlayerNow(p, server_now);
   if (field == "energy") {
     // Refilling counts from now, as if the energy had just been spent.
     p.energy = std::min(*value, p.energy_cap);
@@ -129,7 +130,8 @@ int SetPlayer(Database& db, Player& p, const std::string& field, const std::stri
   return 0;
 }
 
-int SetTimer(Database& db, Player& p, const std::string& kind, const std::string& text, std::ostream& err) {
+int SetTimer(Database& db, Player& p, const std::string& kind, const std::string& text, int64_t server_now,
+             std::ostream& err) {
   const TimerKind* t = nullptr;
   for (const auto& k : kTimers) {
     if (kind == k.name) t = &k;
@@ -145,7 +147,7 @@ int SetTimer(Database& db, Player& p, const std::string& kind, const std::string
     err << "set-timer: SECONDS is -1 (none) or a number of seconds from now\n";
     return 2;
   }
-  p.clock_at = PlayerNow(p);
+  p.clock_at = PlayerNow(p, server_now);
   std::optional<int64_t> due;
   if (*seconds >= 0) due = p.clock_at + *seconds;
   if (auto* opt = OptionalColumn(p, t->column)) {
@@ -158,10 +160,36 @@ int SetTimer(Database& db, Player& p, const std::string& kind, const std::string
   return 0;
 }
 
+// The bird's request: STATUS 0 offered, 1 accepted, any other value none;
+// WORK_ID a quest of the sheet's ids (0 with none); SECONDS until the state ends.
+int SetQuest(Database& db, Player& p, const std::vector<std::string>& args, int64_t server_now,
+             std::ostream& err) {
+  auto status = ParseInt(args[0]);
+  auto work = ParseInt(args[1]);
+  auto seconds = ParseInt(args[2]);
+  if (!status || !work || !seconds || *status < -1 || *status > 9 || *work < 0 || *work > INT32_MAX ||
+      *seconds < 0 || *seconds > 100LL * 365 * kSecondsPerDay) {
+    err << "set-quest: STATUS (-1..9) WORK_ID (a quest id, 0 for none) SECONDS (from now)\n";
+    return 2;
+  }
+  const bool active = *status == 0 || *status == 1;
+  if (active && *work == 0) {
+    err << "set-quest: an offered or accepted quest needs its WORK_ID\n";
+    return 2;
+  }
+  p.clock_at = PlayerNow(p, server_now);
+  p.quest_status = active ? *status : -1;
+  p.quest_id = active ? *work : 0;
+  p.quest_until = p.clock_at + *seconds;
+  SavePlayer(db, p);
+  return 0;
+}
+
 }  // namespace
 
 int RunAdmin(const std::string& db_path, const std::vector<std::string>& command, std::ostream& out,
-             std::ostream& err) {
+             std::ostream& err, const std::function<int64_t()>& now) {
+  const int64_t server_now = now ? now() : SystemNow();
   const std::string word = command.empty() ? std::string() : command[0];
   std::error_code ec;
   // A mistyped path must not quietly create an empty database.
@@ -189,7 +217,7 @@ int RunAdmin(const std::string& db_path, const std::vector<std::string>& command
     const bool per_player =
         (word == "set-stage" || word == "set-item" || word == "set-player" || word == "set-timer")
             ? command.size() == 4
-            : word == "show" && command.size() == 2;
+            : (word == "set-quest" ? command.size() == 5 : word == "show" && command.size() == 2);
     if (!per_player) {
       err << "admin: unknown command or wrong arguments: " << word << '\n';
       return 2;
@@ -214,18 +242,20 @@ int RunAdmin(const std::string& db_path, const std::vector<std::string>& command
     }
     int rc = 0;
     if (word == "show") {
-      out << json::Write(Show(db, *p)) << '\n';
+      out << json::Write(Show(db, *p, server_now)) << '\n';
       return 0;
     } else if (word == "set-stage") {
       SetStageStatus(db, p->id, *ParseInt(command[2]), *ParseInt(command[3]));
     } else if (word == "set-item") {
-      p->clock_at = PlayerNow(*p);
+      p->clock_at = PlayerNow(*p, server_now);
       SetItemCount(db, *p, *ParseInt(command[2]), *ParseInt(command[3]));
       SavePlayer(db, *p);
     } else if (word == "set-player") {
-      rc = SetPlayer(db, *p, command[2], command[3], err);
+      rc = SetPlayer(db, *p, command[2], command[3], server_now, err);
+    } else if (word == "set-quest") {
+      rc = SetQuest(db, *p, {command.begin() + 2, command.end()}, server_now, err);
     } else {
-      rc = SetTimer(db, *p, command[2], command[3], err);
+      rc = SetTimer(db, *p, command[2], command[3], server_now, err);
     }
     if (rc == 0) tx.Commit();
     return rc;

@@ -4,6 +4,8 @@
 // Every value reaches SQL as a bound parameter.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -14,7 +16,9 @@ namespace lantern::server {
 // "set-item UDID ITEM_ID COUNT", "set-player UDID FIELD VALUE",
 // "set-timer UDID KIND SECONDS", "add-bulletin DATE TITLE TEXT",
 // "show UDID") on the database; returns the exit code (2: bad arguments).
+// `now` is the server's clock (the system clock when empty): a server run on
+// a clock of its own must set up timers from that clock, not the wall's.
 int RunAdmin(const std::string& db_path, const std::vector<std::string>& command, std::ostream& out,
-             std::ostream& err);
+             std::ostream& err, const std::function<int64_t()>& now = {});
 
 }  // namespace lantern::server

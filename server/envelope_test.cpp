@@ -13,8 +13,19 @@ std::string Envelope(const std::string& ctrl, const std::string& cert = std::str
   return EncodeForm({{"ctrl", ctrl}, {"cert_code", cert}, {"svn", svn}, {"udid", udid}});
 }
 
+// A control word of the catalogue that no feature's rules answer yet (empty
+// once every one has its rules).
+CatalogueEntry CtrlWithoutRules() {
+  const RuleTable rules = BuildRuleTable();
+  for (const CatalogueEntry& e : Catalogue()) {
+    if (!rules.Find(e.ctrl)) return e;
+  }
+  return {};
+}
+
 TEST(EnvelopeTest, BadEnvelopesGetTheirOwnCodes) {
   TestServer server;
+  const CatalogueEntry unbuilt = CtrlWithoutRules();
   struct Case {
     const char* what;
     std::string gateway;
@@ -42,10 +53,11 @@ TEST(EnvelopeTest, BadEnvelopesGetTheirOwnCodes) {
       {"old protocol", "login", Envelope("init_login", std::string(kDefaultCertCode), "1.4"),
        "Please update APP"},
       {"no svn", "login", EncodeForm({{"ctrl", "init_login"}, {"cert_code", "x"}, {"udid", "d"}}), "400"},
-      {"known ctrl, no rules yet", "getmakelist", Envelope("getmakelist"), "501"},
+      {"known ctrl, no rules yet", std::string(unbuilt.gateway), Envelope(std::string(unbuilt.ctrl)), "501"},
       {"empty body", "login", "", "400"},
   };
   for (const Case& c : cases) {
+    if (c.code == "501" && unbuilt.ctrl.empty()) continue;
     TestServer::Response r = server.PostRaw(c.gateway, c.body);
     EXPECT_EQ(r.status, 200) << c.what;
     auto reply = json::Parse(r.body);

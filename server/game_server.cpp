@@ -145,13 +145,45 @@ std::string GameServer::DeviceTag(std::string_view udid) const {
   return hex;
 }
 
+std::string CleanBulletinText(std::string_view text, size_t max_bytes) {
+  // Control characters (C0 but the line break, DEL, and the C1 range) go: the
+  // texts are shown as rich text, where they could only disturb the layout.
+  std::string out;
+  out.reserve(std::min(text.size(), max_bytes));
+  for (size_t i = 0; i < text.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if ((c < 0x20 && c != '\n') || c == 0x7f) continue;
+    if (c == 0xc2 && i + 1 < text.size()) {
+      unsigned char next = static_cast<unsigned char>(text[i + 1]);
+      if (next >= 0x80 && next <= 0x9f) {
+        ++i;
+        continue;
+      }
+    }
+    out.push_back(char(c));
+  }
+  if (out.size() > max_bytes) {
+    // Cut before the character the limit falls into, never inside it.
+    size_t cut = max_bytes;
+    while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xc0) == 0x80) --cut;
+    out.resize(cut);
+  }
+  return out;
+}
+
 HttpReply GameServer::Bulletins() {
   json::Array list;
   try {
     StorePool::Lease lease = pool_.Borrow();
-    Statement st = (*lease).Prepare("SELECT date, title, content FROM bulletins ORDER BY id");
+    // The newest notices, oldest first.
+    Statement st = (*lease).Prepare(
+        "SELECT date, title, content FROM (SELECT id, date, title, content FROM bulletins ORDER BY id DESC "
+        "LIMIT ?) ORDER BY id");
+    st.Bind(1, int64_t(kMaxBulletins));
     while (st.Step()) {
-      list.push_back(json::Object{{"date", st.Text(0)}, {"title", st.Text(1)}, {"content", st.Text(2)}});
+      list.push_back(json::Object{{"date", CleanBulletinText(st.Text(0), kMaxBulletinDateBytes)},
+                                  {"title", CleanBulletinText(st.Text(1), kMaxBulletinTitleBytes)},
+                                  {"content", CleanBulletinText(st.Text(2), kMaxBulletinContentBytes)}});
     }
   } catch (const std::exception& e) {
     Log::Error(std::string("request getbulletin failed in the store: ") + e.what());

@@ -74,6 +74,13 @@ class StorePool {
   std::vector<std::unique_ptr<Database>> free_;
 };
 
+// What "getbulletin" serves: the newest notices, each text without control
+// characters (the line break stays) and cut to its limit at a character
+// boundary.
+inline constexpr size_t kMaxBulletins = 50, kMaxBulletinDateBytes = 64, kMaxBulletinTitleBytes = 200,
+                        kMaxBulletinContentBytes = 4000;
+std::string CleanBulletinText(std::string_view text, size_t max_bytes);
+
 class GameServer {
  public:
   // Opens the store (creating or migrating its schema) and reads the sheets;

@@ -28,6 +28,7 @@ std::string UsageText() {
          "       lantern-server admin --db FILE set-item UDID ITEM_ID COUNT\n"
          "       lantern-server admin --db FILE set-player UDID FIELD VALUE\n"
          "       lantern-server admin --db FILE set-timer UDID KIND SECONDS\n"
+         "       lantern-server admin --db FILE set-quest UDID STATUS WORK_ID SECONDS\n"
          "       lantern-server admin --db FILE add-bulletin DATE TITLE TEXT\n"
          "       lantern-server admin --db FILE show UDID\n";
 }

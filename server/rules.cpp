@@ -51,6 +51,8 @@ RuleTable BuildRuleTable() {
   AddHouseRules(t);
   AddCatRules(t);
   AddTrashRules(t);
+  AddQuestRules(t);
+  AddAlchemyRules(t);
   AddAccountRules(t);
   AddItemRules(t);
   AddStageRules(t);

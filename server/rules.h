@@ -106,7 +106,12 @@ void AddManRules(RuleTable& table);
 void AddHouseRules(RuleTable& table);
 void AddCatRules(RuleTable& table);
 void AddTrashRules(RuleTable& table);
+void AddAlchemyRules(RuleTable& table);
+void AddQuestRules(RuleTable& table);
 void AddLotteryRules(RuleTable& table);
 void AddShopRules(RuleTable& table);
+
+// A new profile's first quest, offered from the start.
+void OfferFirstQuest(const Sheets& sheets, Player& p, int64_t now);
 
 }  // namespace lantern::server

@@ -20,6 +20,7 @@ using DailyGiftRow = SheetDefine::DailyGiftData;
 using AlchemyRow = SheetDefine::AlchemyData;
 using ActionRow = SheetDefine::ActionData;
 using HouseLvRow = SheetDefine::HouseLvData;
+using QuestRow = SheetDefine::QuestData;
 
 struct Sheets {
   SheetItemsData items;

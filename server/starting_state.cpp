@@ -2,6 +2,7 @@
 
 #include "server/item_ids.h"
 #include "server/player_items.h"
+#include "server/rules.h"
 
 namespace lantern::server {
 
@@ -28,6 +29,7 @@ Player CreateProfile(Database& db, const Sheets& sheets, std::string udid, std::
   p.gift_at = now;  // the gift box can be opened at once
   p.created_at = p.updated_at = now;
   p.clock_at = p.man_decay_at = now;
+  OfferFirstQuest(sheets, p, now);
   InsertPlayer(db, p);
 
   AddItem(db, p, item::kETicket, A::kETickets);

@@ -176,11 +176,11 @@ TEST(StoreTest, AdminSetsWhitelistedFieldsAndTimersAndShowsOneJsonObject) {
   EXPECT_FALSE(p["has_password"].AsBool());
   EXPECT_EQ(p["pw_hash"].kind(), json::Kind::Null);
   const json::Value& timers = shown["timers"];
-  EXPECT_NEAR(static_cast<double>(timers["brew"].AsInt()), 90, 2);
+  EXPECT_EQ(timers["brew"].AsInt(), 90);
   EXPECT_EQ(timers["green"].AsInt(), 0);
   EXPECT_EQ(timers["tree"].AsInt(), -1);
   EXPECT_EQ(timers["trash"].AsInt(), -1);
-  EXPECT_NEAR(static_cast<double>(timers["gift"].AsInt()), 3600, 2);
+  EXPECT_EQ(timers["gift"].AsInt(), 3600);
   bool coins = false;
   for (const json::Value& e : shown["items"].AsArray()) {
     if (e["item_id"].AsInt() == 2019980) coins = e["nums"].AsInt() == 4321;
@@ -192,6 +192,10 @@ TEST(StoreTest, AdminSetsWhitelistedFieldsAndTimersAndShowsOneJsonObject) {
   EXPECT_EQ(login["user_profile"]["house_lv"].AsInt(), 4);
   EXPECT_EQ(login["treeladder_time_left"].AsInt(), -1);
   EXPECT_EQ(login["greenpot_time_left"].AsInt(), 0);
+  // Timers count from the server's clock, also when it runs ahead of the wall.
+  server.AdvanceClock(50000);
+  ASSERT_EQ(server.Admin({"set-timer", "dev-set", "tree", "600"}), "");
+  EXPECT_EQ(server.Login("dev-set")["treeladder_time_left"].AsInt(), 600);
 }
 
 TEST(StoreTest, BulletinsAddedByTheAdminAreServedInOrder) {
@@ -207,6 +211,31 @@ TEST(StoreTest, BulletinsAddedByTheAdminAreServedInOrder) {
   EXPECT_EQ(list[0]["content"].AsString(), "The lamps are lit.");
   EXPECT_EQ(list[1]["date"].AsString(), "2026-12-25");
   EXPECT_EQ(list[1]["title"].AsString(), "Quotes ' \" and ; --");
+}
+
+TEST(StoreTest, BulletinsServedAreTheNewestCleanedAndCut) {
+  TestServer server;
+  for (int i = 0; i < int(kMaxBulletins) + 5; ++i)
+    ASSERT_EQ(server.Admin({"add-bulletin", "2026-12-01", "N" + std::to_string(i), "text"}), "");
+  ASSERT_EQ(server.Admin({"add-bulletin", "2026-12-24", "Bell\x07 \x1b[31mred\xc2\x85",
+                          "line one\nline two\r\t" + std::string(5000, 'x')}),
+            "");
+  auto reply = json::Parse(server.PostRaw("getbulletin", "").body);
+  ASSERT_TRUE(reply.ok());
+  const auto& list = (*reply.value)["bulletins"].AsArray();
+  ASSERT_EQ(list.size(), kMaxBulletins);
+  EXPECT_EQ(list[0]["title"].AsString(), "N6");  // the oldest ones kept, in order
+  const auto& last = list.back();
+  EXPECT_EQ(last["title"].AsString(), "Bell [31mred");
+  EXPECT_EQ(last["content"].AsString().substr(0, 18), "line one\nline twox");
+  EXPECT_EQ(last["content"].AsString().size(), kMaxBulletinContentBytes);
+}
+
+TEST(StoreTest, BulletinTextsAreCutAtACharacterBoundary) {
+  // "é" is two bytes: a limit falling inside it keeps the character out.
+  EXPECT_EQ(CleanBulletinText("ab\xc3\xa9", 3), "ab");
+  EXPECT_EQ(CleanBulletinText("ab\xc3\xa9", 4), "ab\xc3\xa9");
+  EXPECT_EQ(CleanBulletinText("\xe9\x9b\xaa\xe9\x9b\xaa", 5), "\xe9\x9b\xaa");
 }
 
 TEST(StoreTest, AdminListsPlayersAndSetsStagesAndItemsWhileTheServerRuns) {

@@ -135,7 +135,7 @@ class TestServer {
   // code in *code.
   std::string Admin(const std::vector<std::string>& command, int* code = nullptr) {
     std::ostringstream out, err;
-    int rc = RunAdmin(options_.db_path, command, out, err);
+    int rc = RunAdmin(options_.db_path, command, out, err, [this] { return Now(); });
     if (code) *code = rc;
     return rc == 0 ? out.str() : err.str();
   }

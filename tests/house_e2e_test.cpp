@@ -4,54 +4,13 @@
 // back with his reward once the time has passed; is refused an action he
 // cannot pay for; collects a ripe harvest once; and finds the man as his
 // stored state says.
-#include <sstream>
-
-#include "patch_login_fixture.h"
-#include "server/test_server.h"
+#include "house_e2e_fixture.h"
 
 namespace {
 
-using patch_login::PackedServerE2E;
+using house_e2e::HouseE2E;
+using house_e2e::kToHouse;
 namespace json = lantern::json;
-
-class HouseE2E : public PackedServerE2E {
- protected:
-  void SetUp() override {
-    PackedServerE2E::SetUp();
-    if (HasFatalFailure()) return;
-    server.UseTestClock();
-    ASSERT_EQ(Play("wait-scene Login 30\ntap @SendLogin 10\ntype @PanelInputName.Name Ann\n"
-                   "tap @OnClickOK 10\nwait-scene Story 30\nquit\n"),
-              0)
-        << output;
-    std::istringstream in(server.Admin({"players"}));
-    in >> udid;
-    ASSERT_FALSE(udid.empty());
-    for (const char* stage :
-         {"1000010", "1000020", "1000030", "1000040", "1000050", "1000060", "1000070", "1001010"})
-      server.Admin({"set-stage", udid, stage, "2"});
-    server.Admin({"set-stage", udid, "1001020", "1"});
-  }
-  int Play(const std::string& script) {
-    return RunClient(script, server.base_url(), server.patch_base_url(), 0, 90);
-  }
-  void Set(const std::string& field, const std::string& value) {
-    int rc = -1;
-    server.Admin({"set-player", udid, field, value}, &rc);
-    ASSERT_EQ(rc, 0) << field;
-  }
-  int64_t Column(const std::string& name) { return server.Show(udid)["player"][name].AsInt(-1); }
-
-  std::string udid;
-};
-
-// Into the house, past the tip about the man's state.
-const std::string kToHouse =
-    "wait-scene Login 30\n"
-    "tap @SendLogin 10\n"
-    "wait-scene Main 30\n"
-    "wait-log \"Receive CheckManState\" 20\n"
-    "tap-if @OnClickClose 5\n";
 
 TEST_F(HouseE2E, TheManIsShownAndTappingHimOpensTheTapPanel) {
   ASSERT_EQ(Play(kToHouse + "wait-shown @SysHouse.spineMan 10\n"

@@ -2,51 +2,30 @@
 // a local server on the test clock. A player past the tutorial opens the shop
 // from the house: the day's free draw works once, is refused the second time
 // that day and works again after midnight; energy bought for Cash raises
-// energy and lowers Cash by the sheet's amounts, and with too little Cash it
-// is refused and nothing changes; a material bought arrives on both sides.
+// energy and lowers Cash by its price, a ticket does the same, and with too
+// little Cash it is refused and nothing changes; a material bought arrives on both sides.
 // The screens are written as pictures into the build's shots folder.
 #include <filesystem>
-#include <sstream>
 
 #include "patch_login_fixture.h"
 #include "server/test_server.h"
 
 namespace {
 
-using patch_login::PackedServerE2E;
 namespace json = lantern::json;
 namespace fs = std::filesystem;
 
-class ShopE2E : public PackedServerE2E {
+class ShopE2E : public patch_login::PastTutorialE2E {
  protected:
   void SetUp() override {
-    PackedServerE2E::SetUp();
-    if (HasFatalFailure()) return;
-    server.UseTestClock();
-    ASSERT_EQ(Play(patch_login::kNewPlayer), 0) << output;
-    std::istringstream in(server.Admin({"players"}));
-    in >> udid;
-    ASSERT_FALSE(udid.empty());
-    for (const char* stage :
-         {"1000010", "1000020", "1000030", "1000040", "1000050", "1000060", "1000070", "1001010"})
-      server.Admin({"set-stage", udid, stage, "2"});
-    server.Admin({"set-stage", udid, "1001020", "1"});
+    PastTutorialE2E::SetUp();
     fs::create_directories(Shots());
   }
-  int Play(const std::string& script) {
-    return RunClient(script, server.base_url(), server.patch_base_url(), 0, 120);
-  }
-  void Set(const std::string& field, int64_t value) {
-    int rc = -1;
-    server.Admin({"set-player", udid, field, std::to_string(value)}, &rc);
-    ASSERT_EQ(rc, 0) << field;
-  }
+  void Set(const std::string& field, int64_t value) { PastTutorialE2E::Set(field, std::to_string(value)); }
   json::Value Player() { return server.Show(udid)["player"]; }
   int64_t Item(int64_t id) { return server.Items(udid)[id]; }
   static fs::path Shots() { return fs::path(e2e::BinDir()) / ".." / "shots" / "shop"; }
   static std::string Shot(const std::string& name) { return "screenshot " + (Shots() / name).string() + "\n"; }
-
-  std::string udid;
 };
 
 // The received-items popup a purchase shows, looked at and closed.
@@ -129,7 +108,7 @@ TEST_F(ShopE2E, TenDrawsWithTooLittleCashCannotBeConfirmed) {
   EXPECT_EQ(Player()["shop_coin"].AsInt(), 1999);
 }
 
-TEST_F(ShopE2E, EnergyBoughtForCashFillsItAndTooLittleCashChangesNothing) {
+TEST_F(ShopE2E, EnergyBoughtForCashOrATicketFillsItAndTooLittleCashChangesNothing) {
   Set("energy", 10);
   Set("shop_coin", 1000);
   const int64_t cap = Player()["energy_cap"].AsInt();
@@ -153,6 +132,22 @@ TEST_F(ShopE2E, EnergyBoughtForCashFillsItAndTooLittleCashChangesNothing) {
       << output;
   EXPECT_EQ(Player()["energy"].AsInt(), cap);
   EXPECT_EQ(Player()["shop_coin"].AsInt(), 1000 - 200);
+
+  // An energy ticket fills it as well, and is used up.
+  Set("energy", 10);
+  ASSERT_EQ(Item(2019960), 1);
+  ASSERT_EQ(Play(kToShop + "tap **/BtnEnergy 10\n"
+                           "wait-shown **/Panel_BuyEnegry/Base/BtnTicket 10\n"
+                           "expect-text **/Panel_BuyEnegry/Base/TextCount 1\n"
+                           "tap **/Panel_BuyEnegry/Base/BtnTicket 10\n"
+                           "tap @OnClickOk 10\n"
+                           "wait-log \"_使用體力券補滿體力成功\" 10\n"
+                           "expect-unusable **/Panel_BuyEnegry/Base/BtnTicket\n"
+                           "quit\n"),
+            0)
+      << output;
+  EXPECT_EQ(Player()["energy"].AsInt(), cap);
+  EXPECT_EQ(Item(2019960), 0);
 
   Set("energy", 10);
   Set("shop_coin", 199);

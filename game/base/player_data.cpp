@@ -119,6 +119,11 @@ void PlayerData::SetLevel(int value) {
   DataEvents::LevelChanged.Invoke();
 }
 
+void PlayerData::SetExp(int value) {
+  Exp = value;
+  if (UIManager::instance) UIManager::EventUpdateLv.Invoke();
+}
+
 void PlayerData::AddTrash(int value) {
   TrashNum = int(std::clamp<int64_t>(int64_t(TrashNum) + value, 0, std::numeric_limits<int>::max()));
 }

@@ -4,6 +4,7 @@
 // later replies; never saved as a whole.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -70,8 +71,10 @@ class PlayerData {
   double GetCampLight() const { return double((int64_t(CampIndex) + 5000) / 100); }
   double GetCampDark() const { return double((5000 - int64_t(CampIndex)) / 100); }
   void SetLevel(int value);
-  void SetExp(int value) { Exp = value; }
-  void AddExp(int value) { Exp += value; }
+  // A change of experience raises the level event too: whoever shows the
+  // level shows the way to the next one.
+  void SetExp(int value);
+  void AddExp(int value) { SetExp(int(std::clamp<int64_t>(int64_t(Exp) + value, 0, INT32_MAX))); }
   // Never below 0.
   void AddTrash(int value);
   bool IsPackShow(int id) const;

@@ -7,11 +7,14 @@
 // the screen is gone the hold is released for it, so the cover never stays.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/log/log.h"
 #include "engine/scene/ref.h"
+#include "game/base/packet_define.h"
 #include "game/net/packet.h"
 
 namespace ShopFlow {
@@ -38,6 +41,19 @@ Packet::Callback Bind(T* owner, void (T::*handler)(const std::string&)) {
   };
 }
 
+class InFlight;
+
+// The start of every reply handler here: the log line, the sender's hold
+// released, its guard ended and the record decoded. On a refusal the tip
+// `fail(code)` is shown and there is none.
+template <class T>
+std::optional<T> Receive(std::string_view name, const std::string& body, InFlight* guard,
+                         const std::function<std::string(const std::string& code)>& fail);
+template <class T>
+std::optional<T> Receive(std::string_view name, const std::string& body, InFlight* guard, std::string prefix) {
+  return Receive<T>(name, body, guard, [&prefix](const std::string& code) { return prefix + code; });
+}
+
 // The guard of one kind of purchase: Begin is false while one is under way
 // (the tap is logged and dropped), End when its reply came.
 class InFlight {
@@ -56,6 +72,20 @@ class InFlight {
  private:
   bool busy_ = false;
 };
+
+template <class T>
+std::optional<T> Receive(std::string_view name, const std::string& body, InFlight* guard,
+                         const std::function<std::string(const std::string& code)>& fail) {
+  lantern::Log::Info(std::string(name));
+  Hold(false);
+  if (guard) guard->End();
+  T m = PacketDefine::Decode<T>(body);
+  if (!m.ok()) {
+    Tip(fail(m.error_code));
+    return std::nullopt;
+  }
+  return m;
+}
 
 // Gray of what cannot be used now.
 inline constexpr lantern::Color kGray{0.55f, 0.55f, 0.55f, 1};

@@ -11,10 +11,13 @@
 
 #include "engine/ui/animator.h"
 #include "game/content/game.h"
+#include "game/features/panel_get_item.h"
 #include "game/features/sys_energy.h"
 #include "game/features/sys_lottery.h"
+#include "game/features/sys_pack.h"
 #include "game/features/sys_shop.h"
 #include "game/net/post_http.h"
+#include "game/ui/g_item.h"
 #include "game/ui/ui_test_fixture.h"
 
 namespace {
@@ -152,6 +155,53 @@ TEST_F(ShopTest, PricesAreComparedIn64BitsAndTheQuantityStaysWithin1To999) {
   Run(0.1);
   EXPECT_TRUE(sent.empty());
   EXPECT_EQ(mgr->lastTip, "_所需金額不足");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShopTest, APackPurchaseShowsTheGainsFromTotalsAndSetsEveryCount) {
+  auto& p = SystemData::PlayerData;
+  p.UpdateItemNums(2019960, 3);
+  p.UpdateItemNums(2010600, 5);
+  PacketDefine::BuyPack reply;
+  reply.action_result = {.game_coin = 1500, .shop_coin = 800, .item_1_id = 2019960, .item_1_total = 4,
+                         .item_2_id = 2010600, .item_2_total = 5};
+  SysPack::UpdateBuyPack(reply);
+  // 500 coins and one ticket were gained; the cat food did not grow, so it is
+  // not listed, but its count is the server's all the same.
+  lantern::Object* popup = Popup("Panel_GetItem");
+  ASSERT_NE(popup, nullptr);
+  std::vector<std::pair<int, int>> shown;
+  for (auto& ref : popup->GetComponent<PanelGetItem>()->Items) {
+    if (G_Item* g = ref.get(); g && g->ItemID != 0) shown.emplace_back(g->ItemID, g->GetNum);
+  }
+  EXPECT_EQ(shown, (std::vector<std::pair<int, int>>{{AssignItem::Coin, 500}, {2019960, 1}}));
+  EXPECT_EQ(p.GetItemNums(AssignItem::Coin), 1500);
+  EXPECT_EQ(p.GetItemNums(AssignItem::Cash), 800);
+  EXPECT_EQ(p.GetItemNums(2019960), 4);
+  EXPECT_EQ(p.GetItemNums(2010600), 5);
+  reply.action_result.item_2_total = 2;  // fewer than held: set, not listed
+  SysPack::UpdateBuyPack(reply);
+  EXPECT_EQ(p.GetItemNums(2010600), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShopTest, TheLotteryTipClosesWhenTheHouseIsLeft) {
+  SystemData::SceneName = "Main";
+  lantern::Object* tip = UIManager::instance->CreateUIObjAtMe("Panel_GachaTip");
+  ASSERT_NE(tip, nullptr);
+  lantern::Ref<lantern::Object> ref(tip);
+  Run(0.5);
+  EXPECT_TRUE(ref.get()) << "it stays while the house is shown";
+  EXPECT_LT(tip->GetSiblingIndex(), mgr->gameObject()->GetSiblingIndex()) << "drawn below the popup manager's";
+  SystemData::SceneName = "Story";
+  Run(0.5);
+  EXPECT_FALSE(ref.get());
 }
 
 }  // namespace

@@ -101,31 +101,21 @@ void PanelBuyEnegry::SendBuyWithCash(bool isOK) {
 }
 
 void PanelBuyEnegry::ReceiveUseETicket(const std::string& body) {
-  lantern::Log::Info("Receive UseETicketToEnegry");
-  ShopFlow::Hold(false);
-  buying_.End();
-  auto m = PacketDefine::Decode<PacketDefine::BuyTicketEnegry>(body);
-  if (!m.ok()) {
-    ShopFlow::Tip("_Fail use eTicket\nCode:" + m.error_code);
-    return;
-  }
+  auto m = ShopFlow::Receive<PacketDefine::BuyTicketEnegry>("Receive UseETicketToEnegry", body, &buying_,
+                                                             "_Fail use eTicket\nCode:");
+  if (!m) return;
   lantern::Log::Info("_使用體力券補滿體力成功");
-  Player().UpdateItemNums(AssignItem::Energy, m.action_result.energy);
-  Player().UpdateItemNums(AssignItem::ETicket, m.action_result.energy_ticket);
+  Player().UpdateItemNums(AssignItem::Energy, m->action_result.energy);
+  Player().UpdateItemNums(AssignItem::ETicket, m->action_result.energy_ticket);
   Refresh();
 }
 
 void PanelBuyEnegry::ReceiveBuyEnegryWithCash(const std::string& body) {
-  lantern::Log::Info("Receive BuyEnegryWithCash");
-  ShopFlow::Hold(false);
-  buying_.End();
-  auto m = PacketDefine::Decode<PacketDefine::BuyCashEnegry>(body);
-  if (!m.ok()) {
-    ShopFlow::Tip("_Fail buy enegry by cash\nCode:" + m.error_code);
-    return;
-  }
+  auto m = ShopFlow::Receive<PacketDefine::BuyCashEnegry>("Receive BuyEnegryWithCash", body, &buying_,
+                                                           "_Fail buy enegry by cash\nCode:");
+  if (!m) return;
   lantern::Log::Info("_使用商城幣補滿體力成功");
-  Player().UpdateItemNums(AssignItem::Energy, m.action_result.energy);
-  Player().UpdateItemNums(AssignItem::Cash, m.action_result.shop_coin);
+  Player().UpdateItemNums(AssignItem::Energy, m->action_result.energy);
+  Player().UpdateItemNums(AssignItem::Cash, m->action_result.shop_coin);
   Refresh();
 }

@@ -141,41 +141,32 @@ void PanelGacha::SendGachaTen(bool isOK) {
 }
 
 void PanelGacha::ReceiveGachaOnce(const std::string& body) {
-  lantern::Log::Info("Receive GachaOnce");
-  ShopFlow::Hold(false);
-  drawing_.End();
-  auto m = PacketDefine::Decode<PacketDefine::GachaOnce>(body);
-  if (!m.ok()) {
-    // One tip per refusal, the one that names it.
-    if (m.error_code == "601") {
-      ShopFlow::Tip("_今日免費轉蛋已轉過 Code:" + m.error_code);
-    } else if (m.error_code == "602") {
-      ShopFlow::Tip("_今日還沒抽免費轉蛋，請先抽免費再抽付費 Code:" + m.error_code);
-    } else {
-      ShopFlow::Tip("_轉蛋失敗 Code:" + m.error_code);
-    }
+  // One tip per refusal, the one that names it.
+  auto m = ShopFlow::Receive<PacketDefine::GachaOnce>(
+      "Receive GachaOnce", body, &drawing_, [](const std::string& code) {
+        if (code == "601") return "_今日免費轉蛋已轉過 Code:" + code;
+        if (code == "602") return "_今日還沒抽免費轉蛋，請先抽免費再抽付費 Code:" + code;
+        return "_轉蛋失敗 Code:" + code;
+      });
+  if (!m) {
     Refresh();
     return;
   }
-  Player().GachaTime = lantern::Clock::Get().Now() + std::chrono::seconds(m.next_time);
+  Player().GachaTime = lantern::Clock::Get().Now() + std::chrono::seconds(m->next_time);
   PacketDefine::Gacha prize;
-  prize.game_coin = m.game_coin;
-  prize.shop_coin = m.shop_coin;
-  prize.item_id = m.item_id;
-  prize.quantity = m.quantity;
-  Show({prize}, m.action_result.shop_coin, m.action_result.game_coin);
+  prize.game_coin = m->game_coin;
+  prize.shop_coin = m->shop_coin;
+  prize.item_id = m->item_id;
+  prize.quantity = m->quantity;
+  Show({prize}, m->action_result.shop_coin, m->action_result.game_coin);
 }
 
 void PanelGacha::ReceiveGachaTen(const std::string& body) {
-  lantern::Log::Info("Receive GachaTen");
-  ShopFlow::Hold(false);
-  drawing_.End();
-  auto m = PacketDefine::Decode<PacketDefine::GachaTen>(body);
-  if (!m.ok()) {
-    ShopFlow::Tip((m.error_code == "603" ? "_商城幣不足 Code:" : "_轉蛋失敗 Code:") + m.error_code);
-    return;
-  }
-  Show(m.gachas, m.action_result.shop_coin, m.action_result.game_coin);
+  auto m = ShopFlow::Receive<PacketDefine::GachaTen>("Receive GachaTen", body, &drawing_, [](const std::string& code) {
+    return (code == "603" ? "_商城幣不足 Code:" : "_轉蛋失敗 Code:") + code;
+  });
+  if (!m) return;
+  Show(m->gachas, m->action_result.shop_coin, m->action_result.game_coin);
 }
 
 void PanelGacha::Show(const std::vector<PacketDefine::Gacha>& data, int shopcoinresult, int gamecoinresult) {

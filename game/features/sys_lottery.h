@@ -14,6 +14,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/base/packet_define.h"
+#include "game/features/house_popup.h"
 #include "game/features/shop_flow.h"
 #include "game/ui/ui_popup.h"
 
@@ -69,4 +70,4 @@ class PanelGacha : public lantern::Component {
 };
 
 // The lottery's explanation: what a draw may give.
-class PanelGachaTip : public UIPopup {};
+class PanelGachaTip : public HousePopup {};

@@ -44,6 +44,7 @@ LANTERN_TYPE(PanelPackList) {
 LANTERN_TYPE(BtnSinglePack) {
   t.Field("iPackIDs", &BtnSinglePack::iPackIDs);
   t.Field("objShow", &BtnSinglePack::objShow);
+  t.Field("imgIcon", &BtnSinglePack::imgIcon);
   t.Method("OnClickOpenSinglePack", &BtnSinglePack::OnClickOpenSinglePack);
 }
 
@@ -105,15 +106,9 @@ void SysPack::BuyPack(int id) {
 }
 
 void SysPack::ReceiveBuyPack(const std::string& body) {
-  lantern::Log::Info("Receive BuyPack");
-  ShopFlow::Hold(false);
-  buying_.End();
-  auto m = PacketDefine::Decode<PacketDefine::BuyPack>(body);
-  if (!m.ok()) {
-    ShopFlow::Tip("_Buy Pack Fail\nCode:" + m.error_code);
-    return;
-  }
-  UpdateBuyPack(m);
+  auto m = ShopFlow::Receive<PacketDefine::BuyPack>("Receive BuyPack", body, &buying_, "_Buy Pack Fail\nCode:");
+  if (!m) return;
+  UpdateBuyPack(*m);
   GetPack();
 }
 
@@ -132,6 +127,12 @@ void SysPack::UpdateBuyPack(const PacketDefine::BuyPack& reply) {
   Player().UpdateItemNums(AssignItem::Cash, r.shop_coin);
   Player().UpdateItemNums(AssignItem::Coin, r.game_coin);
   if (auto* p = UIPopupMgr::instance; p && !ids.empty()) p->PopItem(ids, counts);
+}
+
+std::string SysPack::IconName(int id) {
+  char icon[32];
+  std::snprintf(icon, sizeof icon, "gifeshop_coin_%03d", id);
+  return icon;
 }
 
 void SysPack::PopBuyCheck(int id, std::function<void()> then) {
@@ -197,9 +198,7 @@ void G_PackItem::OnEnable() {
 }
 
 void G_PackItem::Refresh() {
-  char icon[32];
-  std::snprintf(icon, sizeof icon, "gifeshop_coin_%03d", iPackID);
-  if (auto* i = imgIcon.get()) i->sprite = icon;
+  if (auto* i = imgIcon.get()) i->sprite = SysPack::IconName(iPackID);
   gameObject()->SetName("G_PackItem_" + std::to_string(iPackID));
   ShowPack();
 }
@@ -246,8 +245,10 @@ void BtnSinglePack::Start() {
 }
 
 void BtnSinglePack::RefreshShow() {
+  const int id = GetShowPack();
   lantern::Object* o = objShow.get() ? objShow.get() : gameObject();
-  o->SetActive(GetShowPack() != 0);
+  o->SetActive(id != 0);
+  if (auto* i = imgIcon.get(); i && id != 0) i->sprite = SysPack::IconName(id);
 }
 
 void BtnSinglePack::OnClickOpenSinglePack() {

@@ -14,6 +14,7 @@
 #include "game/base/define.h"
 #include "game/base/packet_define.h"
 #include "game/features/shop_flow.h"
+#include "game/features/house_popup.h"
 #include "game/ui/ui_popup.h"
 
 class SysPack : public lantern::Component {
@@ -36,6 +37,8 @@ class SysPack : public lantern::Component {
   static bool IsOffered(int id);
   // The paying confirmation of a pack; `then` runs after "yes" sent the purchase.
   static void PopBuyCheck(int id, std::function<void()> then = {});
+  // The pack's icon in the UI atlas.
+  static std::string IconName(int id);
 
  private:
   ShopFlow::InFlight buying_;
@@ -53,7 +56,7 @@ class PackView : public lantern::Component {
   void OnClickBuy();
 };
 
-class PanelPackDetial : public UIPopup {
+class PanelPackDetial : public HousePopup {
  public:
   lantern::Ref<PackView> view;
 
@@ -85,6 +88,7 @@ class BtnSinglePack : public lantern::Component {
  public:
   std::vector<int> iPackIDs;
   lantern::Ref<lantern::Object> objShow;  // what is shown while a pack is offered (this object when unset)
+  lantern::Ref<lantern::Image> imgIcon;   // the offered pack's icon
 
   void Start() override;
   int GetShowPack() const;

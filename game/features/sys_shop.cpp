@@ -194,15 +194,10 @@ void PanelWitchShop::OnClickOpenCoinShop(int coinid) {
 }
 
 void PanelWitchShop::ReceiveGetStoreItems(const std::string& body) {
-  lantern::Log::Info("Receive Get Store Items");
-  ShopFlow::Hold(false);
-  listing_.End();
-  auto m = PacketDefine::Decode<PacketDefine::GetSroreItems>(body);
-  if (!m.ok()) {
-    ShopFlow::Tip("_更新商店列表失敗 Code:" + m.error_code);
-    return;
-  }
-  if (auto* c = coinShop.get()) c->ShowCoinShop(m.store_items, UseItemID);
+  auto m = ShopFlow::Receive<PacketDefine::GetSroreItems>("Receive Get Store Items", body, &listing_,
+                                                           "_更新商店列表失敗 Code:");
+  if (!m) return;
+  if (auto* c = coinShop.get()) c->ShowCoinShop(m->store_items, UseItemID);
 }
 
 void PanelWitchShop::OnClickOpenGacha() {
@@ -258,22 +253,16 @@ void PanelWitchShop::OnClickBuyCoinItem(int id) {
 }
 
 void PanelWitchShop::ReceiveBuyMaterial(const std::string& body) {
-  lantern::Log::Info("Receive BuyMaterial");
-  ShopFlow::Hold(false);
-  buying_.End();
-  auto m = PacketDefine::Decode<PacketDefine::BuyCoinMaterial>(body);
-  if (!m.ok()) {
-    ShopFlow::Tip("_購買失敗 Code:" + m.error_code);
-    return;
-  }
+  auto m = ShopFlow::Receive<PacketDefine::BuyCoinMaterial>("Receive BuyMaterial", body, &buying_, "_購買失敗 Code:");
+  if (!m) return;
   if (auto* o = ObjBuyItem.get()) o->SetActive(false);
   if (UseItemID == AssignItem::Cash) {
-    Player().UpdateItemNums(AssignItem::Cash, m.shop_coin);
+    Player().UpdateItemNums(AssignItem::Cash, m->shop_coin);
   } else {
-    Player().UpdateItemNums(AssignItem::Coin, m.game_coin);
+    Player().UpdateItemNums(AssignItem::Coin, m->game_coin);
   }
-  Player().UpdateItemNums(m.item_id, m.item_num);
-  if (auto* p = UIPopupMgr::instance) p->PopItem({m.item_id}, {buyingNum_});
+  Player().UpdateItemNums(m->item_id, m->item_num);
+  if (auto* p = UIPopupMgr::instance) p->PopItem({m->item_id}, {buyingNum_});
 }
 
 void PanelWitchShop::OnClickCloseBuyItem() {

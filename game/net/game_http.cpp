@@ -1,6 +1,7 @@
 #include "game/net/game_http.h"
 
 #include "engine/loop/engine.h"
+#include "game/net/panel_bulletin.h"
 #include "game/net/post_http.h"
 #include "game/base/define.h"
 
@@ -69,6 +70,7 @@ void InstallHttpTransport(http::HttpClient& client) {
   static lantern::Subscription pump;  // installing again replaces the hook
   pump = lantern::Engine::Get().AddHook(lantern::Phase::Early, [&client] { client.Pump(); });
   PostHttpImpl = [&client](PacketA packet) { return PostHttpWith(std::move(packet), PostThrough(client)); };
+  SysBulletin::poster = PostThrough(client);
 }
 
 }  // namespace Game

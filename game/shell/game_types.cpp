@@ -7,6 +7,7 @@
 #include "game/audio/sys_music.h"
 #include "game/content/panel_patch.h"
 #include "game/content/sys_patch.h"
+#include "game/features/alchemy_quest_types.h"
 #include "game/features/panel_get_item.h"
 #include "game/features/shop_types.h"
 #include "game/house/base_interactive.h"
@@ -22,11 +23,15 @@
 #include "game/house/sys_cat_work.h"
 #include "game/house/sys_trash.h"
 #include "game/house/sys_house.h"
+#include "game/net/panel_bulletin.h"
 #include "game/net/panel_input_name.h"
 #include "game/net/panel_login.h"
 #include "game/net/panel_set_password.h"
 #include "game/net/panel_setting.h"
 #include "game/net/sys_login.h"
+#include "game/shell/panel_bag.h"
+#include "game/shell/panel_info.h"
+#include "game/shell/panel_intro.h"
 #include "game/shell/sys_main.h"
 #include "game/shell/sys_ticker.h"
 #include "game/base/system_data.h"
@@ -93,8 +98,14 @@ LANTERN_TYPE_EXTERN(PanelInputName)
 LANTERN_TYPE_EXTERN(PanelLogin)
 LANTERN_TYPE_EXTERN(PanelSetPassword)
 LANTERN_TYPE_EXTERN(PanelSetting)
+LANTERN_TYPE_EXTERN(G_Bulletin)
+LANTERN_TYPE_EXTERN(PanelBulletin)
+LANTERN_TYPE_EXTERN(SysBulletin)
 LANTERN_TYPE_EXTERN(SysLogin)
 LANTERN_TYPE_EXTERN(SysMain)
+LANTERN_TYPE_EXTERN(PanelInfo)
+LANTERN_TYPE_EXTERN(PanelIntro)
+LANTERN_TYPE_EXTERN(PanelBag)
 LANTERN_TYPE_EXTERN(SysTicker)
 LANTERN_TYPE_EXTERN(SystemData)
 LANTERN_TYPE_EXTERN(BtnDialogueChose)
@@ -177,13 +188,20 @@ void RegisterGameTypes() {
     LANTERN_ADD_TYPE(SysTrash);
     LANTERN_ADD_TYPE(CtrlTrash);
     LANTERN_ADD_TYPE(SysHouse);
+    RegisterAlchemyQuestTypes();
     LANTERN_ADD_TYPE(CtrlHarvest);
     LANTERN_ADD_TYPE(PanelInputName);
     LANTERN_ADD_TYPE(PanelLogin);
     LANTERN_ADD_TYPE(PanelSetPassword);
     LANTERN_ADD_TYPE(PanelSetting);
+    LANTERN_ADD_TYPE(G_Bulletin);
+    LANTERN_ADD_TYPE(PanelBulletin);
+    LANTERN_ADD_TYPE(SysBulletin);
     LANTERN_ADD_TYPE(SysLogin);
     LANTERN_ADD_TYPE(SysMain);
+    LANTERN_ADD_TYPE(PanelInfo);
+    LANTERN_ADD_TYPE(PanelIntro);
+    LANTERN_ADD_TYPE(PanelBag);
     LANTERN_ADD_TYPE(SysTicker);
     LANTERN_ADD_TYPE(SystemData);
     LANTERN_ADD_TYPE(BtnDialogueChose);

@@ -11,6 +11,7 @@
 #include "game/story/sys_story.h"
 #include "game/base/localization.h"
 #include "game/base/system_data.h"
+#include "game/features/feature_hooks.h"
 #include "game/story/story_board.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_popup_mgr.h"
@@ -39,6 +40,8 @@ void SysMain::Awake() {
   SysStoryBook::StartStory = [this](int id) { StartStory(id); };
   SysStory::EndStory = [this] { EndStory(); };
   Game::FailedToConnect = [this] { FailedToConnect(); };
+  FeatureHooks::SendToSever = [this](PacketA p) { SendToSever(std::move(p)); };
+  FeatureHooks::InitEnergyTimer = [this](double sec) { InitEnergyTimer(sec); };
   RefreshPacks = [] {
     if (SysPack::instance) SysPack::instance->GetPack();
   };
@@ -55,6 +58,7 @@ void SysMain::OnDestroy() {
     SysStoryBook::StartStory = nullptr;
     SysStory::EndStory = nullptr;
     Game::FailedToConnect = nullptr;
+    FeatureHooks::ClearAll();
   }
 }
 

@@ -1,7 +1,10 @@
 #include "game/ui/layout_helpers.h"
 
+#include <algorithm>
+
 #include "engine/scene/registry.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/utf8.h"
 
 LANTERN_TYPE(SafeArea) {
   t.Field("isFixHight", &SafeArea::isFixHight);
@@ -57,4 +60,21 @@ void LinkParentSizeFitter::FitParent() {
     lantern::SetSizeWithCurrentAnchors(parent, lantern::Axis::Horizontal, own.x);
   if (verticalFit != FitMode::Unconstrained && std::abs(now.y - own.y) > 0.01f)
     lantern::SetSizeWithCurrentAnchors(parent, lantern::Axis::Vertical, own.y);
+}
+
+void FitTextToWidth(lantern::Text& text, int baseSize, float minScale) {
+  text.fontSize = baseSize;
+  if (!lantern::measureText) return;
+  float width = lantern::RectSize(text.gameObject()).x;
+  if (width <= 0) return;
+  auto fits = [&] { return lantern::measureText(text, 0).x <= width; };
+  int smallest = std::max(1, int(float(baseSize) * minScale));
+  while (!fits() && text.fontSize > smallest) --text.fontSize;
+  if (fits()) return;
+  // Cut whole characters off the end until the rest and the ellipsis fit.
+  const std::string whole = text.text;
+  for (size_t n = lantern::Utf8Length(whole); n-- > 0;) {
+    text.text = lantern::Utf8Truncate(whole, n) + "\u2026";
+    if (fits()) return;
+  }
 }

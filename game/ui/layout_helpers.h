@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/ui/layout_group.h"
+#include "engine/ui/text.h"
 
 class SafeArea : public lantern::Component {
  public:
@@ -21,3 +22,9 @@ class LinkParentSizeFitter : public lantern::ContentSizeFitter {
   // left untouched, so two fitters never chase each other.
   void FitParent();
 };
+
+// Keeps a one-line text (a name the player chose) inside its rect: the font
+// steps down to `minScale` of the template's size, and what still does not
+// fit is cut with "…". It starts from `baseSize` (the template's size), so a
+// shorter text later grows back.
+void FitTextToWidth(lantern::Text& text, int baseSize, float minScale = 0.6f);

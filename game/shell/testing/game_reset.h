@@ -17,6 +17,9 @@
 #include "game/base/system_data.h"
 #include "game/content/http_get.h"
 #include "game/content/sys_patch.h"
+#include "game/features/feature_hooks.h"
+#include "game/features/sys_alchemy.h"
+#include "game/features/sys_quest.h"
 #include "game/features/sys_pack.h"
 #include "game/features/sys_shop.h"
 #include "game/house/house_hooks.h"
@@ -24,6 +27,7 @@
 #include "game/house/panel_talk.h"
 #include "game/house/sys_action.h"
 #include "game/house/sys_house.h"
+#include "game/net/panel_bulletin.h"
 #include "game/net/post_http.h"
 #include "game/net/sys_login.h"
 #include "game/shell/sys_main.h"
@@ -78,6 +82,9 @@ inline void ResetGameForTest() {
   SysPatch::LaunchGame = Game::LaunchGame;
   SysStory::instance = nullptr;
   SysStory::EndStory = nullptr;
+  SysAlchemy::instance = nullptr;
+  SysQuest::instance = nullptr;
+  FeatureHooks::ClearAll();
   SysMusic::instance = nullptr;
   SysTicker::instance = nullptr;
   SysTicker::dirTickers.clear();
@@ -121,6 +128,7 @@ inline void ResetGameForTest() {
   Game::PostHttpImpl = nullptr;
   Game::FailedToConnect = nullptr;
   Game::HttpGetImpl = nullptr;
+  SysBulletin::poster = nullptr;
 
   Define::Project::server = d.server;
   Define::Project::adressAssetBundle = d.bundles;

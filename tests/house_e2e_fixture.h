@@ -1,0 +1,50 @@
+// Fixture of the house scenarios: a player past the tutorial on the packed
+// server with the test clock, the headless client on its virtual clock, and
+// the admin commands the scenarios set up and read back with.
+#pragma once
+
+#include <sstream>
+#include <string>
+
+#include "patch_login_fixture.h"
+#include "server/test_server.h"
+
+namespace house_e2e {
+
+class HouseE2E : public patch_login::PackedServerE2E {
+ protected:
+  void SetUp() override {
+    PackedServerE2E::SetUp();
+    if (HasFatalFailure()) return;
+    server.UseTestClock();
+    ASSERT_EQ(Play(patch_login::kNewPlayer), 0) << output;
+    std::istringstream in(server.Admin({"players"}));
+    in >> udid;
+    ASSERT_FALSE(udid.empty());
+    for (const char* stage :
+         {"1000010", "1000020", "1000030", "1000040", "1000050", "1000060", "1000070", "1001010"})
+      server.Admin({"set-stage", udid, stage, "2"});
+    server.Admin({"set-stage", udid, "1001020", "1"});
+  }
+  int Play(const std::string& script) {
+    return RunClient(script, server.base_url(), server.patch_base_url(), 0, 90);
+  }
+  void Set(const std::string& field, const std::string& value) {
+    int rc = -1;
+    server.Admin({"set-player", udid, field, value}, &rc);
+    ASSERT_EQ(rc, 0) << field;
+  }
+  int64_t Column(const std::string& name) { return server.Show(udid)["player"][name].AsInt(-1); }
+
+  std::string udid;
+};
+
+// Into the house, past the tip about the man's state.
+inline const std::string kToHouse =
+    "wait-scene Login 30\n"
+    "tap @SendLogin 10\n"
+    "wait-scene Main 30\n"
+    "wait-log \"Receive CheckManState\" 20\n"
+    "tap-if @OnClickClose 5\n";
+
+}  // namespace house_e2e
