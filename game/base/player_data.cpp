@@ -121,7 +121,7 @@ void PlayerData::SetLevel(int value) {
 
 void PlayerData::SetExp(int value) {
   Exp = value;
-  if (UIManager::instance) UIManager::EventUpdateLv.Invoke();
+  DataEvents::LevelChanged.Invoke();
 }
 
 void PlayerData::AddTrash(int value) {
