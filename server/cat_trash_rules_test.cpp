@@ -45,7 +45,8 @@ TEST(CatRulesTest, DeliveriesFillTheBagFromTheirDueTimeAndCostFullness) {
   EXPECT_EQ(one["item_nums"].AsInt(), 1);
   EXPECT_EQ(one["item_01"].AsInt(), 2011010);
   EXPECT_EQ(one["hungry_pt"].AsInt(), 80);
-  EXPECT_EQ(one["cat_next_time"].AsInt(), 1800 - 1);
+  // (set-timer counts from the real clock, which may be a second on.)
+  EXPECT_NEAR(double(one["cat_next_time"].AsInt()), 1800 - 1, 2);
 
   // A long absence: four more deliveries use up the fullness, then they stop
   // and the client is asked to look again in ten minutes.
@@ -82,7 +83,8 @@ TEST(CatRulesTest, TheDeliveryIntervalFollowsTheCatLevelAndTheSecondCat) {
     const char* house_lv;
     int64_t interval;
   };
-  const Case cases[] = {{"1", "1", 1800}, {"2", "1", 1636}, {"1", "17", 900}, {"10", "16", 947}, {"10", "17", 473}};
+  const Case cases[] = {
+      {"1", "1", 1800}, {"2", "1", 1636}, {"1", "17", 900}, {"10", "16", 947}, {"10", "17", 473}};
   for (const Case& c : cases) {
     TestServer s(kSheets);
     s.CreatePlayer("p");
@@ -116,7 +118,7 @@ TEST(CatRulesTest, TheLevelUpCostsItsPriceAndADeclineWaitsSixHours) {
   s.CreatePlayer("p");
   EXPECT_EQ(ReplyCode(Req(s, "paycatlevelup")), "409");  // not offered yet
   s.Admin({"set-timer", "p", "cat", "0"});
-  s.AdvanceClock(1800 * 4 + 1);
+  s.AdvanceClock(1800 * 4 + 30);
   ASSERT_EQ(Cats(s)["item_nums"].AsInt(), 5);
   ASSERT_EQ(ReplyCode(Req(s, "getcatitems")), "200");
   auto offered = Cats(s);

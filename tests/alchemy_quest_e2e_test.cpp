@@ -6,35 +6,16 @@
 // refused quest leaves every count as it was. Screenshots of the pot panel,
 // the brewing, the request and the camp popup go to LANTERN_SHOT_DIR when set.
 #include <cstdlib>
-#include <regex>
-#include <sstream>
 
 #include "patch_login_fixture.h"
 #include "server/test_server.h"
 
 namespace {
 
-using patch_login::PackedServerE2E;
 namespace json = lantern::json;
 
-class PotBirdE2E : public PackedServerE2E {
+class PotBirdE2E : public patch_login::PastTutorialE2E {
  protected:
-  void SetUp() override {
-    PackedServerE2E::SetUp();
-    if (HasFatalFailure()) return;
-    server.UseTestClock();
-    ASSERT_EQ(Play(patch_login::kNewPlayer), 0) << output;
-    std::istringstream in(server.Admin({"players"}));
-    in >> udid;
-    ASSERT_FALSE(udid.empty());
-    for (const char* stage :
-         {"1000010", "1000020", "1000030", "1000040", "1000050", "1000060", "1000070", "1001010"})
-      server.Admin({"set-stage", udid, stage, "2"});
-    server.Admin({"set-stage", udid, "1001020", "1"});
-  }
-  int Play(const std::string& script) {
-    return RunClient(script, server.base_url(), server.patch_base_url(), 0, 90);
-  }
   void Admin(const std::vector<std::string>& command) {
     int rc = -1;
     std::string out = server.Admin(command, &rc);
@@ -52,8 +33,6 @@ class PotBirdE2E : public PackedServerE2E {
     const char* dir = std::getenv("LANTERN_SHOT_DIR");
     return dir ? "screenshot " + std::string(dir) + "/" + name + ".png\n" : "";
   }
-
-  std::string udid;
 };
 
 // Into the house, past the tip about the man's state, once the pot and the
@@ -104,7 +83,7 @@ TEST_F(PotBirdE2E, ABrewTakesItsMaterialsAtOnceAndGivesItsProductOnBothSidesWhen
                  "advance 31\n"
                  "wait-gone @SysAlchemy.UITimer 10\n"
                  "wait-log \"The pot is ready\" 10\n"
-                 "tap **/Boiler 10\n"
+                 "tap @OnClickPot 10\n"
                  "wait-log \"Receive FinishAlchemy\" 10\n"
                  "tap-if **/Boiler 2\n"
                  "wait-shown **/Panel_GetItem 10\n"
@@ -181,17 +160,23 @@ TEST_F(PotBirdE2E, AnAcceptedQuestHandedInPaysItsRewardsAndMovesTheCamp) {
   EXPECT_EQ(Column("quest_status"), -1);
   EXPECT_TRUE(Logged("\"campindex\":100")) << output;
 
-  // The camp popup shows the new balance: 51 to 49.
+  // The camp popup, from the info strip's balance bar or from a request's
+  // camp icon, shows the new balance: 51 to 49.
   Admin({"set-quest", udid, "0", "7000020", "3600"});
   ASSERT_EQ(Play(kToHouse +
-                 "tap **/Bird 10\n"
-                 "wait-shown **/PanelRequest/Base/Accept 10\n"
-                 "tap **/PanelRequest/Base/CampIcon 10\n"
+                 "tap **/PanelInfo/Camp 10\n"
                  "wait-shown **/Panel_Camp 10\n"
                  "wait-text \"51%\" 10\n"
                  "wait-text \"49%\" 10\n"
                  "wait 1\n" +
-                 Shot("camp") + "quit\n"),
+                 Shot("camp") +
+                 "tap **/Panel_Camp/Base/BtnClose 10\n"
+                 "wait-gone **/Panel_Camp 10\n"
+                 "tap **/Bird 10\n"
+                 "wait-shown **/PanelRequest/Base/Accept 10\n"
+                 "tap **/PanelRequest/Base/CampIcon 10\n"
+                 "wait-shown **/Panel_Camp 10\n"
+                 "quit\n"),
             0)
       << output;
 }
@@ -199,7 +184,7 @@ TEST_F(PotBirdE2E, AnAcceptedQuestHandedInPaysItsRewardsAndMovesTheCamp) {
 TEST_F(PotBirdE2E, ARefusedQuestLeavesEveryCountAsItWas) {
   const std::string before = json::Write(server.Show(udid)["items"]);
   const int64_t camp = Column("campindex");
-  ASSERT_EQ(Play(kToHouse + "tap **/Bird 10\n"
+  ASSERT_EQ(Play(kToHouse + "tap @OnClickBird 10\n"
                             "wait-shown **/PanelRequest/Base/Refuse 10\n"
                             "tap @OnClickRefuse 10\n"
                             "wait-log \"Receive DenyWork\" 10\n"

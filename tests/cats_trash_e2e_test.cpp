@@ -5,41 +5,18 @@
 // floor, the man cleans a piece for its reward, refuses while asleep, and a
 // new piece appears when the countdown comes round.
 #include <cstdlib>
-#include <sstream>
+#include <fstream>
 
-#include "patch_login_fixture.h"
+#include "house_e2e_fixture.h"
 #include "server/test_server.h"
 
 namespace {
 
-using patch_login::PackedServerE2E;
 namespace json = lantern::json;
 
-class CatsTrashE2E : public PackedServerE2E {
+class CatsTrashE2E : public house_e2e::HouseE2E {
  protected:
-  void SetUp() override {
-    PackedServerE2E::SetUp();
-    if (HasFatalFailure()) return;
-    server.UseTestClock();
-    ASSERT_EQ(Play(patch_login::kNewPlayer), 0) << output;
-    std::istringstream in(server.Admin({"players"}));
-    in >> udid;
-    ASSERT_FALSE(udid.empty());
-    for (const char* stage :
-         {"1000010", "1000020", "1000030", "1000040", "1000050", "1000060", "1000070", "1001010"})
-      server.Admin({"set-stage", udid, stage, "2"});
-    server.Admin({"set-stage", udid, "1001020", "1"});
-  }
-  int Play(const std::string& script) {
-    return RunClient(script, server.base_url(), server.patch_base_url(), 0, 90);
-  }
-  void Set(const std::string& field, const std::string& value) {
-    int rc = -1;
-    server.Admin({"set-player", udid, field, value}, &rc);
-    ASSERT_EQ(rc, 0) << field;
-  }
   json::Value Show() { return server.Show(udid); }
-  int64_t Column(const std::string& name) { return Show()["player"][name].AsInt(-1); }
   std::map<int64_t, int64_t> Items() {
     std::map<int64_t, int64_t> out;
     const json::Value shown = Show();
@@ -53,64 +30,120 @@ class CatsTrashE2E : public PackedServerE2E {
     std::string dir = keep ? std::string(keep) : std::string(tmp.path());
     return "screenshot " + dir + "/" + name + ".png\n";
   }
+  // An item's name in English, from the packed localization sheet.
+  static std::string EnglishName(int64_t id) {
+    std::ifstream in(Content() / "sheets" / "LocalizationData.json");
+    const std::string key = "{\"pkey\":" + std::to_string(id) + ",";
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind(key, 0) != 0) continue;
+      auto row = json::Parse(line);
+      if (row.ok()) return (*row.value)["en_US"].AsString();
+    }
+    return "?";
+  }
   // The position of the first line containing `text` in the output (npos: none).
   size_t Where(const std::string& text) const { return output.find(text); }
-
-  std::string udid;
 };
 
-const std::string kToHouse =
+// Into the house with the floor clear: the tip about the man's state would
+// cover it.
+const std::string kToFloor =
     "wait-scene Login 30\n"
     "tap @SendLogin 10\n"
     "wait-scene Main 30\n"
     "wait-log \"Receive CheckManState\" 20\n"
-    "tap-if @OnClickClose 5\n";
+    "wait-shown **/Panel_TipBox 10\n"
+    "tap @OnClickClose 10\n"
+    "wait-gone **/Panel_TipBox 10\n";
 
 TEST_F(CatsTrashE2E, ADeliveryShowsInTheBagAfterTheWalkAndCollectingItAddsTheFinds) {
-  server.Admin({"set-timer", udid, "cat", "5"});
-  const auto before = Items();
-  ASSERT_EQ(Play(kToHouse + "wait-log \"Receive CheckCatWork\" 20\n"
-                            "wait-shown **/SpineCat 10\n"
-                            "expect-hidden @SysCatWork.Bag\n"
-                            "advance 6\n"
-                            "wait-log \"A cat walks out with its bag\" 20\n"
-                            "expect-hidden @SysCatWork.Bag\n"
-                            "wait-shown @SysCatWork.Bag 20\n" +
-                            Shot("cat_bag") +
-                            "tap @SysCatWork.Bag 10\n"
-                            "wait-log \"Receive GetCatItem\" 10\n"
-                            "wait-gone @SysCatWork.Bag 10\n"
-                            "quit\n"),
+  // Far enough ahead that the login and the house's first check come before it.
+  server.Admin({"set-timer", udid, "cat", "60"});
+  ASSERT_EQ(Play(kToFloor +
+                 "wait-log \"Receive CheckCatWork\" 20\n"
+                 "wait-shown **/SpineCat 10\n"
+                 "expect-hidden @SysCatWork.Bag\n"
+                 "advance 61\n"
+                 "wait-log \"A cat walks out with its bag\" 20\n"
+                 "expect-hidden @SysCatWork.Bag\n"
+                 "wait-shown @SysCatWork.Bag 20\n" +
+                 Shot("cat_bag") + "quit\n"),
             0)
       << output;
   // The bag was hidden while the cat walked and shown once it was home.
   ASSERT_NE(Where("A cat walks out with its bag"), std::string::npos);
   ASSERT_NE(Where("A cat is home with its bag"), std::string::npos) << output;
   EXPECT_LT(Where("A cat walks out with its bag"), Where("A cat is home with its bag"));
-  const auto after = Items();
-  int64_t gained = 0;
-  for (const auto& [id, n] : after) {
-    auto it = before.find(id);
-    int64_t diff = n - (it == before.end() ? 0 : it->second);
-    if (id >= 2011010 && id < 2012000) gained += diff;
-  }
-  EXPECT_EQ(gained, 1);
-  json::Value cats = server.Post("checkcatitems", "checkcatitems", udid)["cat_items"];
-  EXPECT_EQ(cats["item_nums"].AsInt(), 0);
+
+  // The find waits in the bag; collected, the popup names it and it is added.
+  json::Value bag = server.Post("checkcatitems", "checkcatitems", udid)["cat_items"];
+  ASSERT_EQ(bag["item_nums"].AsInt(), 1);
+  const int64_t find = bag["item_01"].AsInt();
+  const int64_t held = Items()[find];
+  ASSERT_EQ(Play(kToFloor +
+                 "wait-shown @SysCatWork.Bag 20\n"
+                 "tap @SysCatWork.Bag 10\n"
+                 "wait-shown **/Panel_GetItem 10\n"
+                 "wait-text \"" +
+                 EnglishName(find) +
+                 "\" 10\n"
+                 "wait 1\n" +
+                 Shot("cat_finds") +
+                 "tap **/Panel_GetItem/Base/BtnClose 10\n"
+                 "wait-gone @SysCatWork.Bag 10\n"
+                 "quit\n"),
+            0)
+      << output;
+  EXPECT_EQ(Items()[find], held + 1);
+  EXPECT_EQ(server.Post("checkcatitems", "checkcatitems", udid)["cat_items"]["item_nums"].AsInt(), 0);
+}
+
+TEST_F(CatsTrashE2E, TheLevelUpOfferedAfterFiveDeliveriesComesBackSixHoursAfterADeclineAndCostsItsPrice) {
+  server.Admin({"set-timer", udid, "cat", "0"});
+  Set("game_coin", "800");
+  const std::string collect =
+      "wait-shown @SysCatWork.Bag 30\n"
+      "tap @SysCatWork.Bag 10\n"
+      "wait-log \"Receive GetCatItem\" 10\n"
+      "wait-text \"Raise the cats' level for 500 coins?\" 10\n"
+      "wait 1\n";
+  ASSERT_EQ(Play(kToFloor + "advance 9001\n" + collect +
+                 "tap @OnClickNo 10\n"
+                 "wait-log \"Receive RejectCatLvUp\" 10\n"
+                 "quit\n"),
+            0)
+      << output;
+  EXPECT_GT(Column("cat_ask_after"), 0);
+  EXPECT_EQ(Column("cat_level"), 1);
+  EXPECT_EQ(Column("game_coin"), 800);
+
+  // Fed again, the cats deliver more; six hours on, the offer is back.
+  Set("cat_full", "100");
+  server.Admin({"set-timer", udid, "cat", "0"});
+  ASSERT_EQ(Play(kToFloor + "advance 21601\n" + collect + Shot("cat_level_up") +
+                 "tap @OnClickOk 10\n"
+                 "wait-log \"Receive PayCatLvUp\" 10\n"
+                 "wait-text \"The cats reached level 2!\" 10\n"
+                 "quit\n"),
+            0)
+      << output;
+  EXPECT_EQ(Column("cat_level"), 2);
+  EXPECT_EQ(Column("game_coin"), 300);
 }
 
 TEST_F(CatsTrashE2E, AHungryCatIsFedWithOneCatFoodAndItsMarkerGoes) {
   Set("cat_full", "0");
-  ASSERT_EQ(Play(kToHouse + "wait-log \"Receive CheckCatWork\" 20\n"
-                            "wait-shown **/HungryTip 10\n"
-                            "tap **/SpineCat 10\n"
-                            "wait-shown **/Btn_ActFeed 10\n"
-                            "expect-text **/Btn_ActFeed/TextInBagNum x3\n" +
-                            Shot("cat_tapped") +
-                            "tap **/Btn_ActFeed 10\n"
-                            "wait-log \"Receive FeedCat\" 10\n"
-                            "wait-gone **/HungryTip 10\n"
-                            "quit\n"),
+  ASSERT_EQ(Play(kToFloor +
+                 "wait-log \"Receive CheckCatWork\" 20\n"
+                 "wait-shown **/HungryTip 10\n"
+                 "tap **/SpineCat 10\n"
+                 "wait-shown **/Btn_ActFeed 10\n"
+                 "expect-text **/Btn_ActFeed/TextInBagNum x3\n" +
+                 Shot("cat_tapped") +
+                 "tap **/Btn_ActFeed 10\n"
+                 "wait-log \"Receive FeedCat\" 10\n"
+                 "wait-gone **/HungryTip 10\n"
+                 "quit\n"),
             0)
       << output;
   EXPECT_EQ(Items()[2010600], 2);
@@ -118,13 +151,15 @@ TEST_F(CatsTrashE2E, AHungryCatIsFedWithOneCatFoodAndItsMarkerGoes) {
 
   // With no cat food the count is red and nothing is sent.
   server.Admin({"set-item", udid, "2010600", "0"});
-  ASSERT_EQ(Play(kToHouse + "wait-log \"Receive CheckCatWork\" 20\n"
-                            "tap **/SpineCat 10\n"
-                            "wait-shown **/Btn_ActFeed 10\n"
-                            "expect-text **/Btn_ActFeed/TextInBagNum x0\n"
-                            "tap **/Btn_ActFeed 10\n"
-                            "expect-no-log \"Receive FeedCat\" 2\n"
-                            "quit\n"),
+  ASSERT_EQ(Play(kToFloor +
+                 "wait-log \"Receive CheckCatWork\" 20\n"
+                 "tap **/SpineCat 10\n"
+                 "wait-shown **/Btn_ActFeed 10\n"
+                 "expect-text **/Btn_ActFeed/TextInBagNum x0\n" +
+                 Shot("cat_no_food") +
+                 "tap **/Btn_ActFeed 10\n"
+                 "expect-no-log \"Receive FeedCat\" 2\n"
+                 "quit\n"),
             0)
       << output;
 }
@@ -132,16 +167,21 @@ TEST_F(CatsTrashE2E, AHungryCatIsFedWithOneCatFoodAndItsMarkerGoes) {
 TEST_F(CatsTrashE2E, TheManCleansAPieceForItsRewardRefusesAsleepAndTheCountdownBringsANewOne) {
   Set("trash_num", "3");
   const int64_t coins = Column("game_coin");
-  ASSERT_EQ(Play(kToHouse + "wait-log \"Trash on the floor: 3\" 20\n"
-                            "wait-shown @SysHouse.spineMan 10\n" +
-                            Shot("trash") +
-                            "tap @SysTrash.ShownTrash 10\n"
-                            "wait-shown **/Btn_ActClear 10\n"
-                            "expect-hidden **/Btn_ActFeed\n"
-                            "tap **/Btn_ActClear 10\n"
-                            "wait-log \"The man cleans the trash\" 10\n"
-                            "wait-log \"Trash cleared\" 20\n"
-                            "quit\n"),
+  ASSERT_EQ(Play(kToFloor +
+                 "wait-log \"Trash on the floor: 3\" 20\n"
+                 "wait-shown @SysHouse.spineMan 10\n" +
+                 Shot("trash") +
+                 "tap @SysTrash.ShownTrash 10\n"
+                 "wait-shown **/Btn_ActClear 10\n"
+                 "expect-hidden **/Btn_ActFeed\n"
+                 "tap **/Btn_ActClear 10\n"
+                 "wait-log \"The man cleans the trash\" 10\n"
+                 "wait-log \"Trash cleared\" 20\n"
+                 "wait-shown **/Panel_GetItem 10\n"
+                 "wait 1\n" +
+                 Shot("trash_reward") +
+                 "tap **/Panel_GetItem/Base/BtnClose 10\n"
+                 "quit\n"),
             0)
       << output;
   EXPECT_EQ(Lines("Trash on the floor").size(), 1u) << output;
@@ -156,7 +196,7 @@ TEST_F(CatsTrashE2E, TheManCleansAPieceForItsRewardRefusesAsleepAndTheCountdownB
   // Asleep, he refuses: the tip names him, the piece stays and can be
   // tapped again. The countdown then brings the next piece.
   Set("rest_status", "1");
-  ASSERT_EQ(Play(kToHouse + "wait-log \"Trash on the floor: 2\" 20\n"
+  ASSERT_EQ(Play(kToFloor + "wait-log \"Trash on the floor: 2\" 20\n"
                             "tap @SysTrash.ShownTrash 10\n"
                             "tap **/Btn_ActClear 10\n"
                             "wait-text \"is busy or asleep\" 10\n"

@@ -3,7 +3,6 @@
 // the admin commands the scenarios set up and read back with.
 #pragma once
 
-#include <sstream>
 #include <string>
 
 #include "patch_login_fixture.h"
@@ -18,13 +17,8 @@ class HouseE2E : public patch_login::PackedServerE2E {
     if (HasFatalFailure()) return;
     server.UseTestClock();
     ASSERT_EQ(Play(patch_login::kNewPlayer), 0) << output;
-    std::istringstream in(server.Admin({"players"}));
-    in >> udid;
+    udid = patch_login::PastTutorial(server);
     ASSERT_FALSE(udid.empty());
-    for (const char* stage :
-         {"1000010", "1000020", "1000030", "1000040", "1000050", "1000060", "1000070", "1001010"})
-      server.Admin({"set-stage", udid, stage, "2"});
-    server.Admin({"set-stage", udid, "1001020", "1"});
   }
   int Play(const std::string& script) {
     return RunClient(script, server.base_url(), server.patch_base_url(), 0, 90);

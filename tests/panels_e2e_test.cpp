@@ -1,8 +1,9 @@
 // The player panels and the bulletin board end to end: the headless client
 // on its virtual clock against the packed server on the test clock. The info
 // strip shows what the server holds and follows a spend, a refill and a
-// purchase of energy for Cash at once; Settings opens the character profiles; the bag lists the items held;
-// a notice added by the admin shows once per twelve hours at login.
+// purchase of energy for Cash at once, and opens the balance explanation;
+// Settings opens the character profiles; the bag lists the items held; a
+// notice added by the admin shows once per twelve hours at login.
 #include "house_e2e_fixture.h"
 
 namespace {
@@ -60,7 +61,7 @@ TEST_F(PanelsE2E, TheStripShowsTheServersCountsAndFollowsASpendARefillAndAPurcha
   EXPECT_EQ(Column("energy"), 100);
 }
 
-TEST_F(PanelsE2E, SettingsOpensTheProfilesAndTheBagListsTheItemsHeld) {
+TEST_F(PanelsE2E, SettingsOpensTheProfilesTheBagListsTheItemsHeldAndTheBalanceExplainsItself) {
   server.Admin({"set-item", udid, "2010110", "3"});
   ASSERT_EQ(Play(kToHouse + "tap MainCanvas/BtnSetting 10\n"
                             "tap @OnClickIntro 10\n"
@@ -81,6 +82,12 @@ TEST_F(PanelsE2E, SettingsOpensTheProfilesAndTheBagListsTheItemsHeld) {
                             "expect-hidden **/G_Item_2019980\n"
                             "expect-hidden **/G_Item_2019990\n"
                             "expect-hidden **/G_Item_2019970\n"
+                            "tap **/Panel_Bag/Base/BtnClose 10\n"
+                            "wait-gone **/Panel_Bag 10\n"
+                            // The balance bar explains itself.
+                            "tap MainCanvas/PanelInfo/Camp 10\n"
+                            "wait-shown **/Panel_Camp 10\n"
+                            "wait-text \"50%\" 10\n"
                             "quit\n"),
             0)
       << output;

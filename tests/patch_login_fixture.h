@@ -128,6 +128,21 @@ inline const char* kNewPlayer =
     "wait-scene Story 30\n"
     "quit\n";
 
+// The only player of `server`, past the tutorial: its stages finished and
+// the first chapter's first stage open, so that the next login goes to the
+// house. Returns the player's udid (empty when there is none).
+inline std::string PastTutorial(lantern::server::TestServer& server) {
+  std::istringstream in(server.Admin({"players"}));
+  std::string udid;
+  in >> udid;
+  if (udid.empty()) return udid;
+  for (const char* stage :
+       {"1000010", "1000020", "1000030", "1000040", "1000050", "1000060", "1000070", "1001010"})
+    server.Admin({"set-stage", udid, stage, "2"});
+  server.Admin({"set-stage", udid, "1001020", "1"});
+  return udid;
+}
+
 // The transfer from the login screen with a link code and a password, up to
 // the server's answer; `then` goes on from there.
 inline std::string TransferScript(const std::string& code, const std::string& password,

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "engine/time/clock.h"
-#include "game/base/packet_define.h"
 #include "game/base/define.h"
 #include "game/base/items.h"
 #include "game/base/man_data.h"
+#include "game/base/packet_define.h"
 #include "game/base/story.h"
 
 class PlayerData {

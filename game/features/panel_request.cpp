@@ -1,5 +1,6 @@
 #include "game/features/panel_request.h"
 
+#include "engine/log/log.h"
 #include "engine/scene/registry.h"
 #include "game/base/localization.h"
 #include "game/base/system_data.h"
@@ -53,6 +54,10 @@ void PanelRequest::SetEnable(int id, int statu) {
   // Only a popup that opens follows the clock: a tick left running for a
   // popup never shown would later "close" it.
   if (!QuestRules::BirdShown(statu)) return;
+  if (!Game::sheetQuest.Get(id)) {
+    lantern::Log::Warning("The bird's quest has no sheet row: " + std::to_string(id));
+    return;
+  }
   Refresh(id);
   RefreshBtnStatu(statu);
   if (!gameObject()->activeSelf()) gameObject()->SetActive(true);

@@ -1,5 +1,7 @@
 #include "game/features/sys_alchemy.h"
 
+#include <algorithm>
+
 #include "engine/log/log.h"
 #include "engine/scene/registry.h"
 #include "game/audio/sys_music.h"
@@ -41,6 +43,11 @@ void Sound(const std::string& name) {
 }
 PlayerData& PlayerState() {
   return SystemData::PlayerData;
+}
+// A brew's time as the server sends it, kept within what the countdown can
+// count (a hundred days): a broken reply must not overflow the clock.
+double BrewLeft(double sec) {
+  return std::clamp(sec, 0.0, 100.0 * 86400);
 }
 
 }  // namespace
@@ -93,7 +100,7 @@ void SysAlchemy::ReceiveCheckAlchemy(const std::string& body) {
     return;
   }
   Statu = m.status;
-  LeftTime = m.left_time;
+  LeftTime = BrewLeft(m.left_time);
   UpdateAnima();
 }
 
@@ -177,7 +184,7 @@ void SysAlchemy::ReceiveStartAlchemy(const std::string& body) {
     return;
   }
   Statu = 0;
-  LeftTime = m.left_time;
+  LeftTime = BrewLeft(m.left_time);
   PlayerState().UpdateItemNums(Define::AssignItem::Coin, m.game_coin);
   PlayerState().UpdateItemNums(Define::AssignItem::Energy, m.energy);
   PlayerState().UpdateItemTotalList(m.action_result);

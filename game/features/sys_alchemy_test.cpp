@@ -183,6 +183,21 @@ TEST_F(PotTest, ABrewFoundReadyAtStartShowsFinishWithoutTheReadySound) {
   EXPECT_FALSE(sys->UITimer->IsRunning());
 }
 
+TEST_F(PotTest, ABrokenTimeFromTheServerIsCountedWithinBounds) {
+  MakePot();
+  Known(R"({"error_code":"200","status":0,"left_time":1e300})");
+  EXPECT_EQ(State(), "Using");
+  EXPECT_LE(sys->LeftTime, 100.0 * 86400);
+  Frames();
+  EXPECT_TRUE(sys->UITimer->IsRunning());
+  sys->UpdateAlchemyStatu();
+  ASSERT_TRUE(Reply("checkmake", "not json"));  // refused: the pot keeps its state
+  EXPECT_EQ(State(), "Using");
+  sys->UpdateAlchemyStatu();
+  ASSERT_TRUE(Reply("checkmake", R"({"error_code":"200","status":0,"left_time":-40})"));
+  EXPECT_EQ(State(), "Finish");  // a time gone by reads as ready
+}
+
 TEST_F(PotTest, ARefusedListAfterALevelUpLetsGoOfTheCover) {
   MakePot();
   Known(R"({"error_code":"200","status":0,"left_time":0})");

@@ -12,6 +12,7 @@
 #include "game/base/system_data.h"
 #include "game/content/game.h"
 #include "game/features/features_test_fixture.h"
+#include "game/features/panel_camp.h"
 #include "game/features/panel_request.h"
 #include "game/features/quest_rules.h"
 #include "game/house/sprite_ctrl.h"
@@ -210,6 +211,40 @@ TEST_F(BirdTest, ThePopupClosesWhenItsTimeIsUpAndAFailedDecisionKeepsTheState) {
   Frames(120);  // the next tick (each second of frames) closes it
   EXPECT_FALSE(ui->gameObject()->activeSelf());
   EXPECT_FALSE(ui->Ticking());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BirdTest, AQuestWithoutASheetRowOpensNoPopup) {
+  MakeBird();
+  Check(R"({"error_code":"200","status":0,"left_time":600,"work_id":7999990})");
+  EXPECT_TRUE(quest->Bird->gameObject()->activeSelf());
+  quest->OnClickBird();
+  Frames();
+  EXPECT_FALSE(ui->gameObject()->activeSelf());
+  EXPECT_FALSE(ui->Ticking());
+  quest->RefreshTip();  // no row: no marker, no crash
+  EXPECT_FALSE(quest->Tip->activeSelf());
+}
+
+TEST_F(BirdTest, TheCampPopupShowsTheBalanceAndClosesWhenTheHouseIsLeft) {
+  SystemData::SceneName = "Main";
+  SystemData::PlayerData.SetCampIndex(150);
+  lantern::Object* o = lantern::World::Get().base()->CreateRoot("Panel_Camp");
+  auto* camp = o->AddComponent<PanelCamp>();
+  camp->TextLight = o->CreateChild("Light")->AddComponent<lantern::Text>();
+  camp->TextDark = o->CreateChild("Dark")->AddComponent<lantern::Text>();
+  camp->Refresh();
+  EXPECT_EQ(camp->TextLight->text, "51%");
+  EXPECT_EQ(camp->TextDark->text, "48%");
+  lantern::Ref<lantern::Object> ref(o);
+  Frames();
+  EXPECT_TRUE(ref.get());
+  SystemData::SceneName = "Story";
+  Frames(60);  // it scales out, then goes
+  EXPECT_FALSE(ref.get());
 }
 
 }  // namespace

@@ -32,8 +32,8 @@ using lantern::World;
 using A = Define::ActionType;
 
 std::string Check(int nums, double next = 600, int hungry = 100) {
-  return R"({"error_code":"200","cat_items":{"item_nums":)" + std::to_string(nums) +
-         R"(,"cat_next_time":)" + std::to_string(next) + R"(,"hungry_pt":)" + std::to_string(hungry) + "}}";
+  return R"({"error_code":"200","cat_items":{"item_nums":)" + std::to_string(nums) + R"(,"cat_next_time":)" +
+         std::to_string(next) + R"(,"hungry_pt":)" + std::to_string(hungry) + "}}";
 }
 std::string Status(int num, int left) {
   return R"({"error_code":"200","trash_num":)" + std::to_string(num) + R"(,"trash_time_left":)" +
@@ -136,9 +136,9 @@ class CatFixture : public FloorFixture {
 
 TEST_F(CatFixture, TheBagShowsItsCountAtOnceOrAfterTheWalk) {
   struct Case {
-    int shown;    // ItemCount before the reply (-1: the first check)
-    int nums;     // item_nums of the reply
-    bool walks;   // a cat walks out first
+    int shown;            // ItemCount before the reply (-1: the first check)
+    int nums;             // item_nums of the reply
+    bool walks;           // a cat walks out first
     std::string picture;  // after the walk ("": hidden)
   };
   const Case cases[] = {
@@ -174,7 +174,8 @@ TEST_F(CatFixture, AHeldReplyIsAppliedAtOnceWhenNoCatCanWalk) {
     bool canWalk;
     int pictures;
   };
-  const Case cases[] = {{"no cat", 0, true, 5}, {"no walk behaviour", 1, false, 5}, {"no pictures", 1, false, 0}};
+  const Case cases[] = {
+      {"no cat", 0, true, 5}, {"no walk behaviour", 1, false, 5}, {"no pictures", 1, false, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TearDown();
@@ -189,6 +190,23 @@ TEST_F(CatFixture, AHeldReplyIsAppliedAtOnceWhenNoCatCanWalk) {
     Clock::Get().Advance(31);
     Engine::Get().RunFrames(70);
     EXPECT_EQ(Sent("checkcatitems"), 2);
+  }
+}
+
+TEST_F(CatFixture, TheSecondCatComesAtHouseLevel17AndNoThirdAfter) {
+  SystemData::PlayerData.HouseLv = 16;
+  cw = scene->CreateRoot("CatWork")->AddComponent<SysCatWork>();
+  Reply("checkcatitems", Check(0));
+  Engine::Get().RunFrames(3);
+  ASSERT_EQ(cw->ctrlCats.size(), 1u);
+  EXPECT_EQ(Cat(0)->gameObject()->name(), "SpineCat");
+  cw->RefeshCatHungry(0);
+  for (int level : {17, 18}) {
+    SystemData::PlayerData.HouseLv = level;
+    house->CheckHouseObjUnlock();  // what a house level-up runs
+    ASSERT_EQ(cw->ctrlCats.size(), 2u) << level;
+    EXPECT_EQ(Cat(1)->gameObject()->name(), "SpineCat2");
+    EXPECT_TRUE(Cat(1)->isHungry);  // the hunger known before it came
   }
 }
 
@@ -281,10 +299,10 @@ TEST(CatThink, TheDrawPicksTheBehaviourByHunger) {
     bool hungry;
     A want;
   };
-  const Case cases[] = {{0, true, A::Walk},    {29, true, A::Walk},   {30, true, A::Rest},
-                        {59, true, A::Rest},   {60, true, A::Idle},   {99, true, A::Idle},
-                        {44, false, A::Walk},  {45, false, A::Rest},  {54, false, A::Rest},
-                        {55, false, A::Idle},  {99, false, A::Idle}};
+  const Case cases[] = {{0, true, A::Walk},   {29, true, A::Walk},  {30, true, A::Rest},
+                        {59, true, A::Rest},  {60, true, A::Idle},  {99, true, A::Idle},
+                        {44, false, A::Walk}, {45, false, A::Rest}, {54, false, A::Rest},
+                        {55, false, A::Idle}, {99, false, A::Idle}};
   for (const Case& c : cases) EXPECT_EQ(CtrlCat::StepFor(c.r, c.hungry), c.want) << c.r << " " << c.hungry;
 }
 

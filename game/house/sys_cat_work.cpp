@@ -91,6 +91,8 @@ void SysCatWork::CheckCat() {
     lantern::Vec2 at = index < CatPos.size() ? CatPos[index] : lantern::Vec2{};
     o->transform.localPosition = {at.x, at.y, 0};
     ctrlCats.emplace_back(cat);
+    // A cat that comes later (a house level-up) shows the hunger already known.
+    if (lastHungry_) cat->RefeshHungry(*lastHungry_);
   };
   if (ctrlCats.empty()) create("SpineCat", 0);
   if (Player().HouseLv >= SecondCatHouseLevel && ctrlCats.size() < 2) create("SpineCat2", 1);
@@ -170,7 +172,7 @@ lantern::Task SysCatWork::IE_CheckAfter(double seconds) {
   // A due time compared with the clock: a pause (or a step of the virtual
   // clock) does not stretch the wait.
   auto due = lantern::Clock::Get().Now() + std::chrono::duration_cast<lantern::WallTime::duration>(
-                                              std::chrono::duration<double>(std::clamp(seconds, 0.0, 1e7)));
+                                               std::chrono::duration<double>(std::clamp(seconds, 0.0, 1e7)));
   co_await lantern::WaitUntil([due] { return lantern::Clock::Get().Now() >= due; });
   UpdateCatData();
 }
@@ -194,6 +196,7 @@ void SysCatWork::UpdateBagNum() {
 }
 
 void SysCatWork::RefeshCatHungry(int hungry) {
+  lastHungry_ = hungry;
   for (auto& c : ctrlCats)
     if (auto* cat = c.get()) cat->RefeshHungry(hungry);
 }
@@ -314,5 +317,6 @@ void BtnFeed::Refresh() {
   label->gameObject()->SetActive(food != nullptr);
   if (!food) return;
   label->text = "x" + std::to_string(food->Nums);
-  label->color = food->Nums <= 0 ? lantern::Color(0.86f, 0.16f, 0.16f) : lantern::Color::White();
+  // A light red, to read on the plum button.
+  label->color = food->Nums <= 0 ? lantern::Color(1.f, 0.45f, 0.42f) : lantern::Color::White();
 }

@@ -67,6 +67,7 @@ class SysCatWork : public lantern::Component {
 
  private:
   bool pendingGet_ = false;
+  std::optional<int> lastHungry_;
   lantern::SequenceHandle checkTimer_;
   lantern::Task IE_CheckAfter(double seconds);
   lantern::Task IE_ThinkLoop();

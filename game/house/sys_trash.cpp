@@ -265,7 +265,8 @@ void SysTrash::UpdateItemNum(const PacketDefine::GetTrash& data) {
     counts.push_back(data.action_result.total_nums - Player().GetItemNums(data.item_id));
     Player().UpdateItemNums(data.item_id, data.action_result.total_nums);
   }
-  Log::Info("Trash cleared: +" + std::to_string(data.game_coin) + " coins, item " + std::to_string(data.item_id));
+  Log::Info("Trash cleared: +" + std::to_string(data.game_coin) + " coins, item " +
+            std::to_string(data.item_id));
   if (auto* popups = UIPopupMgr::instance) popups->PopItem(ids, counts);
 }
 

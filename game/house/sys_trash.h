@@ -21,8 +21,8 @@ class SysTrash : public lantern::Component {
 
   // The spots, each named after its index; hidden while free.
   std::vector<lantern::Ref<lantern::Object>> ObjTrash;
-  std::vector<int> InUseIDs;  // spots showing trash, in the order they were filled
-  std::vector<int> IDs;       // free spots
+  std::vector<int> InUseIDs;             // spots showing trash, in the order they were filled
+  std::vector<int> IDs;                  // free spots
   lantern::Ref<lantern::Object> Target;  // the piece being cleaned
   double CountTime = 0;                  // seconds to the next status check, as last told
   lantern::SequenceHandle CountDown;

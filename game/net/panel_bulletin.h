@@ -36,10 +36,10 @@ class PanelBulletin : public UIPopup {
     std::string error_Msg;
   };
 
-  lantern::Ref<lantern::Object> ParentItem;  // the list; back at its top after each fill
+  lantern::Ref<lantern::Object> ParentItem;            // the list; back at its top after each fill
   std::vector<lantern::Ref<G_Bulletin>> textBulletin;  // the first is the template for more
   std::vector<lantern::Ref<lantern::Object>> objLine;  // separator lines; the first is the template
-  float rowGap = 24;  // between a row and a line
+  float rowGap = 24;                                   // between a row and a line
   std::optional<std::vector<Bulletin>> bulletinSrc;
 
   void Refresh() override;

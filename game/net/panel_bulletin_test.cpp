@@ -1,12 +1,13 @@
 // The bulletin board: when it is due, what a fetch shows, and that only a
 // fetch with something to show starts the next twelve-hour wait.
+#include "game/net/panel_bulletin.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/scene/world.h"
 #include "engine/time/clock.h"
 #include "engine/time/datetime.h"
 #include "game/base/local_store.h"
-#include "game/net/panel_bulletin.h"
 #include "game/ui/ui_test_fixture.h"
 
 namespace {

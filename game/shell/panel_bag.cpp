@@ -74,7 +74,8 @@ void PanelBag::Place() {
     o->rect.anchorMin = o->rect.anchorMax = {0, 1};
     o->rect.pivot = {0, 1};
     o->rect.sizeDelta = {cellWidth, cellHeight};
-    o->transform.localPosition = {gap + float(col) * (cellWidth + gap), -(gap + float(row) * (cellHeight + gap)), 0};
+    o->transform.localPosition = {gap + float(col) * (cellWidth + gap),
+                                  -(gap + float(row) * (cellHeight + gap)), 0};
   }
   int rows = (n + columns - 1) / columns;
   parent->rect.sizeDelta.y = gap + float(rows) * (cellHeight + gap);

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "engine/scene/object.h"
+#include "game/features/house_popup.h"
 #include "game/ui/g_item.h"
-#include "game/ui/ui_popup.h"
 
-class PanelBag : public UIPopup {
+class PanelBag : public HousePopup {
  public:
   lantern::Ref<lantern::Object> ParentItem;      // where item views are placed
   lantern::Ref<lantern::Object> objInstantiate;  // the item view template

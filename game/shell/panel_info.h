@@ -51,7 +51,7 @@ class PanelInfo : public lantern::Component {
   void RefreshEnegryTime();
   uint64_t coin_ = 0, cash_ = 0, energy_ = 0, stone_ = 0, lv_ = 0, camp_ = 0;
   static constexpr int64_t kNotShown = INT64_MIN;
-  int64_t shownSecond_ = kNotShown;  // the countdown's last written value
+  int64_t shownSecond_ = kNotShown;                          // the countdown's last written value
   std::unordered_map<const lantern::Text*, int> baseSizes_;  // the template's font size of each text
   void SetFitted(const lantern::Ref<lantern::Text>& t, const std::string& s);
   void SetCount(const lantern::Ref<lantern::Text>& t, int item);

@@ -74,7 +74,8 @@ void PanelIntro::RefreshInfo(int index) {
     const auto& player = SystemData::PlayerData;
     if (!Game::sheetPlayerLevel.Get(player.Level)) return;
     SetText(Lv, "Lv." + std::to_string(player.Level));
-    SetText(ExpPercent, Localization::Format("{0:0}%", {PanelInfo::ExpShare(player.Level, player.Exp) * 100.0}));
+    SetText(ExpPercent,
+            Localization::Format("{0:0}%", {PanelInfo::ExpShare(player.Level, player.Exp) * 100.0}));
     SetText(HouseLv, "Lv." + std::to_string(player.HouseLv));
   } else if (index == 1) {
     const auto& man = SystemData::ManData;

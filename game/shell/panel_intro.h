@@ -11,9 +11,9 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "game/base/sheets/sheet_define.h"
-#include "game/ui/ui_popup.h"
+#include "game/features/house_popup.h"
 
-class PanelIntro : public UIPopup {
+class PanelIntro : public HousePopup {
  public:
   static constexpr int kPages = 5;
   lantern::Ref<lantern::Image> imgFull;

@@ -106,7 +106,8 @@ TEST_F(PanelsTest, BalanceAndExperienceSharesFromTheirRows) {
   EXPECT_NEAR(PanelInfo::CampValue(-5000), 0.11f, 1e-5);
   EXPECT_NEAR(PanelInfo::CampValue(5000), 1.11f, 1e-5);
   EXPECT_NEAR(PanelInfo::CampValue(-5099), 0.11f, 1e-5);  // integer steps toward zero
-  EXPECT_NEAR(PanelInfo::CampValue(INT32_MIN), float((int64_t(INT32_MIN) + 5000) / 100) / 100.f + 0.11f, 1e-3);
+  EXPECT_NEAR(PanelInfo::CampValue(INT32_MIN), float((int64_t(INT32_MIN) + 5000) / 100) / 100.f + 0.11f,
+              1e-3);
 
   Game::sheetPlayerLevel.Put({1, 100});
   Game::sheetPlayerLevel.Put({2, 300});
