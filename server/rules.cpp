@@ -51,6 +51,7 @@ RuleTable BuildRuleTable() {
   AddHouseRules(t);
   AddCatRules(t);
   AddTrashRules(t);
+  AddGiftRules(t);
   AddQuestRules(t);
   AddAlchemyRules(t);
   AddAccountRules(t);

@@ -106,6 +106,7 @@ void AddManRules(RuleTable& table);
 void AddHouseRules(RuleTable& table);
 void AddCatRules(RuleTable& table);
 void AddTrashRules(RuleTable& table);
+void AddGiftRules(RuleTable& table);
 void AddAlchemyRules(RuleTable& table);
 void AddQuestRules(RuleTable& table);
 void AddLotteryRules(RuleTable& table);

@@ -119,6 +119,29 @@ TEST_F(PotBirdE2E, WithoutTheMaterialsTheStartIsRefusedAndNothingChanges) {
   EXPECT_EQ(Column("brew_recipe"), 0);
 }
 
+TEST_F(PotBirdE2E, ABigHouseShowsHalfTheTimeAndWithoutEnergyTheStartCannotBeTapped) {
+  Set("house_lv", "13");
+  Set("energy", "0");
+  Admin({"set-item", udid, "2011020", "2"});
+  Admin({"set-item", udid, "2011030", "1"});
+  ASSERT_EQ(Play(kToHouse +
+                 "tap **/Boiler 10\n"
+                 "wait-shown **/G_Recipe_2010020 10\n"
+                 "tap **/G_Recipe_2010020 10\n"
+                 "wait-text \"Sleep Tonic\" 10\n"
+                 "expect-text **/PanelAlchemy/Base/Time \"45\"\n"
+                 "expect-unusable **/PanelAlchemy/Base/BtnAccept\n"
+                 "tap **/PanelAlchemy/Base/BtnClose 10\n"
+                 "wait-gone **/PanelAlchemy/Base 10\n" +
+                 Shot("pot_big_house") + "quit\n"),
+            0)
+      << output;
+  EXPECT_FALSE(Logged("startmake")) << output;
+  json::Value r = server.Post("startmake", "startmake", udid, {{"item_id", "2010020"}});
+  EXPECT_EQ(r["error_code"].AsString(), "423");
+  EXPECT_EQ(Item(2011020), 2);
+}
+
 TEST_F(PotBirdE2E, AnAcceptedQuestHandedInPaysItsRewardsAndMovesTheCamp) {
   // A light quest asking for two of 2011100: three coins' worth of rewards and a prize.
   Admin({"set-quest", udid, "0", "7000020", "3600"});

@@ -52,10 +52,17 @@ TEST_F(DemoShots, TitleStoryAndHouseLookLikeTheirReferences) {
 
   const bool update = std::getenv("LANTERN_UPDATE_SHOTS") != nullptr;
   fs::path refs = fs::path(e2e::SourceDir()) / "docs/screenshots";
+  // The house holds figures that walk, talk and pick what they do by chance
+  // while the picture is taken (the man, the cats, the bird, trash spots), so
+  // its share of far pixels may be larger; a blank or broken screen differs
+  // in far more than that.
   struct {
     const char* shot;
     const char* reference;
-  } screens[] = {{"01-title.png", "title.png"}, {"04-story.png", "story.png"}, {"05-house.png", "house.png"}};
+    double farShare;
+  } screens[] = {{"01-title.png", "title.png", 0.03},
+                 {"04-story.png", "story.png", 0.03},
+                 {"05-house.png", "house.png", 0.08}};
   for (auto& s : screens) {
     SCOPED_TRACE(s.reference);
     std::string got = lantern::ReadFileText(shots / s.shot);
@@ -72,7 +79,7 @@ TEST_F(DemoShots, TitleStoryAndHouseLookLikeTheirReferences) {
     ASSERT_EQ(image->height, ref->height);
     auto d = Compare(*image, *ref);
     EXPECT_LT(d.meanAbs, 6.0) << "see " << (shots / s.shot);
-    EXPECT_LT(d.farShare, 0.03) << "see " << (shots / s.shot);
+    EXPECT_LT(d.farShare, s.farShare) << "see " << (shots / s.shot);
   }
 }
 

@@ -20,8 +20,8 @@ class HouseE2E : public patch_login::PackedServerE2E {
     udid = patch_login::PastTutorial(server);
     ASSERT_FALSE(udid.empty());
   }
-  int Play(const std::string& script) {
-    return RunClient(script, server.base_url(), server.patch_base_url(), 0, 90);
+  int Play(const std::string& script, const std::map<std::string, std::string>& env = {}) {
+    return RunClient(script, server.base_url(), server.patch_base_url(), 0, 90, env);
   }
   void Set(const std::string& field, const std::string& value) {
     int rc = -1;

@@ -76,6 +76,10 @@ TEST_F(PanelsE2E, SettingsOpensTheProfilesTheBagListsTheItemsHeldAndTheBalanceEx
                             "expect-text @PanelIntro.textHungry 75%\n"
                             "tap **/Panel_Intro/Base/BtnClose 10\n"
                             "wait-gone @PanelIntro.Name 10\n"
+                            // Closing the profiles brings the settings back.
+                            "wait-shown MainCanvas/PanelSetting 5\n"
+                            "tap MainCanvas/PanelSetting/Base/BtnClose 10\n"
+                            "wait-gone MainCanvas/PanelSetting 5\n"
                             "tap @OnClickBag 10\n"
                             "wait-shown **/G_Item_2010110 10\n"
                             "expect-text **/G_Item_2010110/Num x3\n"

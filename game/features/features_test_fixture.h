@@ -33,6 +33,7 @@ class FeaturesTest : public ::testing::Test {
     FeatureHooks::SendToSever = [this](PacketA p) {
       sent.push_back(p.gateway);
       held.push_back(std::move(p));
+      return lantern::SequenceHandle();
     };
   }
   void TearDown() override { testing_support::ResetGameForTest(); }

@@ -11,6 +11,7 @@
 #include "game/shell/sys_main.h"
 #include "game/base/system_data.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/ui_popup.h"
 #include "game/ui/ui_popup_mgr.h"
 
 LANTERN_TYPE(PanelSetting) {
@@ -161,6 +162,13 @@ void PanelSetting::OnClickChs() {
 }
 
 void PanelSetting::OnClickIntro() {
-  if (auto* ui = UIManager::instance) ui->CreateUIObjAtMe("Panel_Intro");
+  lantern::Object* intro = nullptr;
+  if (auto* ui = UIManager::instance) intro = ui->CreateUIObjAtMe("Panel_Intro");
+  // The profiles take the settings' place, and closing them brings the
+  // settings back (unless the house has gone meanwhile).
+  if (auto* popup = intro ? intro->GetComponent<UIPopup>() : nullptr)
+    popup->onClose = [self = lantern::Ref<lantern::Object>(gameObject())] {
+      if (auto* o = self.get()) o->SetActive(true);
+    };
   gameObject()->SetActive(false);
 }

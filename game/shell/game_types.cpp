@@ -9,6 +9,9 @@
 #include "game/content/sys_patch.h"
 #include "game/features/alchemy_quest_types.h"
 #include "game/features/panel_get_item.h"
+#include "game/features/panel_gift.h"
+#include "game/features/panel_give_item.h"
+#include "game/features/sys_gift.h"
 #include "game/features/shop_types.h"
 #include "game/house/base_interactive.h"
 #include "game/house/ctrl_house_obj.h"
@@ -60,6 +63,10 @@ LANTERN_TYPE_EXTERN(PlaySound)
 LANTERN_TYPE_EXTERN(PanelPatch)
 LANTERN_TYPE_EXTERN(SysPatch)
 LANTERN_TYPE_EXTERN(PanelGetItem)
+LANTERN_TYPE_EXTERN(PanelGift)
+LANTERN_TYPE_EXTERN(PanelGiveItem)
+LANTERN_TYPE_EXTERN(G_GiftFood)
+LANTERN_TYPE_EXTERN(SysGift)
 LANTERN_TYPE_EXTERN(BaseInteractive)
 LANTERN_TYPE_EXTERN(CtrlHouseObj)
 LANTERN_TYPE_EXTERN(G_Timer)
@@ -155,6 +162,10 @@ void RegisterGameTypes() {
     LANTERN_ADD_TYPE(PanelPatch);
     LANTERN_ADD_TYPE(SysPatch);
     LANTERN_ADD_TYPE(PanelGetItem);
+    LANTERN_ADD_TYPE(PanelGift);
+    LANTERN_ADD_TYPE(PanelGiveItem);
+    LANTERN_ADD_TYPE(G_GiftFood);
+    LANTERN_ADD_TYPE(SysGift);
     LANTERN_ADD_TYPE(BaseInteractive);
     LANTERN_ADD_TYPE(CtrlHouseObj);
     LANTERN_ADD_TYPE(G_Timer);

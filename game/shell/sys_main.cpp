@@ -6,6 +6,8 @@
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"
 #include "game/content/toolkit_scenes.h"
+#include "game/features/feature_hooks.h"
+#include "game/features/sys_gift.h"
 #include "game/features/sys_pack.h"
 #include "game/net/post_http.h"
 #include "game/story/sys_story.h"
@@ -40,8 +42,16 @@ void SysMain::Awake() {
   SysStoryBook::StartStory = [this](int id) { StartStory(id); };
   SysStory::EndStory = [this] { EndStory(); };
   Game::FailedToConnect = [this] { FailedToConnect(); };
-  FeatureHooks::SendToSever = [this](PacketA p) { SendToSever(std::move(p)); };
+  FeatureHooks::SendToSever = [this](PacketA p) { return SendToSever(std::move(p)); };
   FeatureHooks::InitEnergyTimer = [this](double sec) { InitEnergyTimer(sec); };
+  FeatureHooks::InitSixGiftTimer = [this](double sec) { InitSixGiftTimer(sec); };
+  // The gift box countdown shows on the house's gift controller, when there is one.
+  RefreshGiftTimer = [](lantern::WallTime t) {
+    if (SysGift::instance) SysGift::instance->RefreshTimer(t);
+  };
+  ReadyOpenGift = [] {
+    if (SysGift::instance) SysGift::instance->ReadyOpenGift();
+  };
   RefreshPacks = [] {
     if (SysPack::instance) SysPack::instance->GetPack();
   };
@@ -59,6 +69,8 @@ void SysMain::OnDestroy() {
     SysStory::EndStory = nullptr;
     Game::FailedToConnect = nullptr;
     FeatureHooks::ClearAll();
+    RefreshGiftTimer = nullptr;
+    ReadyOpenGift = nullptr;
   }
 }
 

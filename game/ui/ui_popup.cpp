@@ -1,5 +1,7 @@
 #include "game/ui/ui_popup.h"
 
+#include <utility>
+
 #include "engine/scene/registry.h"
 #include "engine/tween/tweens.h"
 #include "game/ui/ui_popup_mgr.h"
@@ -45,6 +47,7 @@ void UIPopup::OnClickHide() {
 
 lantern::Task UIPopup::IE_Close(bool destroy) {
   Hide();
+  if (auto done = std::exchange(onClose, nullptr)) done();
   if (myTween) myTween->Kill();
   myTween = lantern::tween::Scale(ScaledRoot(), 0.f, ScaleSec);
   co_await myTween->Wait();

@@ -3,6 +3,8 @@
 // it is destroyed or hidden; a full-screen panel fades its group in and out.
 #pragma once
 
+#include <functional>
+
 #include "engine/scene/object.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas_group.h"
@@ -12,6 +14,8 @@ class UIPopup : public lantern::Component {
   lantern::Ref<lantern::Object> Base;  // the content root that is scaled
   float ScaleSec = 0.2f;
   lantern::TweenPtr myTween;
+  // Called once when a close starts (the opener of the popup may come back).
+  std::function<void()> onClose;
 
   virtual void Refresh() {}
   virtual void Hide() {}

@@ -18,6 +18,7 @@
 #include "game/content/http_get.h"
 #include "game/content/sys_patch.h"
 #include "game/features/feature_hooks.h"
+#include "game/features/sys_gift.h"
 #include "game/features/sys_alchemy.h"
 #include "game/features/sys_quest.h"
 #include "game/features/sys_pack.h"
@@ -106,6 +107,7 @@ inline void ResetGameForTest() {
   HouseHooks::FinishCatSendAction = nullptr;
   HouseHooks::TrashTarget = nullptr;
   HouseHooks::GetTrash = nullptr;
+  SysGift::instance = nullptr;
   PanelInteractive::OpenFood = nullptr;
   PanelInteractive::OpenGift = nullptr;
   PanelInteractive::ClearTrash = nullptr;
