@@ -83,6 +83,11 @@ json::Value Show(Database& db, Player& p, int64_t server_now) {
   json::Array stages;
   for (const auto& [id, status] : StoredStages(db, p.id))
     stages.push_back(json::Object{{"stage_id", id}, {"status", status}});
+  // What the cats have brought and the player has not collected yet.
+  json::Array cat_bag;
+  Statement bag = db.Prepare("SELECT item_id, nums FROM cat_bag WHERE player_id = ? ORDER BY item_id");
+  bag.Bind(1, p.id);
+  while (bag.Step()) cat_bag.push_back(json::Object{{"item_id", bag.Int(0)}, {"nums", bag.Int(1)}});
   json::Object timers;
   for (const TimerKind& t : kTimers) {
     std::optional<int64_t> due;
@@ -98,6 +103,7 @@ json::Value Show(Database& db, Player& p, int64_t server_now) {
                       {"player", PlayerColumns(p)},
                       {"items", std::move(items)},
                       {"stages", std::move(stages)},
+                      {"cat_bag", std::move(cat_bag)},
                       {"timers", std::move(timers)}};
 }
 

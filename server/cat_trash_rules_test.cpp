@@ -45,8 +45,7 @@ TEST(CatRulesTest, DeliveriesFillTheBagFromTheirDueTimeAndCostFullness) {
   EXPECT_EQ(one["item_nums"].AsInt(), 1);
   EXPECT_EQ(one["item_01"].AsInt(), 2011010);
   EXPECT_EQ(one["hungry_pt"].AsInt(), 80);
-  // (set-timer counts from the real clock, which may be a second on.)
-  EXPECT_NEAR(double(one["cat_next_time"].AsInt()), 1800 - 1, 2);
+  EXPECT_EQ(one["cat_next_time"].AsInt(), 1800 - 1);
 
   // A long absence: four more deliveries use up the fullness, then they stop
   // and the client is asked to look again in ten minutes.
@@ -64,6 +63,11 @@ TEST(CatRulesTest, DeliveriesFillTheBagFromTheirDueTimeAndCostFullness) {
   EXPECT_EQ(fed["hungry_pt"].AsInt(), 100);
   EXPECT_EQ(fed["cat_next_time"].AsInt(), 1800);
   EXPECT_EQ(fed["item_nums"].AsInt(), 5);
+  // The admin sees the bag the player has not collected yet.
+  const json::Value bag = s.Show("p")["cat_bag"];
+  ASSERT_EQ(bag.size(), 1u);
+  EXPECT_EQ(bag[0]["item_id"].AsInt(), 2011010);
+  EXPECT_EQ(bag[0]["nums"].AsInt(), 5);
 
   // Collecting moves the bag into the items and answers with totals.
   auto got = Req(s, "getcatitems");
@@ -75,6 +79,7 @@ TEST(CatRulesTest, DeliveriesFillTheBagFromTheirDueTimeAndCostFullness) {
   EXPECT_EQ(got["cat_items"]["item_nums"].AsInt(), 0);
   EXPECT_EQ(ReplyCode(Req(s, "getcatitems")), "409");  // empty now
   EXPECT_EQ(Item(s, 2011010), herbs + 5);
+  EXPECT_EQ(s.Show("p")["cat_bag"].size(), 0u);
 }
 
 TEST(CatRulesTest, TheDeliveryIntervalFollowsTheCatLevelAndTheSecondCat) {

@@ -106,6 +106,13 @@ void Configure(httplib::Server& s, WorkerPool** pool) {
     return p;
   };
   s.set_tcp_nodelay(true);
+  // Reusing the address lets a restarted server bind while old connections
+  // linger; sharing the port (httplib's default) would let a second server
+  // start on a port in use and split the requests with the first.
+  s.set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+  });
   s.set_keep_alive_max_count(kKeepAliveRequests);
   s.set_keep_alive_timeout(kKeepAliveSeconds);
   s.set_payload_max_length(kHttpBodyLimit);

@@ -149,5 +149,18 @@ TEST(HttpLimitsTest, BadAndOversizedLengthsAreRefusedAtOnce) {
   EXPECT_EQ(ReplyCode(server.Login("after-dev")), "200");
 }
 
+TEST(HttpLimitsTest, ASecondServerCannotStartOnAPortInUse) {
+  TestServer first;
+  ServeOptions options = first.options();
+  options.port = first.port();
+  options.patch_port = 0;
+  std::string error;
+  auto second = ServerApp::Start(options, &error);
+  EXPECT_EQ(second, nullptr);
+  EXPECT_NE(error.find("cannot listen"), std::string::npos) << error;
+  // The first still answers.
+  EXPECT_EQ(first.Login("dev-port")["error_code"].AsString(), "200");
+}
+
 }  // namespace
 }  // namespace lantern::server

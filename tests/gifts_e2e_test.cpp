@@ -108,4 +108,32 @@ TEST_F(GiftsE2E, TheGiftBoxOpensFreeCountsDownAsksBeforeItChargesAndIsReadyAgain
   EXPECT_EQ(server.Show(udid)["timers"]["gift"].AsInt(), 21600);
 }
 
+// The day turns at the player's midnight: a device in UTC+8 ("UTC-8" in
+// the POSIX form) a day on from its first login gets day 2 of the calendar.
+TEST_F(GiftsE2E, ADayLaterTheCalendarShowsTodayStampedAndTheGiftArrives) {
+  Hold("2010110", 0);
+  const std::string days = "**/Panel_DailyGift/Base/Days/";
+  ASSERT_EQ(Play("wait-scene Login 30\n"
+                 "advance 86400\n"
+                 "tap @SendLogin 10\n"
+                 "wait-scene Main 30\n"
+                 "wait-shown **/Panel_DailyGift 20\n"
+                 "tap-if **/Panel_TipBox/Base/BtnClose 5\n"
+                 "wait 2\n"
+                 "expect-shown " + days + "Day_1/Check\n"
+                 "expect-shown " + days + "Day_2/Check\n"
+                 "expect-hidden " + days + "Day_3/Check\n"
+                 "expect-text " + days + "Day_2/Count x3\n"
+                 "tap **/Panel_DailyGift/Base/BtnClose 10\n"
+                 "wait-gone **/Panel_DailyGift 10\n"
+                 "quit\n",
+                 {{"TZ", "UTC-8"}}),
+            0)
+      << output;
+  EXPECT_TRUE(Logged("\"daily_bonus\":1")) << output;
+  EXPECT_EQ(Held(2010110), 3) << "day 2 brings three breads";
+  EXPECT_EQ(Column("utc_offset"), 8 * 3600);
+  EXPECT_EQ(Column("login_days"), 2);
+}
+
 }  // namespace

@@ -7,7 +7,7 @@
 // The screens are written as pictures into the build's shots folder.
 #include <filesystem>
 
-#include "patch_login_fixture.h"
+#include "house_e2e_fixture.h"
 #include "server/test_server.h"
 
 namespace {
@@ -15,13 +15,13 @@ namespace {
 namespace json = lantern::json;
 namespace fs = std::filesystem;
 
-class ShopE2E : public patch_login::PastTutorialE2E {
+class ShopE2E : public house_e2e::HouseE2E {
  protected:
   void SetUp() override {
-    PastTutorialE2E::SetUp();
+    HouseE2E::SetUp();
     fs::create_directories(Shots());
   }
-  void Set(const std::string& field, int64_t value) { PastTutorialE2E::Set(field, std::to_string(value)); }
+  void Set(const std::string& field, int64_t value) { HouseE2E::Set(field, std::to_string(value)); }
   json::Value Player() { return server.Show(udid)["player"]; }
   int64_t Item(int64_t id) { return server.Items(udid)[id]; }
   static fs::path Shots() { return fs::path(e2e::BinDir()) / ".." / "shots" / "shop"; }
@@ -36,17 +36,16 @@ const std::string kCloseGains =
     "wait-gone **/Panel_GetItem 10\n";
 
 // Into the house past the tip about the man's state, and into the shop.
-const std::string kToShop =
-    "wait-scene Login 30\n"
-    "tap @SendLogin 10\n"
-    "wait-scene Main 30\n"
-    "wait-log \"Receive CheckManState\" 20\n"
-    "tap-if @OnClickClose 5\n"
-    "tap **/BtnShop 10\n"
-    "wait-shown **/Panel_WitchShop/Menu 10\n";
+const std::string kToHouse = house_e2e::kToHouse;
+const std::string kToShop = kToHouse +
+                            "tap **/BtnShop 10\n"
+                            "wait-shown **/Panel_WitchShop/Menu 10\n";
 
 TEST_F(ShopE2E, TheFreeDrawWorksOnceADayAndAgainAfterMidnight) {
-  ASSERT_EQ(Play(kToShop + "expect-shown **/BtnShop/FreeGacha\n"
+  ASSERT_EQ(Play(kToHouse + "wait-shown **/BtnShop/FreeGacha 10\n" + Shot("house.png") +
+                 "tap **/BtnShop 10\n"
+                 "wait-shown **/Panel_WitchShop/Menu 10\n"
+                 "expect-shown **/BtnShop/FreeGacha\n"
                            "expect-shown **/BtnGacha/FreeGacha\n"
                            "wait 0.6\n" +
                  Shot("shop.png") +
@@ -220,7 +219,8 @@ TEST_F(ShopE2E, APackIsShownInDetailAndBoughtOnce) {
                  kCloseGains +
                  "tap **/BtnPacks 10\n"
                  "wait-shown **/G_PackItem_12 10\n"
-                 "expect-hidden **/G_PackItem_1\n"
+                 // The list follows the next pack list from the server.
+                 "wait-gone **/G_PackItem_1 10\n"
                  "wait 0.5\n" +
                  Shot("packs.png") + "quit\n"),
             0)

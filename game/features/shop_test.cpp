@@ -87,6 +87,14 @@ TEST_F(ShopTest, APurchaseTappedTwiceIsSentOnceUntilItsReplyCame) {
   }
 }
 
+lantern::AnimatorState State(const char* name, float length, bool loop) {
+  lantern::AnimatorState st;
+  st.name = name;
+  st.length = length;
+  st.loop = loop;
+  return st;
+}
+
 TEST_F(ShopTest, ADrawingShowWaitingForAStateThatNeverComesEndsAfterItsTimeout) {
   struct Case {
     const char* what;
@@ -95,9 +103,9 @@ TEST_F(ShopTest, ADrawingShowWaitingForAStateThatNeverComesEndsAfterItsTimeout) 
     double ends_within;  // seconds
   };
   const Case cases[] = {
-      {"a looping state", {{.name = "Gacha", .length = 1, .loop = true}}, true, 8.5},
-      {"no such state", {{.name = "Idle", .length = 0.1}}, false, 0.5},
-      {"a state that ends", {{.name = "Gacha", .length = 1}}, true, 1.5},
+      {"a looping state", {State("Gacha", 1, true)}, true, 8.5},
+      {"no such state", {State("Idle", 0.1f, false)}, false, 0.5},
+      {"a state that ends", {State("Gacha", 1, false)}, true, 1.5},
   };
   lantern::Object* block = UIManager::instance->objPanelBlock.get();
   ASSERT_NE(block, nullptr);

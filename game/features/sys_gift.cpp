@@ -200,6 +200,16 @@ void SysGift::SendGiveItem(Define::GiveType type, int id) {
   FeatureHooks::SendToSever(Packet::GiveItem(type, id, std::move(cb)));
 }
 
+// A give's reply: the count of the item that request gave, and the shown
+// hold cleared when it is still that item's.
+void SysGift::ApplyGiven(int item_id, int item_num) {
+  SystemData::PlayerData.UpdateItemNums(item_id, item_num);
+  if (iHoldGiveItemID == item_id) {
+    typeHoldGive = Define::GiveType::None;
+    iHoldGiveItemID = 0;
+  }
+}
+
 void SysGift::ReceiveGiveItem(const std::string& body, int item_id) {
   Log::Info("ReceiveGiveItem");
   auto m = PacketDefine::Decode<PacketDefine::ManGift>(body);
@@ -208,11 +218,7 @@ void SysGift::ReceiveGiveItem(const std::string& body, int item_id) {
     return;
   }
   SystemData::ManData.UpdateManLove(m.good_pt);
-  SystemData::PlayerData.UpdateItemNums(item_id, m.item_num);
-  if (iHoldGiveItemID == item_id) {
-    typeHoldGive = Define::GiveType::None;
-    iHoldGiveItemID = 0;
-  }
+  ApplyGiven(item_id, m.item_num);
   if (PanelGiveItem* p = UIGiveItem.get(); p && p->gameObject()->activeInHierarchy()) p->OpenByGift();
   UIManager::RefreshManUI();
 }
@@ -231,11 +237,7 @@ void SysGift::ReceiveFeedMan(const std::string& body, int item_id) {
   if (BaseInteractive* eater = SpineTarget.get(); eater && eater->gameObject()->activeInHierarchy())
     eater->DoAction(Define::ActionType::Eat);
   SystemData::ManData.UpdateManHungry(m.hungry_pt);
-  SystemData::PlayerData.UpdateItemNums(item_id, m.item_num);
-  if (iHoldGiveItemID == item_id) {
-    typeHoldGive = Define::GiveType::None;
-    iHoldGiveItemID = 0;
-  }
+  ApplyGiven(item_id, m.item_num);
   if (PanelGiveItem* p = UIGiveItem.get(); p && p->gameObject()->activeInHierarchy()) p->OpenByEat();
   UIManager::RefreshManUI();
   if (SysAction::instance) SysAction::instance->CheckManState(lantern::Clock::Get().Now());

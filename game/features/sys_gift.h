@@ -59,6 +59,7 @@ class SysGift : public lantern::Component {
 
  private:
   void SendBox(PacketA packet);
+  void ApplyGiven(int item_id, int item_num);
   // Whether the reply was a success; a failure is tipped with `failure`.
   bool ReceiveBox(const std::string& body, const std::string& failure);
   lantern::SequenceHandle boxRequest_;

@@ -45,6 +45,8 @@ LANTERN_TYPE(PanelWitchShop) {
   t.Field("ImgBtnBuy", &PanelWitchShop::ImgBtnBuy);
   t.Field("TextBtnBuy", &PanelWitchShop::TextBtnBuy);
   t.Field("TextBuyNum", &PanelWitchShop::TextBuyNum);
+  t.Field("TextBuyName", &PanelWitchShop::TextBuyName);
+  t.Field("ImgBuyItem", &PanelWitchShop::ImgBuyItem);
   t.Field("ObjBuyTip", &PanelWitchShop::ObjBuyTip);
   t.Field("objFreeGachaVfx", &PanelWitchShop::objFreeGachaVfx);
   t.Method("OnClickOpenCoinShop", &PanelWitchShop::OnClickOpenCoinShop);
@@ -217,6 +219,8 @@ void PanelWitchShop::OnClickOpenBuyItemNum(int id) {
   ItemNum = 1;
   ItemID = id;
   SetText(TextBuyNum, "1");
+  SetText(TextBuyName, ShopFlow::Text(id));
+  if (auto* i = ImgBuyItem.get()) ItemIcon::Show(*i, id);
   RefreshButtonBuy();
   if (auto* o = ObjBuyItem.get()) o->SetActive(true);
 }

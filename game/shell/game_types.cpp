@@ -8,6 +8,7 @@
 #include "game/content/panel_patch.h"
 #include "game/content/sys_patch.h"
 #include "game/features/alchemy_quest_types.h"
+#include "game/features/panel_daily_gift.h"
 #include "game/features/panel_get_item.h"
 #include "game/features/panel_gift.h"
 #include "game/features/panel_give_item.h"
@@ -63,6 +64,8 @@ LANTERN_TYPE_EXTERN(PlaySound)
 LANTERN_TYPE_EXTERN(PanelPatch)
 LANTERN_TYPE_EXTERN(SysPatch)
 LANTERN_TYPE_EXTERN(PanelGetItem)
+LANTERN_TYPE_EXTERN(PanelDailyGift)
+LANTERN_TYPE_EXTERN(G_DailyItem)
 LANTERN_TYPE_EXTERN(PanelGift)
 LANTERN_TYPE_EXTERN(PanelGiveItem)
 LANTERN_TYPE_EXTERN(G_GiftFood)
@@ -162,6 +165,8 @@ void RegisterGameTypes() {
     LANTERN_ADD_TYPE(PanelPatch);
     LANTERN_ADD_TYPE(SysPatch);
     LANTERN_ADD_TYPE(PanelGetItem);
+    LANTERN_ADD_TYPE(PanelDailyGift);
+    LANTERN_ADD_TYPE(G_DailyItem);
     LANTERN_ADD_TYPE(PanelGift);
     LANTERN_ADD_TYPE(PanelGiveItem);
     LANTERN_ADD_TYPE(G_GiftFood);
