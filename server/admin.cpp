@@ -54,6 +54,7 @@ constexpr SettableField kSettable[] = {
     {"energy", "energy", 0, INT32_MAX},
     {"game_coin", "game_coin", 0, INT32_MAX},
     {"shop_coin", "shop_coin", 0, INT32_MAX},
+    {"npc_offer", "npc_offer_id", 0, INT32_MAX},  // the neighbour's pending offer (an action id; 0 none)
 };
 
 // The timers set-timer may set: the player's due time of each kind.

@@ -14,6 +14,7 @@ inline constexpr int32_t kMagicChip = 2013020;
 inline constexpr int32_t kCatFood = 2010600;
 inline constexpr int32_t kMedicine = 2010160;
 inline constexpr int32_t kFirstOutfit = 2020010;
+inline constexpr int32_t kLeatherOutfit = 2020030, kStrawHat = 2020040;
 inline constexpr int32_t kTutorialRecipe = 2010010;
 
 // True for the counts kept in the player row rather than the items table.

@@ -131,9 +131,8 @@ TEST(ManRulesTest, RestGivesStaminaBackAndStopsTheAction) {
   EXPECT_EQ(Code(Req(s, "gotraining", {{"train_id", "6000010"}})), "409");
   s.AdvanceClock(300);
   r = Req(s, "gettiredstatus");
-  // Five minutes of rest give five points (the decay clock may take one).
-  EXPECT_GE(r["tired_pt"].AsInt(), 44);
-  EXPECT_LE(r["tired_pt"].AsInt(), 45);
+  // Five minutes of rest give five points.
+  EXPECT_EQ(r["tired_pt"].AsInt(), 45);
   r = Req(s, "stoprest");
   EXPECT_EQ(r["rest_status"].AsInt(), 0);
   EXPECT_EQ(Code(Req(s, "stoprest")), "200");  // always answers

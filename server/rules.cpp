@@ -59,6 +59,7 @@ RuleTable BuildRuleTable() {
   AddStageRules(t);
   AddLotteryRules(t);
   AddShopRules(t);
+  AddWardrobeRules(t);
   return t;
 }
 

@@ -111,6 +111,7 @@ void AddAlchemyRules(RuleTable& table);
 void AddQuestRules(RuleTable& table);
 void AddLotteryRules(RuleTable& table);
 void AddShopRules(RuleTable& table);
+void AddWardrobeRules(RuleTable& table);
 
 // A new profile's first quest, offered from the start.
 void OfferFirstQuest(const Sheets& sheets, Player& p, int64_t now);

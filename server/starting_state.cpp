@@ -36,6 +36,9 @@ Player CreateProfile(Database& db, const Sheets& sheets, std::string udid, std::
   AddItem(db, p, item::kCatFood, A::kCatFood);
   AddItem(db, p, item::kMedicine, A::kMedicine);
   AddItem(db, p, item::kFirstOutfit, 1);
+  // A leather outfit and a straw hat to change into.
+  AddItem(db, p, item::kLeatherOutfit, 1);
+  AddItem(db, p, item::kStrawHat, 1);
   for (const ItemRow& row : sheets.items.Rows()) {
     if (row.pkey == item::kCatFood || row.pkey == item::kMedicine || item::IsCurrency(row.pkey)) continue;
     if (row.IsGift) {

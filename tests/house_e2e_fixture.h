@@ -3,7 +3,10 @@
 // the admin commands the scenarios set up and read back with.
 #pragma once
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "patch_login_fixture.h"
 #include "server/test_server.h"
@@ -29,8 +32,32 @@ class HouseE2E : public patch_login::PackedServerE2E {
     ASSERT_EQ(rc, 0) << field;
   }
   int64_t Column(const std::string& name) { return server.Show(udid)["player"][name].AsInt(-1); }
+  // A screenshot step into the run's folder; with LANTERN_HOUSE_SHOTS set,
+  // the pictures are copied there at the end (to look at them).
+  std::string Shot(const std::string& name) {
+    shots.push_back(name);
+    return "screenshot " + (tmp / (name + ".png")) + "\n";
+  }
+  void TearDown() override {
+    const char* keep = std::getenv("LANTERN_HOUSE_SHOTS");
+    if (!keep) return;
+    std::filesystem::create_directories(keep);
+    for (const auto& n : shots) {
+      std::error_code ec;
+      std::filesystem::copy_file(tmp / (n + ".png"), std::filesystem::path(keep) / (n + ".png"),
+                                 std::filesystem::copy_options::overwrite_existing, ec);
+    }
+  }
+  // The actions in the player's book, as the server lists them.
+  std::vector<std::string> Listed() {
+    std::vector<std::string> out;
+    lantern::json::Value reply = server.Post("gettrainlist", "gettrainlist", udid);
+    for (const auto& a : reply["train_list"].AsArray()) out.push_back(std::to_string(a["train_id"].AsInt()));
+    return out;
+  }
 
   std::string udid;
+  std::vector<std::string> shots;
 };
 
 // Into the house, past the tip about the man's state.

@@ -2,8 +2,12 @@
 // local server on the test clock. A player past the tutorial finds the man in
 // the house and taps him; sends him out from the action book and gets him
 // back with his reward once the time has passed; is refused an action he
-// cannot pay for; collects a ripe harvest once; and finds the man as his
-// stored state says.
+// cannot pay for; collects a ripe harvest once; finds the man as his stored
+// state says; brings a dead man back; answers a neighbour's offer (or lets it
+// go); buys a house level; dresses the man; and watches the button overlay
+// fade and come back.
+#include <algorithm>
+
 #include "house_e2e_fixture.h"
 
 namespace {
@@ -106,6 +110,176 @@ TEST_F(HouseE2E, ASickOrAwayManShowsAsHisStateSays) {
                  "quit\n"),
             0)
       << output;
+}
+
+TEST_F(HouseE2E, ADeadManLiesUnderTheTombUntilHeIsBroughtBackForItsPrice) {
+  Set("man_status", "9");
+  Set("game_coin", "5000");
+  ASSERT_EQ(Play("wait-scene Login 30\ntap @SendLogin 10\nwait-scene Main 30\n"
+                 "wait-text \"He has collapsed.\" 20\n"
+                 "tap-if @OnClickClose 5\n"
+                 "wait-shown **/Tomb 10\n"
+                 "expect-hidden @SysHouse.spineMan\n" +
+                 Shot("tomb") +
+                 // A slow machine may have put a tip about a lost reply on top.
+                 "tap-if @OnClickClose 2\n"
+                 "tap **/Tomb 10\n"
+                 "wait-text \"Bring him back for 2000 coins?\" 10\n"
+                 "tap @OnClickOk 10\n"
+                 "wait-log \"Receive RiseMan\" 10\n"
+                 "wait-shown @SysHouse.spineMan 20\n"
+                 "expect-hidden **/Tomb\n"
+                 "quit\n"),
+            0)
+      << output;
+  EXPECT_EQ(Column("man_status"), 0);
+  EXPECT_EQ(Column("game_coin"), 3000);
+  // The check after the revival brought him back, not the one at login.
+  EXPECT_GE(Lines("Receive CheckManState").size(), 2u) << output;
+}
+
+// The neighbour comes on the first pass of the visits loop: the server holds
+// a pending offer (set up here), which it offers again until it is answered.
+const std::string kNeighbourComes =
+    "advance 201\n"
+    "wait 1\n"
+    "advance 91\n";
+
+TEST_F(HouseE2E, ANeighboursAcceptedOfferJoinsTheActionBook) {
+  Set("int_pt", "100");
+  Set("npc_offer", "6002010");
+  ASSERT_EQ(Play(kToHouse + kNeighbourComes +
+                 "wait-shown **/Spine_2010230 20\n"
+                 "tap **/Spine_2010230 10\n"
+                 "wait-text \"Help Ellie bake\" 10\n"
+                 "wait 1\n"
+                 "expect-text **/Panel_NpcAction/Base/Rewards/Reward0/Num x300\n"
+                 "expect-shown **/Panel_NpcAction/Base/Rewards/Reward1\n" +
+                 Shot("neighbour_offer") +
+                 "tap **/Panel_NpcAction/Base/BtnAccept 10\n"
+                 "wait-log \"Receive ReplyNpcAction\" 10\n"
+                 "wait-gone **/Spine_2010230 10\n"
+                 "wait-gone **/Panel_NpcAction 10\n"
+                 "tap @OnClickBook 10\n"
+                 "wait-shown **/G_Action_6002010 10\n"
+                 "quit\n"),
+            0)
+      << output;
+  EXPECT_EQ(Column("npc_offer_id"), 0);
+  auto list = Listed();
+  EXPECT_NE(std::find(list.begin(), list.end(), "6002010"), list.end());
+}
+
+TEST_F(HouseE2E, ANeighbourLeftUnansweredLeavesAndTheOfferIsDeclined) {
+  Set("int_pt", "100");
+  Set("npc_offer", "6002020");
+  ASSERT_EQ(Play(kToHouse + kNeighbourComes +
+                 "wait-shown **/Spine_2010240 20\n"
+                 "advance 31\n"
+                 "wait-log \"Receive ReplyNpcAction\" 10\n"
+                 "wait-gone **/Spine_2010240 10\n"
+                 "quit\n"),
+            0)
+      << output;
+  EXPECT_EQ(Column("npc_offer_id"), 0);
+  auto list = Listed();
+  EXPECT_EQ(std::find(list.begin(), list.end(), "6002020"), list.end());
+}
+
+TEST_F(HouseE2E, TheNextHouseLevelIsBoughtForItsPriceAndUnlocksWhatItBrings) {
+  Set("house_lv", "8");
+  Set("game_coin", "20000");
+  ASSERT_EQ(Play(kToHouse + "expect-hidden **/GreenPot\n"
+                            "tap **/BtnHouseLv 10\n"
+                            "wait-shown **/G_HouseLv_9 10\n"
+                            "wait 1\n"
+                            "expect-usable **/G_HouseLv_9/BtnBuy\n"
+                            "expect-unusable **/G_HouseLv_10/BtnBuy\n"
+                            "expect-shown **/G_HouseLv_8/Finished\n"
+                            "expect-hidden **/G_HouseLv_8/BtnBuy\n" +
+                 Shot("house_levels") +
+                 "tap **/G_HouseLv_9/BtnBuy 10\n"
+                 "wait-log \"Receive HouseLvUp\" 10\n"
+                 "wait-log \"Receive GetHouseItemTime\" 10\n"
+                 "wait-shown **/GreenPot/Glow 10\n"
+                 "quit\n"),
+            0)
+      << output;
+  EXPECT_EQ(Column("house_lv"), 9);
+  EXPECT_EQ(Column("game_coin"), 20000 - 9000);
+
+  // Level 4 raises the energy cap, and the server keeps it for the next login.
+  Set("house_lv", "3");
+  ASSERT_EQ(Play(kToHouse + "tap **/BtnHouseLv 10\n"
+                            "wait-shown **/G_HouseLv_4 10\n"
+                            "tap **/G_HouseLv_4/BtnBuy 10\n"
+                            "wait-log \"Receive HouseLvUp\" 10\n"
+                            "quit\n"),
+            0)
+      << output;
+  EXPECT_EQ(Column("house_lv"), 4);
+  EXPECT_EQ(Column("energy_cap"), 120);
+  ASSERT_EQ(Play(kToHouse + "quit\n"), 0) << output;
+  EXPECT_TRUE(Logged("\"energy_upper_bound\":120")) << output;
+}
+
+TEST_F(HouseE2E, ClothesChangedInTheWardrobeAreWornAtOnceAndAfterARestart) {
+  ASSERT_EQ(Play(kToHouse + "wait-shown @SysHouse.spineMan 10\n"
+                            "tap **/BtnClothes 10\n"
+                            "wait-log \"Receive Get Clothes\" 10\n"
+                            "wait-shown **/G_Cloth_2020040 10\n"
+                            "wait 1\n"
+                            "expect-unusable **/G_Cloth_2020040/BtnWear\n"
+                            "expect-usable **/G_Cloth_2020030/BtnWear\n"
+                            "expect-hidden **/G_Cloth_2020010/BtnWear\n" +
+                 Shot("wardrobe") +
+                 "tap **/G_Cloth_2020030/BtnWear 10\n"
+                 "wait-gone **/G_Cloth_2020030/BtnWear 10\n"
+                 "expect-shown **/G_Cloth_2020010/BtnWear\n"
+                 "expect-usable **/G_Cloth_2020040/BtnWear\n"
+                 "tap **/G_Cloth_2020040/BtnWear 10\n"
+                 "wait-gone **/G_Cloth_2020040/BtnWear 10\n"
+                 "tap **/PanelClothes/Base/BtnClose 10\n"
+                 "wait-gone **/PanelClothes 10\n"
+                 "quit\n"),
+            0)
+      << output;
+  EXPECT_EQ(Column("clothes1"), 2020030);
+  EXPECT_EQ(Column("clothes2"), 2020040);
+
+  ASSERT_EQ(Play(kToHouse + "wait-shown @SysHouse.spineMan 10\n"
+                            "wait 1\n" +
+                 Shot("dressed") +
+                 "tap **/BtnClothes 10\n"
+                 "wait-shown **/G_Cloth_2020040 10\n"
+                 "expect-hidden **/G_Cloth_2020030/BtnWear\n"
+                 "expect-hidden **/G_Cloth_2020040/BtnWear\n"
+                 "quit\n"),
+            0)
+      << output;
+}
+
+TEST_F(HouseE2E, TheButtonOverlayFadesAfterFifteenQuietSecondsAndATapBringsItBack) {
+  ASSERT_EQ(Play(kToHouse + "wait-shown @SysHouse.spineMan 10\n"
+                            "advance 16\n"
+                            "wait-log \"House overlay hidden\" 5\n"
+                            "wait 3.5\n" +
+                 Shot("overlay_hidden") +
+                 // A faded button still takes its tap, and the tap wakes the overlay.
+                 "tap **/BtnClothes 10\n"
+                 "wait-log \"House overlay shown\" 5\n"
+                 "tap **/PanelClothes/Base/BtnClose 10\n"
+                 "wait-gone **/PanelClothes 10\n"
+                 // Touched every ten seconds, it never fades.
+                 "advance 10\ntap **/BtnBook 10\ntap **/PanelAction/Base/BtnClose 10\n"
+                 "advance 10\ntap **/BtnBook 10\ntap **/PanelAction/Base/BtnClose 10\n"
+                 "advance 10\ntap **/BtnBook 10\ntap **/PanelAction/Base/BtnClose 10\n"
+                 "advance 10\ntap **/BtnBook 10\ntap **/PanelAction/Base/BtnClose 10\n"
+                 "wait 3.5\n" +
+                 Shot("overlay_shown") + "quit\n"),
+            0)
+      << output;
+  EXPECT_EQ(Lines("House overlay hidden").size(), 1u) << output;
 }
 
 }  // namespace

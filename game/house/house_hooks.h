@@ -26,6 +26,8 @@ struct HouseHooks {
   // SysAction: whether the man is asleep, and the request to wake him.
   static inline std::function<bool()> IsManSleeping;
   static inline std::function<void()> OnClickStopSleep;
+  // SysAction: the visiting neighbour was tapped.
+  static inline std::function<void()> OnClickNpc;
   // SysCatWork: a cat has walked home with its delivery.
   static inline std::function<void(SpineCtrl*)> FinishCatSendAction;
   // SysTrash: where the piece to clean lies (none: no piece), and its collection.
@@ -40,6 +42,7 @@ struct HouseHooks {
     ShowBedHead = nullptr;
     IsManSleeping = nullptr;
     OnClickStopSleep = nullptr;
+    OnClickNpc = nullptr;
     FinishCatSendAction = nullptr;
     TrashTarget = nullptr;
     GetTrash = nullptr;

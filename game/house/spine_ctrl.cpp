@@ -220,6 +220,10 @@ void CtrlNpc::Init() {
   PlayAnima("idle", true, "");
 }
 
+void CtrlNpc::OnPointerClick() {
+  if (HouseHooks::OnClickNpc) HouseHooks::OnClickNpc();
+}
+
 // ---- behaviour script base
 
 LANTERN_TYPE(BaseAction) {

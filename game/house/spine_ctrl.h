@@ -117,6 +117,8 @@ class CtrlCat : public SpineCtrl {
 class CtrlNpc : public SpineCtrl {
  public:
   void Init() override;
+  // A tap asks for the neighbour's offer; there is no tap panel.
+  void OnPointerClick() override;
 };
 
 // The base of the behaviour scripts: one action type, run on its character.

@@ -71,6 +71,7 @@ void SysAction::Awake() {
   instance = this;
   HouseHooks::IsManSleeping = [] { return SystemData::ManData.isSleep; };
   HouseHooks::OnClickStopSleep = [this] { OnClickStopSleep(); };
+  HouseHooks::OnClickNpc = [this] { OnClickActionNpc(); };
 }
 
 void SysAction::OnDestroy() {
@@ -78,6 +79,7 @@ void SysAction::OnDestroy() {
   instance = nullptr;
   HouseHooks::IsManSleeping = nullptr;
   HouseHooks::OnClickStopSleep = nullptr;
+  HouseHooks::OnClickNpc = nullptr;
 }
 
 void SysAction::Start() {

@@ -454,6 +454,12 @@ void SysHouse::RefeshHarvest(const PacketDefine::GetHouseItem* data) {
   for (auto& [type, h] : ctrlHarvest) h->Refresh();
 }
 
+bool SysHouse::SendToServer(PacketA packet) {
+  if (!SysMain::instance) return false;
+  SysMain::instance->SendToSever(std::move(packet));
+  return true;
+}
+
 // ---- house level
 
 void SysHouse::SendHouseLvUp() {

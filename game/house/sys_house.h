@@ -19,6 +19,7 @@
 #include "game/base/define.h"
 
 class CtrlHarvest;
+class PacketA;
 class CtrlNpc;
 class SpineCtrl;
 
@@ -87,6 +88,10 @@ class SysHouse : public lantern::Component {
   void SendGetHarvestTime();
   void ReceiveGetHouseItemTime(const std::string& body);
   void RefeshHarvest(const PacketDefine::GetHouseItem* data);
+
+  // Sends a request of one of the house's panels; false without the request
+  // service. The reply goes to the packet's callback, in a later frame.
+  static bool SendToServer(PacketA packet);
 
   // ---- house level
   void SendHouseLvUp();

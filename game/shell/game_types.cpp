@@ -18,7 +18,11 @@
 #include "game/house/ctrl_house_obj.h"
 #include "game/house/g_timer.h"
 #include "game/house/panel_action.h"
+#include "game/house/panel_clothes.h"
+#include "game/house/panel_house_lv.h"
+#include "game/house/panel_house_ui.h"
 #include "game/house/panel_interactive.h"
+#include "game/house/panel_npc_action.h"
 #include "game/house/panel_talk.h"
 #include "game/house/spine_actions.h"
 #include "game/house/spine_ctrl.h"
@@ -75,7 +79,13 @@ LANTERN_TYPE_EXTERN(CtrlHouseObj)
 LANTERN_TYPE_EXTERN(G_Timer)
 LANTERN_TYPE_EXTERN(G_Action)
 LANTERN_TYPE_EXTERN(PanelAction)
+LANTERN_TYPE_EXTERN(G_Cloth)
+LANTERN_TYPE_EXTERN(PanelClothes)
+LANTERN_TYPE_EXTERN(G_HouseLv)
+LANTERN_TYPE_EXTERN(PanelHouseUI)
+LANTERN_TYPE_EXTERN(PanelHouseLvUp)
 LANTERN_TYPE_EXTERN(PanelInteractive)
+LANTERN_TYPE_EXTERN(PanelNpcAction)
 LANTERN_TYPE_EXTERN(PanelTalk)
 LANTERN_TYPE_EXTERN(SpineIdle)
 LANTERN_TYPE_EXTERN(SpineWalk)
@@ -176,7 +186,13 @@ void RegisterGameTypes() {
     LANTERN_ADD_TYPE(G_Timer);
     LANTERN_ADD_TYPE(G_Action);
     LANTERN_ADD_TYPE(PanelAction);
+    LANTERN_ADD_TYPE(G_Cloth);
+    LANTERN_ADD_TYPE(PanelClothes);
+    LANTERN_ADD_TYPE(G_HouseLv);
+    LANTERN_ADD_TYPE(PanelHouseUI);
+    LANTERN_ADD_TYPE(PanelHouseLvUp);
     LANTERN_ADD_TYPE(PanelInteractive);
+    LANTERN_ADD_TYPE(PanelNpcAction);
     LANTERN_ADD_TYPE(PanelTalk);
     LANTERN_ADD_TYPE(SpineIdle);
     LANTERN_ADD_TYPE(SpineWalk);
