@@ -10,6 +10,7 @@
 #include "game/features/sys_gift.h"
 #include "game/features/sys_pack.h"
 #include "game/net/post_http.h"
+#include "game/story/sys_story.h"
 #include "game/base/localization.h"
 #include "game/base/system_data.h"
 #include "game/features/feature_hooks.h"
@@ -44,6 +45,8 @@ void SysMain::Awake() {
   Tutorial::SendSetManName = [this](const std::string& name, std::function<void(bool)> done) {
     SendSetManName(name, std::move(done));
   };
+  SysStory::EndStory = [this] { EndStory(); };
+  Game::FailedToConnect = [this] { FailedToConnect(); };
   FeatureHooks::SendToSever = [this](PacketA p) { return SendToSever(std::move(p)); };
   FeatureHooks::InitEnergyTimer = [this](double sec) { InitEnergyTimer(sec); };
   FeatureHooks::InitSixGiftTimer = [this](double sec) { InitSixGiftTimer(sec); };
@@ -70,6 +73,8 @@ void SysMain::OnDestroy() {
     SysStoryBook::StartStory = nullptr;
     Tutorial::CheckTutorial = nullptr;
     Tutorial::SendSetManName = nullptr;
+    SysStory::EndStory = nullptr;
+    Game::FailedToConnect = nullptr;
     FeatureHooks::ClearAll();
     RefreshGiftTimer = nullptr;
     ReadyOpenGift = nullptr;

@@ -85,6 +85,7 @@ inline void ResetGameForTest() {
   SysStory::instance = nullptr;
   Tutorial::CheckTutorial = nullptr;
   Tutorial::SendSetManName = nullptr;
+  SysStory::EndStory = nullptr;
   SysAlchemy::instance = nullptr;
   SysQuest::instance = nullptr;
   FeatureHooks::ClearAll();
@@ -130,6 +131,7 @@ inline void ResetGameForTest() {
   Localization::UseLanguage("");
   LocalStore::SetBackend(nullptr);
   Game::PostHttpImpl = nullptr;
+  Game::FailedToConnect = nullptr;
   Game::HttpGetImpl = nullptr;
   SysBulletin::poster = nullptr;
 
