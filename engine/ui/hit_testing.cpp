@@ -189,7 +189,9 @@ bool TapDirectly(Object* target) {
   return true;
 }
 
-bool FullScreenBlocker::BlocksAt(Vec2) const { return true; }
+bool FullScreenBlocker::BlocksAt(Vec2) const {
+  return true;
+}
 
 bool HoleBlocker::BlocksAt(Vec2 p) const {
   const Object* h = hole.get();

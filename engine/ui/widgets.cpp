@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/scene/document.h"
 #include "engine/scene/registry.h"
 #include "engine/time/clock.h"
 #include "engine/ui/animator.h"
-#include "engine/scene/document.h"
 #include "engine/ui/blocker.h"
 #include "engine/ui/button.h"
 #include "engine/ui/dropdown.h"
@@ -170,7 +170,8 @@ void Dropdown::BuildRows() {
     copy->transform.localPosition = {at.x, at.y - step * float(i), at.z};
     if (Text* t = copy->GetComponentInChildren<Text>(true)) t->text = options[i];
     int index = int(i);
-    if (auto* b = copy->GetComponent<Button>()) b->onClick.AddListener(this, [this, index] { Select(index); });
+    if (auto* b = copy->GetComponent<Button>())
+      b->onClick.AddListener(this, [this, index] { Select(index); });
     copy->SetActive(true);
     rows_.emplace_back(copy);
   }
