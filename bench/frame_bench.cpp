@@ -27,22 +27,42 @@ void* operator new(std::size_t n) {
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
-void* operator new[](std::size_t n) { return operator new(n); }
+void* operator new[](std::size_t n) {
+  return operator new(n);
+}
 void* operator new(std::size_t n, std::align_val_t a) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
   std::size_t al = static_cast<std::size_t>(a);
   if (void* p = std::aligned_alloc(al, (n + al - 1) / al * al)) return p;
   throw std::bad_alloc();
 }
-void* operator new[](std::size_t n, std::align_val_t a) { return operator new(n, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void* operator new[](std::size_t n, std::align_val_t a) {
+  return operator new(n, a);
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+  std::free(p);
+}
 
 namespace {
 
@@ -54,8 +74,12 @@ class Walker : public Component {
   void Update() override { gameObject()->transform.localPosition.x += 0.001f; }
 };
 
-Task WaitLong() { co_await WaitSeconds(1e9); }
-Task WaitFlag(const bool& flag) { co_await WaitUntil([&flag] { return flag; }); }
+Task WaitLong() {
+  co_await WaitSeconds(1e9);
+}
+Task WaitFlag(const bool& flag) {
+  co_await WaitUntil([&flag] { return flag; });
+}
 Task EveryFrame(long& ticks) {
   for (;;) {
     co_await NextFrame();
@@ -90,9 +114,12 @@ void BM_SteadyFrame(benchmark::State& state) {
   // 50 waiting sequences: on time, on a condition that does not hold, on the next frame.
   for (int i = 0; i < 50; ++i) {
     Component* owner = objects[size_t(i) * 10]->GetComponent<Walker>();
-    if (i % 3 == 0) owner->StartSequence(WaitLong());
-    else if (i % 3 == 1) owner->StartSequence(WaitFlag(flag));
-    else owner->StartSequence(EveryFrame(ticks));
+    if (i % 3 == 0)
+      owner->StartSequence(WaitLong());
+    else if (i % 3 == 1)
+      owner->StartSequence(WaitFlag(flag));
+    else
+      owner->StartSequence(EveryFrame(ticks));
   }
   engine.RunFrames(10);  // every storage reaches its steady size
   // Shows that the counting works: building the scene allocates plenty.

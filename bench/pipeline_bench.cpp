@@ -15,11 +15,11 @@
 #include "engine/log/log.h"
 #include "engine/loop/engine.h"
 #include "engine/scene/world.h"
+#include "game/base/define.h"
+#include "game/base/system_data.h"
 #include "game/net/game_http.h"
 #include "game/net/packet.h"
 #include "game/net/post_http.h"
-#include "game/base/define.h"
-#include "game/base/system_data.h"
 #include "tests/local_http_server.h"
 
 namespace {

@@ -84,8 +84,8 @@ std::string WriteBundle(const std::string& name, const SheetSet& set) {
   lantern::ZipWriter zip;
   for (size_t i = 0; i < set.sheets.size(); ++i)
     zip.Add(std::string(lantern::kBundleAssetRoot) + SheetAssetName(set.sheets[i]->GetName()), set.texts[i]);
-  std::string path = (fs::temp_directory_path() / ("sheet_bench_" + std::to_string(::getpid()) + "_" + name))
-                         .string();
+  std::string path =
+      (fs::temp_directory_path() / ("sheet_bench_" + std::to_string(::getpid()) + "_" + name)).string();
   std::string error = zip.WriteFile(path);
   if (!error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
   return path;

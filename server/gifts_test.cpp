@@ -121,7 +121,9 @@ void ExpectBoxAccountedFor(const json::Value& r, int64_t coins_before, int64_t c
     cash += e["shop_coin"].AsInt();
     const int kinds = (e["game_coin"].AsInt() > 0) + (e["shop_coin"].AsInt() > 0) + (e["item_id"].AsInt() > 0);
     EXPECT_EQ(kinds, 1) << "one thing per entry";
-    if (e["item_id"].AsInt() > 0) EXPECT_GE(e["item_quantity"].AsInt(), 1);
+    if (e["item_id"].AsInt() > 0) {
+      EXPECT_GE(e["item_quantity"].AsInt(), 1);
+    }
   }
   EXPECT_EQ(r["action_result"]["game_coin"].AsInt(), coins_before + coins);
   EXPECT_EQ(r["action_result"]["shop_coin"].AsInt(), cash_before + cash);

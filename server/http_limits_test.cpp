@@ -142,7 +142,9 @@ TEST(HttpLimitsTest, BadAndOversizedLengthsAreRefusedAtOnce) {
         return true;
       },
       "application/x-www-form-urlencoded");
-  if (res) EXPECT_EQ(res->status, 413);
+  if (res) {
+    EXPECT_EQ(res->status, 413);
+  }
   // And the server goes on answering.
   EXPECT_EQ(ReplyCode(server.Login("after-dev")), "200");
 }

@@ -101,7 +101,8 @@ int main(int argc, char** argv) {
   if (check && packed.ok()) {
     std::fflush(nullptr);
     rc = RunCheck(out, required);
-    if (rc == 0) std::printf("lantern-pack --check: content is complete (%zu bundles)\n", packed.bundles.size());
+    if (rc == 0)
+      std::printf("lantern-pack --check: content is complete (%zu bundles)\n", packed.bundles.size());
   }
   if (temporary) {
     std::error_code ec;

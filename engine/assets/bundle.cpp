@@ -77,16 +77,11 @@ std::optional<RgbaImage> Crop(const RgbaImage& src, int64_t x, int64_t y, int64_
 
 const char* AssetExtension(AssetKind kind) {
   switch (kind) {
-    case AssetKind::Text:
-      return "";
-    case AssetKind::Sprite:
-      return ".png";
-    case AssetKind::Atlas:
-      return ".atlas";
-    case AssetKind::Template:
-      return ".prefab";
-    case AssetKind::Skeleton:
-      return ".skel";
+    case AssetKind::Text: return "";
+    case AssetKind::Sprite: return ".png";
+    case AssetKind::Atlas: return ".atlas";
+    case AssetKind::Template: return ".prefab";
+    case AssetKind::Skeleton: return ".skel";
   }
   return "";
 }
@@ -111,7 +106,9 @@ Bundle::~Bundle() {
   }
 }
 
-uint64_t Bundle::Generation() { return generation.load(); }
+uint64_t Bundle::Generation() {
+  return generation.load();
+}
 
 BundleOpenResult Bundle::Open(const std::string& path) {
   auto file = MapFileBytes(path);
@@ -149,7 +146,7 @@ BundleOpenResult Bundle::OpenHeld(std::shared_ptr<Bundle> b) {
     if (b->entries_.emplace(entry, static_cast<size_t>(i)).second) b->order_.push_back(entry);
   }
   Register(b);
-  return {b, {}};
+  return {std::move(b), {}};
 }
 
 std::shared_ptr<AsyncResult<BundleOpenResult>> Bundle::OpenAsync(const std::string& path) {
@@ -233,12 +230,9 @@ std::shared_ptr<Asset> Bundle::Decode(const std::string& entry, std::string_view
   std::string_view ext = AssetExtension(kind);
   std::string own = kind == AssetKind::Text ? std::string(StripRoot(name)) : StemOf(entry, ext);
   switch (kind) {
-    case AssetKind::Text:
-      return std::make_shared<TextAsset>(own, std::move(bytes));
-    case AssetKind::Template:
-      return std::make_shared<TemplateAsset>(own, std::move(bytes));
-    case AssetKind::Skeleton:
-      return std::make_shared<SkeletonAsset>(own, std::move(bytes));
+    case AssetKind::Text: return std::make_shared<TextAsset>(own, std::move(bytes));
+    case AssetKind::Template: return std::make_shared<TemplateAsset>(own, std::move(bytes));
+    case AssetKind::Skeleton: return std::make_shared<SkeletonAsset>(own, std::move(bytes));
     case AssetKind::Sprite: {
       auto img = DecodePng(bytes);
       if (!img) return nullptr;

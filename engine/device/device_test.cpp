@@ -9,13 +9,13 @@
 #include <fstream>
 #include <thread>
 
-#include "engine/util/poll_until.h"
 #include "engine/assets/read_file.h"
 #include "engine/device/clipboard.h"
 #include "engine/device/device_info.h"
 #include "engine/device/url_opener.h"
 #include "engine/log/log.h"
 #include "engine/prefs/prefs_test_util.h"
+#include "engine/util/poll_until.h"
 
 namespace lantern::device {
 namespace {

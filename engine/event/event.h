@@ -47,7 +47,8 @@ class ListenerList {
 class Subscription {
  public:
   Subscription() = default;
-  Subscription(std::weak_ptr<detail::ListenerList> list, uint64_t token) : list_(std::move(list)), token_(token) {}
+  Subscription(std::weak_ptr<detail::ListenerList> list, uint64_t token)
+      : list_(std::move(list)), token_(token) {}
   Subscription(Subscription&& o) noexcept : list_(std::move(o.list_)), token_(std::exchange(o.token_, 0)) {}
   Subscription& operator=(Subscription&& o) noexcept {
     if (this != &o) {
@@ -99,7 +100,8 @@ class Subscriptions {
   }
   // Listeners still registered through this list.
   size_t Count() const {
-    return size_t(std::count_if(items_.begin(), items_.end(), [](const Subscription& x) { return x.active(); }));
+    return size_t(
+        std::count_if(items_.begin(), items_.end(), [](const Subscription& x) { return x.active(); }));
   }
   bool empty() const { return Count() == 0; }
 
@@ -148,7 +150,8 @@ class Event {
     core_->Compact();
   }
   size_t Count() const {
-    return size_t(std::count_if(core_->listeners.begin(), core_->listeners.end(), [](auto& l) { return l->alive; }));
+    return size_t(
+        std::count_if(core_->listeners.begin(), core_->listeners.end(), [](auto& l) { return l->alive; }));
   }
   bool Has(Token token) const { return core_->Has(token); }
 
@@ -191,7 +194,8 @@ class Event {
       Compact();
     }
     bool Has(uint64_t token) const override {
-      return std::any_of(listeners.begin(), listeners.end(), [&](auto& l) { return l->token == token && l->alive; });
+      return std::any_of(listeners.begin(), listeners.end(),
+                         [&](auto& l) { return l->token == token && l->alive; });
     }
     // Listeners are freed only when no raise is walking them.
     void Compact() {

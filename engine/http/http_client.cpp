@@ -17,23 +17,18 @@ namespace lantern::http {
 
 std::string_view ResultName(Result r) {
   switch (r) {
-    case Result::InProgress:
-      return "InProgress";
-    case Result::Success:
-      return "Success";
-    case Result::ProtocolError:
-      return "ProtocolError";
-    case Result::ConnectionError:
-      return "ConnectionError";
-    case Result::DataProcessingError:
-      return "DataProcessingError";
+    case Result::InProgress: return "InProgress";
+    case Result::Success: return "Success";
+    case Result::ProtocolError: return "ProtocolError";
+    case Result::ConnectionError: return "ConnectionError";
+    case Result::DataProcessingError: return "DataProcessingError";
   }
   return "InProgress";
 }
 
 std::string TooLargeText(uint64_t limit) {
-  std::string size = limit % (1 << 20) == 0 ? std::to_string(limit >> 20) + " MiB"
-                                           : std::to_string(limit) + " bytes";
+  std::string size =
+      limit % (1 << 20) == 0 ? std::to_string(limit >> 20) + " MiB" : std::to_string(limit) + " bytes";
   return "The reply is larger than the limit of " + size;
 }
 
@@ -81,10 +76,8 @@ bool IsDataProcessing(CURLcode code) {
     case CURLE_BAD_CONTENT_ENCODING:
     case CURLE_OUT_OF_MEMORY:
     case CURLE_FILESIZE_EXCEEDED:
-    case CURLE_READ_ERROR:
-      return true;
-    default:
-      return false;
+    case CURLE_READ_ERROR: return true;
+    default: return false;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -13,8 +14,6 @@
 #include <fstream>
 #include <mutex>
 #include <thread>
-
-#include <sys/resource.h>
 
 #include "engine/util/poll_until.h"
 
@@ -340,9 +339,8 @@ TEST_F(HttpClientTest, RepliesOverTheLimitFailAsDataProcessingErrorsWithBoundedM
   std::vector<ExchangePtr> all = {send("/huge-length", ""), send("/huge-chunked", ""),
                                   send("/huge-length", (dir_ / "a.bin").string()),
                                   send("/huge-chunked", (dir_ / "b.bin").string())};
-  ASSERT_TRUE(PumpUntil(client_, [&] {
-    return std::all_of(all.begin(), all.end(), [](auto& e) { return e->done(); });
-  }));
+  ASSERT_TRUE(PumpUntil(
+      client_, [&] { return std::all_of(all.begin(), all.end(), [](auto& e) { return e->done(); }); }));
   for (auto& ex : all) {
     EXPECT_EQ(ex->result(), Result::DataProcessingError) << ex->url();
     EXPECT_EQ(ex->error(), "The reply is larger than the limit of 1 MiB") << ex->url();

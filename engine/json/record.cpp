@@ -24,18 +24,12 @@ constexpr size_t kMaxWarnings = 64;
 
 const char* KindName(od::json_type t) {
   switch (t) {
-    case od::json_type::array:
-      return "an array";
-    case od::json_type::object:
-      return "an object";
-    case od::json_type::number:
-      return "a number";
-    case od::json_type::string:
-      return "a text";
-    case od::json_type::boolean:
-      return "a boolean";
-    case od::json_type::null:
-      return "null";
+    case od::json_type::array: return "an array";
+    case od::json_type::object: return "an object";
+    case od::json_type::number: return "a number";
+    case od::json_type::string: return "a text";
+    case od::json_type::boolean: return "a boolean";
+    case od::json_type::null: return "null";
   }
   return "a value";
 }
@@ -80,9 +74,7 @@ void WrongKind(Context& ctx, const char* expected, od::json_type got) {
     return false;
   }
   switch (n.get_number_type()) {
-    case od::number_type::signed_integer:
-      out = n.get_int64();
-      return true;
+    case od::number_type::signed_integer: out = n.get_int64(); return true;
     case od::number_type::unsigned_integer:
       ctx.Warn(std::string("expected ") + expected + ", got a number out of range");
       return false;
@@ -183,8 +175,7 @@ Value ToValue(od::value& v, Context& ctx) {
   Cursor c{v};
   if (!KindOf(c, ctx, t)) return {};
   switch (t) {
-    case od::json_type::null:
-      return {};
+    case od::json_type::null: return {};
     case od::json_type::boolean: {
       bool b = false;
       if (auto err = v.get_bool().get(b)) FailOn(ctx, err);
@@ -393,10 +384,11 @@ bool DecodePadded(od::parser& parser, std::string& buffer, std::string_view text
 
 }  // namespace
 
-static_assert(kReadAheadInPlace >= simdjson::SIMDJSON_PADDING, "the parser reads past the text by its padding");
+static_assert(kReadAheadInPlace >= simdjson::SIMDJSON_PADDING,
+              "the parser reads past the text by its padding");
 
-bool DecodeRoot(std::string_view text, size_t readableAfter, Context& ctx, void* record, const FieldEntry* fields,
-                size_t count) {
+bool DecodeRoot(std::string_view text, size_t readableAfter, Context& ctx, void* record,
+                const FieldEntry* fields, size_t count) {
   // One parser and one padded copy of the text per thread, reused, so that a
   // decode allocates only what the record itself holds; a rare big text does
   // not keep its memory for the rest of the run.

@@ -130,8 +130,8 @@ void DecodeArray(Cursor& c, Context& ctx, void* target, void (*reset)(void*),
                  void (*element)(void*, Cursor&, Context&));
 // `readableAfter`: how many bytes after the end of `text` belong to the same
 // buffer and may be read (see DecodeStrict).
-bool DecodeRoot(std::string_view text, size_t readableAfter, Context& ctx, void* record, const FieldEntry* fields,
-                size_t count);
+bool DecodeRoot(std::string_view text, size_t readableAfter, Context& ctx, void* record,
+                const FieldEntry* fields, size_t count);
 std::vector<std::string> UndeclaredKeys(std::string_view text, const FieldEntry* fields, size_t count);
 
 void DecodeValue(int32_t& out, Cursor& c, Context& ctx);
@@ -367,7 +367,8 @@ inline constexpr size_t kReadAheadInPlace = 64;
 // instead of through a padded copy; those bytes are read, never relied on.
 // On false, `out` holds whatever was read before the fault.
 template <class T>
-requires kIsRecord<T> bool DecodeStrict(std::string_view text, T& out, size_t readableAfter = 0) {
+requires kIsRecord<T>
+bool DecodeStrict(std::string_view text, T& out, size_t readableAfter = 0) {
   detail::Context ctx(true);
   return detail::DecodeRoot(text, readableAfter, ctx, &out, detail::RecordTable<T>::kEntries.data(),
                             detail::RecordTable<T>::kCount);
@@ -379,7 +380,8 @@ requires kIsRecord<T> bool DecodeStrict(std::string_view text, T& out, size_t re
 // checks use this to catch a misspelt field that would read as its default.
 template <class T>
 requires kIsRecord<T> std::vector<std::string> UndeclaredKeys(std::string_view text) {
-  return detail::UndeclaredKeys(text, detail::RecordTable<T>::kEntries.data(), detail::RecordTable<T>::kCount);
+  return detail::UndeclaredKeys(text, detail::RecordTable<T>::kEntries.data(),
+                                detail::RecordTable<T>::kCount);
 }
 
 // Writes a record as compact JSON, every declared field in declaration order.

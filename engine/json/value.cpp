@@ -129,7 +129,9 @@ Value& Value::Set(std::string_view key, Value v) {
   return o.back().second;
 }
 
-void Value::Push(Value v) { MutArray().push_back(std::move(v)); }
+void Value::Push(Value v) {
+  MutArray().push_back(std::move(v));
+}
 
 bool Value::operator==(const Value& o) const {
   if (kind() != o.kind()) {

@@ -119,8 +119,7 @@ void FlusherLoop() {
   std::unique_lock lock(s.mu);
   for (;;) {
     s.wake.wait(lock, [&] { return !s.file.buffer.empty(); });
-    s.wake.wait_until(lock, s.file.last_flush + kFlushEvery,
-                      [&] { return s.file.buffer.empty(); });
+    s.wake.wait_until(lock, s.file.last_flush + kFlushEvery, [&] { return s.file.buffer.empty(); });
     if (!s.file.buffer.empty() && SteadyClock::now() >= s.file.last_flush + kFlushEvery) FlushLocked(s);
   }
 }
@@ -235,8 +234,6 @@ void Log::ClearHistory() {
 }
 
 LogCapture::LogCapture() : start_(Log::Count()) {}
-LogCapture::~LogCapture() = default;
-
 std::vector<LogLine> LogCapture::Lines() const {
   LogState& s = State();
   std::lock_guard lock(s.mu);
@@ -251,7 +248,9 @@ std::vector<std::string> LogCapture::Texts() const {
   return out;
 }
 
-bool LogCapture::Contains(std::string_view text) const { return CountOf(text) > 0; }
+bool LogCapture::Contains(std::string_view text) const {
+  return CountOf(text) > 0;
+}
 
 bool LogCapture::Contains(LogLevel level, std::string_view text) const {
   for (auto& l : Lines()) {

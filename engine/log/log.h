@@ -66,7 +66,7 @@ class Log {
 class LogCapture {
  public:
   LogCapture();
-  ~LogCapture();
+  ~LogCapture() = default;
   LogCapture(const LogCapture&) = delete;
   LogCapture& operator=(const LogCapture&) = delete;
   std::vector<LogLine> Lines() const;

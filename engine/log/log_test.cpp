@@ -69,7 +69,9 @@ TEST_F(LogFileTest, LinesAreBufferedAndAWarningOrErrorWritesThemAtOnce) {
   Log::Info("second");
   // Within a quarter of a second the lines wait in the buffer.
   const std::string early = Read(file());
-  if (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(200)) EXPECT_EQ(early, "");
+  if (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(200)) {
+    EXPECT_EQ(early, "");
+  }
   Log::Warning("trouble");
   EXPECT_EQ(Read(file()), "first\nsecond\n[warning] trouble\n");
   Log::Info("then");

@@ -2,22 +2,24 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/loop/engine.h"
-#include "engine/scene/document.h"
-#include "engine/scene/world.h"
-#include "engine/ui/button.h"
-#include "engine/time/clock.h"
-#include "engine/ui/input_field.h"
 #include "engine/assets/read_file.h"
 #include "engine/log/log.h"
+#include "engine/loop/engine.h"
 #include "engine/loop/recorder.h"
+#include "engine/scene/document.h"
+#include "engine/scene/world.h"
+#include "engine/time/clock.h"
+#include "engine/ui/button.h"
 #include "engine/ui/hit_testing.h"
+#include "engine/ui/input_field.h"
 
 namespace lantern {
 namespace {
 
 TEST(Script, SplitsQuotedArgumentsAndSkipsComments) {
-  auto p = ParseScript("# intro\n  tap @OnClickOK\r\ntype @PanelInputName.Name \"Ann Lee\"\n\nexpect-text A/B \"say \\\"hi\\\"\"\n");
+  auto p = ParseScript(
+      "# intro\n  tap @OnClickOK\r\ntype @PanelInputName.Name \"Ann Lee\"\n\nexpect-text A/B \"say "
+      "\\\"hi\\\"\"\n");
   ASSERT_TRUE(p.error.empty());
   ASSERT_EQ(p.steps.size(), 3u);
   EXPECT_EQ(p.steps[0].line, 2);
@@ -67,7 +69,8 @@ TEST(Script, TargetsByMethodAndComponentField) {
 
   Driver d;
   std::string failure;
-  auto script = ParseScript("type @Clicker.Name Annabel\nexpect-text @Clicker.Name Anna\nexpect-text Panel/Name Bob\n");
+  auto script =
+      ParseScript("type @Clicker.Name Annabel\nexpect-text @Clicker.Name Anna\nexpect-text Panel/Name Bob\n");
   EXPECT_EQ(d.Run(script.steps, &failure), 1);
   EXPECT_EQ(panel->Find("Name")->GetComponent<InputField>()->text(), "Anna");
   EXPECT_NE(failure.find("line 3"), std::string::npos) << failure;
@@ -105,7 +108,8 @@ TEST(Script, ShownGoneUsableNoTextNoLogDragAndScroll) {
     const char* script;
     bool ok;
   } cases[] = {
-      {"expect-shown **/G_Action_6000010\nexpect-shown **/Content/G_Action_6000020\nexpect-hidden **/Nope\n", true},
+      {"expect-shown **/G_Action_6000010\nexpect-shown **/Content/G_Action_6000020\nexpect-hidden **/Nope\n",
+       true},
       {"expect-shown **/Nope\n", false},
       {"expect-usable **/G_Action_6000010\nexpect-unusable **/G_Action_6000020\n", true},
       {"expect-usable **/G_Action_6000020\n", false},
@@ -133,7 +137,9 @@ TEST(Script, ShownGoneUsableNoTextNoLogDragAndScroll) {
 
   // The figure goes: the field reads none.
   DestroyImmediate(panel->Find("Figure"));
-  EXPECT_EQ(Driver().Run(ParseScript("wait-gone @Holder.figure 1\nexpect-hidden @Holder.figure\n").steps, &failure), 0)
+  EXPECT_EQ(
+      Driver().Run(ParseScript("wait-gone @Holder.figure 1\nexpect-hidden @Holder.figure\n").steps, &failure),
+      0)
       << failure;
 
   // A drag moves the list and is no tap; the wheel moves it back.
@@ -182,8 +188,9 @@ TEST(Script, TheRecorderWritesTapsTypingAndPausesAsAScriptThatReplays) {
   std::vector<std::string> words;
   for (auto& st : script.steps) words.push_back(st.args[0] + (st.args.size() > 1 ? " " + st.args[1] : ""));
   // Typing is written when the field's editing ends: at the next press.
-  EXPECT_EQ(words, (std::vector<std::string>{"wait-scene Base", "tap Panel/Name", "wait 1.5", "type Panel/Name",
-                                             "tap Panel/Secret", "type Panel/Secret", "tap Panel/Ok Button"}))
+  EXPECT_EQ(words,
+            (std::vector<std::string>{"wait-scene Base", "tap Panel/Name", "wait 1.5", "type Panel/Name",
+                                      "tap Panel/Secret", "type Panel/Secret", "tap Panel/Ok Button"}))
       << text;
   EXPECT_EQ(script.steps[3].args[2], "Ann \"Lee\"");
   EXPECT_EQ(panel->GetComponent<Clicker>()->clicks, 1);

@@ -134,10 +134,14 @@ class CrashVfs {
     vfs_.xFullPathname = [](sqlite3_vfs*, const char* n, int size, char* out) {
       return Get().real_->xFullPathname(Get().real_, n, size, out);
     };
-    vfs_.xRandomness = [](sqlite3_vfs*, int n, char* out) { return Get().real_->xRandomness(Get().real_, n, out); };
+    vfs_.xRandomness = [](sqlite3_vfs*, int n, char* out) {
+      return Get().real_->xRandomness(Get().real_, n, out);
+    };
     vfs_.xSleep = [](sqlite3_vfs*, int us) { return Get().real_->xSleep(Get().real_, us); };
     vfs_.xCurrentTime = [](sqlite3_vfs*, double* t) { return Get().real_->xCurrentTime(Get().real_, t); };
-    vfs_.xGetLastError = [](sqlite3_vfs*, int n, char* out) { return Get().real_->xGetLastError(Get().real_, n, out); };
+    vfs_.xGetLastError = [](sqlite3_vfs*, int n, char* out) {
+      return Get().real_->xGetLastError(Get().real_, n, out);
+    };
     vfs_.xCurrentTimeInt64 = [](sqlite3_vfs*, sqlite3_int64* t) {
       return Get().real_->xCurrentTimeInt64(Get().real_, t);
     };
@@ -313,11 +317,25 @@ class CrashVfs {
 
   // Version 2: shared memory for WAL, no memory-mapped I/O (every write
   // passes xWrite).
-  static constexpr sqlite3_io_methods kMethods = {
-      2,         &Close,      &Read,       &Write,           &Truncate,      &Sync,
-      &FileSize, &Lock,       &Unlock,     &CheckReservedLock, &FileControl, &SectorSize,
-      &DeviceCharacteristics, &ShmMap,  &ShmLock, &ShmBarrier, &ShmUnmap,   nullptr,
-      nullptr};
+  static constexpr sqlite3_io_methods kMethods = {2,
+                                                  &Close,
+                                                  &Read,
+                                                  &Write,
+                                                  &Truncate,
+                                                  &Sync,
+                                                  &FileSize,
+                                                  &Lock,
+                                                  &Unlock,
+                                                  &CheckReservedLock,
+                                                  &FileControl,
+                                                  &SectorSize,
+                                                  &DeviceCharacteristics,
+                                                  &ShmMap,
+                                                  &ShmLock,
+                                                  &ShmBarrier,
+                                                  &ShmUnmap,
+                                                  nullptr,
+                                                  nullptr};
 
   mutable std::mutex mu_;
   sqlite3_vfs* real_ = nullptr;

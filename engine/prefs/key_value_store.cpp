@@ -57,8 +57,9 @@ struct KeyValueStore::Impl {
   // reason when it is not.
   bool TryOpen(const std::string& name, std::string& why) {
     const bool memory = name == ":memory:";
-    int rc = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             memory || options.vfs.empty() ? nullptr : options.vfs.c_str());
+    int rc =
+        sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        memory || options.vfs.empty() ? nullptr : options.vfs.c_str());
     if (rc != SQLITE_OK) {
       why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
       Close();
@@ -67,7 +68,8 @@ struct KeyValueStore::Impl {
     sqlite3_busy_timeout(db, 2000);
     // WAL with a sync at every commit: a write that returned survives a
     // crash of the process or of the machine.
-    const std::string setup = std::string("PRAGMA journal_mode=WAL;") +
+    const std::string setup =
+        std::string("PRAGMA journal_mode=WAL;") +
         (options.sync ? "PRAGMA synchronous=FULL;" : "PRAGMA synchronous=OFF;") +
         "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL,"
         " ivalue INTEGER, svalue BLOB) WITHOUT ROWID;";

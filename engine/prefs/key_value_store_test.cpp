@@ -110,8 +110,8 @@ TEST(KeyValueStore, WritesThatReturnedSurviveSigkill) {
 }
 
 TEST(KeyValueStore, AnUnreadableFileIsSetAsideAndAFreshOneStarted) {
-  for (const std::string garbage : {std::string("this is not a database at all, just text written over it"),
-                                    std::string("SQLite format 3\0", 16) + std::string(4080, '\x5a')}) {
+  for (const std::string& garbage : {std::string("this is not a database at all, just text written over it"),
+                                     std::string("SQLite format 3\0", 16) + std::string(4080, '\x5a')}) {
     TempFolder dir("kv");
     std::ofstream(dir.path() / "prefs.sqlite", std::ios::binary) << garbage;
     LogCapture log;

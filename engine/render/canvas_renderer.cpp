@@ -290,7 +290,7 @@ void CanvasRenderer::DrawLight(Object* o, PointLight2D& l) {
       for (int x = 0; x < kSize; ++x) {
         float dx = (float(x) + 0.5f) / kSize * 2 - 1, dy = (float(y) + 0.5f) / kSize * 2 - 1;
         Uint8 a = Byte(LightFalloff(std::sqrt(dx * dx + dy * dy), 1));
-        px[size_t(y * kSize + x)] = 0x00FFFFFFu | (Uint32(a) << 24);
+        px[size_t(y) * kSize + size_t(x)] = 0x00FFFFFFu | (Uint32(a) << 24);
       }
     light_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kSize, kSize);
     if (!light_) return;

@@ -59,7 +59,7 @@ class CanvasRenderer {
 
   SDL_Renderer* r_;
   long frame_ = 0;
-  uint64_t sprites_generation_ = 0;  // SpriteGeneration() the sprite textures belong to
+  uint64_t sprites_generation_ = 0;               // SpriteGeneration() the sprite textures belong to
   std::unordered_map<std::string, Tex> sprites_;  // a null texture: missing
   std::unordered_map<std::string, Tex> texts_;
   SDL_Texture* white_ = nullptr;  // one white pixel: turned rectangles

@@ -273,7 +273,8 @@ TEST_F(RenderTest, CharactersTheMainFaceLacksAreStillDrawn) {
     auto got = draw(typed);
     int differ = 0;
     for (size_t i = 0; i < got.size(); ++i)
-      differ += std::abs(got[i].r - box[i].r) + std::abs(got[i].g - box[i].g) + std::abs(got[i].b - box[i].b) > 60;
+      differ +=
+          std::abs(got[i].r - box[i].r) + std::abs(got[i].g - box[i].g) + std::abs(got[i].b - box[i].b) > 60;
     EXPECT_GT(differ, 100) << typed << " is drawn as the box";
   }
 }

@@ -25,7 +25,9 @@ std::unordered_map<std::string, std::optional<Vec2>>& Sizes() {
 }
 }  // namespace
 
-uint64_t SpriteGeneration() { return source_changes + Bundle::Generation(); }
+uint64_t SpriteGeneration() {
+  return source_changes + Bundle::Generation();
+}
 
 std::optional<SpritePixels> FetchSprite(const std::string& name) {
   std::optional<SpritePixels> px;

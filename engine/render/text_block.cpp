@@ -113,7 +113,9 @@ std::vector<FaceSpan> SplitByFace(TTF_Font* main, int size, int style, const std
   return spans;
 }
 
-int RunSize(const TextRun& run, int base_size) { return std::clamp(run.size > 0 ? run.size : base_size, 1, 512); }
+int RunSize(const TextRun& run, int base_size) {
+  return std::clamp(run.size > 0 ? run.size : base_size, 1, 512);
+}
 
 }  // namespace
 
@@ -157,9 +159,9 @@ SDL_Surface* RenderPiece(const TextRun& run, int base_size, const std::string& t
     top = std::max(top, TTF_FontAscent(span.font));
     bottom = std::max(bottom, g->h - TTF_FontAscent(span.font));
   }
-  SDL_Surface* out =
-      width > 0 ? SDL_CreateRGBSurfaceWithFormat(0, width, std::max(top + bottom, 1), 32, SDL_PIXELFORMAT_RGBA32)
-                : nullptr;
+  SDL_Surface* out = width > 0 ? SDL_CreateRGBSurfaceWithFormat(0, width, std::max(top + bottom, 1), 32,
+                                                                SDL_PIXELFORMAT_RGBA32)
+                               : nullptr;
   if (out) SDL_FillRect(out, nullptr, SDL_MapRGBA(out->format, 0, 0, 0, 0));
   int x = 0;
   for (size_t k = 0; k < parts.size(); ++k) {

@@ -10,7 +10,7 @@
 #include "engine/scene/math.h"
 #include "engine/ui/text.h"
 
-typedef struct _TTF_Font TTF_Font;
+typedef struct _TTF_Font TTF_Font;  // NOLINT(bugprone-reserved-identifier): SDL_ttf's own name
 struct SDL_Surface;
 struct SDL_Color;
 

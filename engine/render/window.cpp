@@ -18,9 +18,7 @@ namespace lantern {
 
 void DispatchEvent(const SDL_Event& e) {
   switch (e.type) {
-    case SDL_QUIT:
-      Engine::Get().Quit();
-      break;
+    case SDL_QUIT: Engine::Get().Quit(); break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       if (e.button.button != SDL_BUTTON_LEFT) break;
@@ -30,9 +28,7 @@ void DispatchEvent(const SDL_Event& e) {
       DispatchPointer(e.type == SDL_MOUSEBUTTONDOWN ? PointerPhase::Down : PointerPhase::Up, p);
       break;
     }
-    case SDL_MOUSEMOTION:
-      DispatchPointerMove({float(e.motion.x), kCanvasHeight - float(e.motion.y)});
-      break;
+    case SDL_MOUSEMOTION: DispatchPointerMove({float(e.motion.x), kCanvasHeight - float(e.motion.y)}); break;
     case SDL_MOUSEWHEEL: {
       // A notch of the wheel scrolls a list by about one row.
       int x = 0, y = 0;
@@ -43,9 +39,7 @@ void DispatchEvent(const SDL_Event& e) {
       DispatchScroll({fx, kCanvasHeight - fy}, float(e.wheel.y) * 120.f);
       break;
     }
-    case SDL_TEXTEDITING:
-      render::TextEntry::composition = e.edit.text;
-      break;
+    case SDL_TEXTEDITING: render::TextEntry::composition = e.edit.text; break;
     case SDL_TEXTINPUT:
       render::TextEntry::composition.clear();
       render::TextEntry::Type(e.text.text);
@@ -58,8 +52,7 @@ void DispatchEvent(const SDL_Event& e) {
       else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
         render::TextEntry::Submit();
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -25,7 +25,8 @@ namespace {
 // Where a world object takes taps and its sorting order: its sprite, or its
 // skeleton's bounds.
 std::optional<std::pair<Rect, int>> WorldShape(const Object* o) {
-  if (auto* s = EnabledComponent<SpriteRenderer>(o)) return std::pair{SpriteCanvasRect(o, *s), s->sortingOrder};
+  if (auto* s = EnabledComponent<SpriteRenderer>(o))
+    return std::pair{SpriteCanvasRect(o, *s), s->sortingOrder};
   if (auto* k = EnabledComponent<SkeletonAnimation>(o); k && k->skeleton())
     return std::pair{k->CanvasBounds(), k->sortingOrder};
   return std::nullopt;

@@ -93,7 +93,9 @@ std::unique_ptr<Object> Build(const json::Value& doc, LoadContext& ctx) {
 
 }  // namespace
 
-std::unique_ptr<Object> BuildObject(const json::Value& doc, LoadContext& ctx) { return Build(doc, ctx); }
+std::unique_ptr<Object> BuildObject(const json::Value& doc, LoadContext& ctx) {
+  return Build(doc, ctx);
+}
 
 void ResolveReferences(LoadContext& ctx) {
   auto fixups = std::move(ctx.fixups);

@@ -2,6 +2,10 @@
 #pragma once
 
 #include <cmath>
+#include <optional>
+#include <string_view>
+
+#include "engine/util/hex_text.h"
 
 namespace lantern {
 
@@ -38,6 +42,17 @@ struct Color {
   static constexpr Color Clear() { return {0, 0, 0, 0}; }
 };
 
-inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+inline float Lerp(float a, float b, float t) {
+  return a + (b - a) * t;
+}
+
+// "#RRGGBB" or "#RRGGBBAA" as a colour of 0..1 channels; nothing for any
+// other text.
+inline std::optional<Color> ParseHexColor(std::string_view text) {
+  auto b = ParseHexRgba(text);
+  if (!b) return std::nullopt;
+  return Color(float((*b)[0]) / 255.f, float((*b)[1]) / 255.f, float((*b)[2]) / 255.f,
+               float((*b)[3]) / 255.f);
+}
 
 }  // namespace lantern

@@ -28,7 +28,9 @@ bool Component::isActiveAndEnabled() const {
   return enabled_ && !destroyed_ && object_ && object_->activeInHierarchy();
 }
 
-const TypeInfo* Component::typeInfo() const { return TypeRegistry::Get().Find(std::type_index(typeid(*this))); }
+const TypeInfo* Component::typeInfo() const {
+  return TypeRegistry::Get().Find(std::type_index(typeid(*this)));
+}
 
 std::string Component::typeName() const {
   if (auto* t = typeInfo()) return t->name;
@@ -42,16 +44,25 @@ void Component::SetEnabled(bool on) {
   if (on) {
     if (!awoken_) {
       awoken_ = true;
-      { Scope in(this); Awake(); }
+      {
+        Scope in(this);
+        Awake();
+      }
     }
     if (!on_enabled_ && enabled_) {
       on_enabled_ = true;
-      { Scope in(this); OnEnable(); }
+      {
+        Scope in(this);
+        OnEnable();
+      }
       if (!started_) World::Get().QueueStart(this);
     }
   } else if (on_enabled_) {
     on_enabled_ = false;
-    { Scope in(this); OnDisable(); }
+    {
+      Scope in(this);
+      OnDisable();
+    }
   }
 }
 
@@ -161,7 +172,8 @@ Object* Object::Find(std::string_view path) const {
   size_t start = 0;
   while (start <= path.size()) {
     size_t slash = path.find('/', start);
-    std::string_view part = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    std::string_view part =
+        path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
     if (!part.empty() && part != ".") {
       if (part == "..") {
         cur = cur->parent_;
@@ -218,7 +230,9 @@ int Object::GetSiblingIndex() const {
 }
 
 void Object::SetSiblingIndex(int index) {
-  std::vector<std::unique_ptr<Object>>* sib = parent_ ? &parent_->children_ : scene_ ? &scene_->roots_ : nullptr;
+  std::vector<std::unique_ptr<Object>>* sib = parent_  ? &parent_->children_
+                                              : scene_ ? &scene_->roots_
+                                                       : nullptr;
   if (!sib) return;
   auto it = std::find_if(sib->begin(), sib->end(), [&](auto& p) { return p.get() == this; });
   auto me = std::move(*it);
@@ -259,12 +273,18 @@ void Object::ActivateTree() {
     if (c->destroyed_) continue;
     if (!c->awoken_) {
       c->awoken_ = true;
-      { Component::Scope in(c); c->Awake(); }
+      {
+        Component::Scope in(c);
+        c->Awake();
+      }
     }
     if (!keep || !self || !activeInHierarchy()) return;
     if (c->enabled_ && !c->on_enabled_) {
       c->on_enabled_ = true;
-      { Component::Scope in(c); c->OnEnable(); }
+      {
+        Component::Scope in(c);
+        c->OnEnable();
+      }
       if (keep && !c->started_) World::Get().QueueStart(c);
     }
   }
@@ -286,7 +306,10 @@ void Object::DeactivateTree() {
     if (!c) continue;
     if (c->on_enabled_) {
       c->on_enabled_ = false;
-      { Component::Scope in(c); c->OnDisable(); }
+      {
+        Component::Scope in(c);
+        c->OnDisable();
+      }
     }
     if (r) c->StopAllSequences();
   }
@@ -303,10 +326,16 @@ Component* Object::Attach(std::unique_ptr<Component> c) {
   components_.push_back(std::move(c));
   if (activeInHierarchy() && !pending_destroy_) {
     raw->awoken_ = true;
-    { Component::Scope in(raw); raw->Awake(); }
+    {
+      Component::Scope in(raw);
+      raw->Awake();
+    }
     if (raw->enabled_ && !raw->destroyed_ && activeInHierarchy()) {
       raw->on_enabled_ = true;
-      { Component::Scope in(raw); raw->OnEnable(); }
+      {
+        Component::Scope in(raw);
+        raw->OnEnable();
+      }
       World::Get().QueueStart(raw);
     }
   }

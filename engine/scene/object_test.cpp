@@ -58,7 +58,9 @@ class SceneTest : public ::testing::Test {
   void TearDown() override { Engine::Get().ResetForTest(); }
 };
 
-json::Value Doc(const char* text) { return *json::Parse(text).value; }
+json::Value Doc(const char* text) {
+  return *json::Parse(text).value;
+}
 
 TEST_F(SceneTest, LifecycleOrderFromInstantiateToDestroy) {
   Object* o = Instantiate(Doc(R"({"name":"A","components":[{"type":"Probe","tag":"a"}],
@@ -80,7 +82,8 @@ TEST_F(SceneTest, LifecycleOrderFromInstantiateToDestroy) {
 }
 
 TEST_F(SceneTest, InactiveObjectAwakesOnFirstActivation) {
-  Object* o = Instantiate(Doc(R"({"name":"A","active":false,"components":[{"type":"Probe","tag":"a"}]})"), nullptr);
+  Object* o =
+      Instantiate(Doc(R"({"name":"A","active":false,"components":[{"type":"Probe","tag":"a"}]})"), nullptr);
   Engine::Get().RunFrame();
   EXPECT_TRUE(Calls().empty());
   o->SetActive(true);
@@ -91,9 +94,10 @@ TEST_F(SceneTest, InactiveObjectAwakesOnFirstActivation) {
 }
 
 TEST_F(SceneTest, ReferencesResolveInsideTheDocumentAndRemapOnCopy) {
-  Object* o = Instantiate(Doc(R"({"name":"Root","components":[{"type":"Probe","tag":"r","other":"Base/Text","peer":"Base/Text"}],
+  Object* o = Instantiate(
+      Doc(R"({"name":"Root","components":[{"type":"Probe","tag":"r","other":"Base/Text","peer":"Base/Text"}],
       "children":[{"name":"Base","children":[{"name":"Text","components":[{"type":"Probe","tag":"t","number":7}]}]}]})"),
-                          nullptr);
+      nullptr);
   auto* p = o->GetComponent<Probe>();
   ASSERT_TRUE(p->other);
   EXPECT_EQ(p->other.get(), o->Find("Base/Text"));
@@ -109,8 +113,9 @@ TEST_F(SceneTest, ReferencesResolveInsideTheDocumentAndRemapOnCopy) {
 
 TEST_F(SceneTest, DocumentFaultsAreReportedNotFatal) {
   std::vector<std::string> errors;
-  Object* o = Instantiate(Doc(R"({"name":"X","components":[{"type":"Nope"},{"type":"Probe","number":"seven","other":"Missing"}]})"),
-                          nullptr, &errors);
+  Object* o = Instantiate(
+      Doc(R"({"name":"X","components":[{"type":"Nope"},{"type":"Probe","number":"seven","other":"Missing"}]})"),
+      nullptr, &errors);
   ASSERT_NE(o, nullptr);
   EXPECT_EQ(errors.size(), 3u);
   EXPECT_EQ(o->GetComponent<Probe>()->number, 0);
@@ -151,7 +156,8 @@ TEST_F(SceneTest, FindByPathIndexAndSiblingOrder) {
 TEST_F(SceneTest, ScenesLoadAdditivelyAndTheBaseStays) {
   World::Get().SetSceneSource([](const std::string& name) -> std::optional<json::Value> {
     if (name != "Login") return std::nullopt;
-    return Doc(R"({"name":"Login","objects":[{"name":"Panel","components":[{"type":"Probe","tag":"l","other":"Panel/Child"}],
+    return Doc(
+        R"({"name":"Login","objects":[{"name":"Panel","components":[{"type":"Probe","tag":"l","other":"Panel/Child"}],
                   "children":[{"name":"Child"}]}]})");
   });
   World::Get().base()->CreateRoot("Keep");
@@ -179,7 +185,8 @@ TEST_F(SceneTest, PersistentBindingCallsMethodWithArgument) {
 
   // A method taking a string by reference gets the binding's text.
   PersistentEvent say;
-  say.calls.push_back({Ref<Object>(o), "Say", json::Value(std::string(40, 'x') + " a text longer than inline")});
+  say.calls.push_back(
+      {Ref<Object>(o), "Say", json::Value(std::string(40, 'x') + " a text longer than inline")});
   say.Invoke();
   EXPECT_EQ(o->GetComponent<Probe>()->said, std::string(40, 'x') + " a text longer than inline");
 }

@@ -14,7 +14,7 @@ Object* LoadContext::Resolve(std::string_view path) const {
 }
 
 void LoadContext::Error(std::string msg) {
-  std::string line = where.empty() ? msg : where + ": " + msg;
+  std::string line = where.empty() ? std::move(msg) : where + ": " + msg;
   Log::Error(line);
   errors.push_back(std::move(line));
 }
@@ -164,10 +164,10 @@ TypeRegistry& TypeRegistry::Get() {
 
 TypeInfo& TypeRegistry::Add(std::string name, std::type_index type) {
   auto info = std::make_unique<TypeInfo>();
-  info->name = name;
+  info->name = std::move(name);
   info->type = type;
   TypeInfo* raw = info.get();
-  by_name_[name] = std::move(info);
+  by_name_[raw->name] = std::move(info);
   by_type_[type] = raw;
   return *raw;
 }

@@ -48,9 +48,9 @@ namespace lantern {
 // State while a document is turned into objects: references are resolved
 // after the whole tree exists.
 struct LoadContext {
-  Object* root = nullptr;   // paths are relative to this object ...
-  Scene* scene = nullptr;   // ... or, for scene documents, start with a root name
-  std::string where;        // document name, for messages
+  Object* root = nullptr;  // paths are relative to this object ...
+  Scene* scene = nullptr;  // ... or, for scene documents, start with a root name
+  std::string where;       // document name, for messages
   std::vector<std::function<void()>> fixups;
   std::vector<std::string> errors;
   Object* Resolve(std::string_view path) const;
@@ -108,9 +108,12 @@ template <class M>
 struct FieldTraits<M, std::enable_if_t<std::is_arithmetic_v<M> || std::is_enum_v<M>>> {
   static bool Load(M& m, const json::Value& v, LoadContext&) {
     if constexpr (std::is_same_v<M, bool>) {
-      if (v.IsBool()) m = v.AsBool();
-      else if (v.IsNumber()) m = v.AsInt() != 0;
-      else return false;
+      if (v.IsBool())
+        m = v.AsBool();
+      else if (v.IsNumber())
+        m = v.AsInt() != 0;
+      else
+        return false;
     } else if constexpr (std::is_enum_v<M>) {
       if (!v.IsNumber()) return false;
       m = static_cast<M>(v.AsInt());
@@ -214,13 +217,12 @@ struct StructFields {
   }
   template <class M>
   static void Add(const char* name, M S::*member) {
-    List().push_back({name,
-                      [member](S& s, const json::Value& v, LoadContext& c) {
-                        return FieldTraits<M>::Load(s.*member, v, c);
-                      },
-                      [member](S& d, const S& s, CopyContext& c) {
-                        FieldTraits<M>::Copy(d.*member, s.*member, c);
-                      }});
+    List().push_back(
+        {name,
+         [member](S& s, const json::Value& v, LoadContext& c) {
+           return FieldTraits<M>::Load(s.*member, v, c);
+         },
+         [member](S& d, const S& s, CopyContext& c) { FieldTraits<M>::Copy(d.*member, s.*member, c); }});
   }
 };
 template <class S>
@@ -260,25 +262,34 @@ struct IsRef<Ref<X>> : std::true_type {};
 
 template <class M>
 json::Value SaveValue(const M& m) {
-  if constexpr (std::is_same_v<M, bool>) return json::Value(m);
-  else if constexpr (std::is_enum_v<M>) return json::Value(int64_t(m));
-  else if constexpr (std::is_integral_v<M>) return json::Value(int64_t(m));
-  else if constexpr (std::is_floating_point_v<M>) return json::Value(double(m));
-  else if constexpr (std::is_same_v<M, std::string>) return json::Value(m);
-  else if constexpr (std::is_same_v<M, Vec2>) return json::Value(json::Array{double(m.x), double(m.y)});
+  if constexpr (std::is_same_v<M, bool>)
+    return json::Value(m);
+  else if constexpr (std::is_enum_v<M>)
+    return json::Value(int64_t(m));
+  else if constexpr (std::is_integral_v<M>)
+    return json::Value(int64_t(m));
+  else if constexpr (std::is_floating_point_v<M>)
+    return json::Value(double(m));
+  else if constexpr (std::is_same_v<M, std::string>)
+    return json::Value(m);
+  else if constexpr (std::is_same_v<M, Vec2>)
+    return json::Value(json::Array{double(m.x), double(m.y)});
   else if constexpr (std::is_same_v<M, Vec3>)
     return json::Value(json::Array{double(m.x), double(m.y), double(m.z)});
   else if constexpr (std::is_same_v<M, Color>)
     return json::Value(json::Array{double(m.r), double(m.g), double(m.b), double(m.a)});
-  else return json::Value();
+  else
+    return json::Value();
 }
 
 template <class M>
 Object* RefTarget(const M& m) {
   if constexpr (IsRef<M>::value) {
     auto* p = m.get();
-    if constexpr (std::is_same_v<std::decay_t<decltype(*p)>, Object>) return p;
-    else return p ? p->gameObject() : nullptr;
+    if constexpr (std::is_same_v<std::decay_t<decltype(*p)>, Object>)
+      return p;
+    else
+      return p ? p->gameObject() : nullptr;
   } else {
     return nullptr;
   }
@@ -324,11 +335,16 @@ namespace detail {
 template <class A>
 std::decay_t<A> ArgAs(const json::Value& v) {
   using D = std::decay_t<A>;
-  if constexpr (std::is_same_v<D, bool>) return v.IsBool() ? v.AsBool() : v.AsInt() != 0;
-  else if constexpr (std::is_integral_v<D>) return static_cast<D>(v.AsInt());
-  else if constexpr (std::is_floating_point_v<D>) return static_cast<D>(v.AsDouble());
-  else if constexpr (std::is_same_v<D, std::string>) return v.AsString();
-  else return D{};
+  if constexpr (std::is_same_v<D, bool>)
+    return v.IsBool() ? v.AsBool() : v.AsInt() != 0;
+  else if constexpr (std::is_integral_v<D>)
+    return static_cast<D>(v.AsInt());
+  else if constexpr (std::is_floating_point_v<D>)
+    return static_cast<D>(v.AsDouble());
+  else if constexpr (std::is_same_v<D, std::string>)
+    return v.AsString();
+  else
+    return D{};
 }
 }  // namespace detail
 
@@ -345,20 +361,16 @@ class TypeBuilder {
   template <class M, class C>
   TypeBuilder& Field(const char* name, M C::*member) {
     static_assert(std::is_base_of_v<C, T>);
-    info_.fields.push_back({name,
-                            [member](Component& c, const json::Value& v, LoadContext& ctx) {
-                              return FieldTraits<M>::Load(static_cast<T&>(c).*member, v, ctx);
-                            },
-                            [member](Component& d, const Component& s, CopyContext& ctx) {
-                              FieldTraits<M>::Copy(static_cast<T&>(d).*member,
-                                                   static_cast<const T&>(s).*member, ctx);
-                            },
-                            [member](const Component& c) {
-                              return detail::SaveValue(static_cast<const T&>(c).*member);
-                            },
-                            [member](const Component& c) {
-                              return detail::RefTarget(static_cast<const T&>(c).*member);
-                            }});
+    info_.fields.push_back(
+        {name,
+         [member](Component& c, const json::Value& v, LoadContext& ctx) {
+           return FieldTraits<M>::Load(static_cast<T&>(c).*member, v, ctx);
+         },
+         [member](Component& d, const Component& s, CopyContext& ctx) {
+           FieldTraits<M>::Copy(static_cast<T&>(d).*member, static_cast<const T&>(s).*member, ctx);
+         },
+         [member](const Component& c) { return detail::SaveValue(static_cast<const T&>(c).*member); },
+         [member](const Component& c) { return detail::RefTarget(static_cast<const T&>(c).*member); }});
     return *this;
   }
   template <class C>

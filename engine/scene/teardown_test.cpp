@@ -140,7 +140,6 @@ TEST_F(TeardownTest, ResettingTheWorldFromInsideASequenceLeavesNoOwnerBehind) {
   EXPECT_TRUE(after);
 }
 
-
 // Listens, hooks, tweens and delays the ways a figure of the house does.
 class Busy : public Component {
  public:
@@ -204,8 +203,8 @@ TEST(EventTest, RaisingWalksTheListenersPresentWhenItBegan) {
   Event<int>::Token second = 0;
   e.Add([&](int) {
     log.push_back("first");
-    e.Remove(second);                                   // removed meanwhile: not called
-    e.Add([&](int) { log.push_back("added"); });        // added meanwhile: the next raise
+    e.Remove(second);                             // removed meanwhile: not called
+    e.Add([&](int) { log.push_back("added"); });  // added meanwhile: the next raise
   });
   second = e.Add([&](int) { log.push_back("second"); });
   e.Invoke(0);

@@ -198,7 +198,9 @@ void World::ForEachActiveInLoadOrder(const std::function<void(Object*)>& fn) con
   WalkSnapshot(from, fn);
 }
 
-void World::QueueStart(Component* c) { start_queue_.emplace_back(c); }
+void World::QueueStart(Component* c) {
+  start_queue_.emplace_back(c);
+}
 
 void World::QueueDestroy(Object* o) {
   if (!o || o->pending_destroy_) return;
@@ -210,7 +212,9 @@ void World::QueueDestroy(Object* o) {
   destroy_queue_.emplace_back(o);
 }
 
-void World::QueueDestroy(Component* c) { destroy_components_.emplace_back(c); }
+void World::QueueDestroy(Component* c) {
+  destroy_components_.emplace_back(c);
+}
 
 void World::RunStarts() {
   while (!start_queue_.empty()) {
@@ -220,7 +224,10 @@ void World::RunStarts() {
       Component* c = r.get();
       if (!c || c->started_ || !c->on_enabled_ || c->destroyed_) continue;
       c->started_ = true;
-      { Component::Scope in(c); c->Start(); }
+      {
+        Component::Scope in(c);
+        c->Start();
+      }
     }
   }
 }
@@ -263,9 +270,15 @@ void World::FlushDestroyed() {
       if (!c || c->destroyed_) continue;
       if (c->on_enabled_) {
         c->on_enabled_ = false;
-        { Component::Scope in(c); c->OnDisable(); }
+        {
+          Component::Scope in(c);
+          c->OnDisable();
+        }
       }
-      if (c->awoken_) { Component::Scope in(c); c->OnDestroy(); }
+      if (c->awoken_) {
+        Component::Scope in(c);
+        c->OnDestroy();
+      }
       c->destroyed_ = true;
       if (!r) continue;
       Release(c);
@@ -297,7 +310,10 @@ void World::FlushDestroyed() {
         for (auto& cr : comps) {
           Component* c = cr.get();
           if (!c || c->destroyed_) continue;
-          if (c->awoken_) { Component::Scope in(c); c->OnDestroy(); }
+          if (c->awoken_) {
+            Component::Scope in(c);
+            c->OnDestroy();
+          }
           c->destroyed_ = true;
         }
         std::vector<Ref<Object>> kids;

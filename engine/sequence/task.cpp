@@ -72,7 +72,8 @@ std::shared_ptr<Sequence> Scheduler::Start(Task task, Component* owner, std::str
 }
 
 void Scheduler::Resume(const std::shared_ptr<Sequence>& seq) {
-  auto keep = seq;  // the owner may drop it while it runs
+  // A second owner: the component may drop `seq` while it runs.
+  auto keep = seq;  // NOLINT(performance-unnecessary-copy-initialization)
   Component::Scope in(seq->owner_);
   Sequence* prev = current_;
   current_ = seq.get();
@@ -135,14 +136,17 @@ void Scheduler::ResumeReleased() {
   // Resuming one may release more: take them in the order they came.
   for (size_t i = 0; i < released_.size(); ++i) {
     auto s = released_[i].lock();
-    if (!s || s->done() || s->running_ || !s->resume_point_ || s->wait_.kind != Wait::Kind::Sequence) continue;
+    if (!s || s->done() || s->running_ || !s->resume_point_ || s->wait_.kind != Wait::Kind::Sequence)
+      continue;
     if (s->wait_.other && !s->wait_.other->done) continue;
     Resume(s);
   }
   released_.clear();
 }
 
-std::vector<std::weak_ptr<Sequence>> Scheduler::Snapshot() const { return all_; }
+std::vector<std::weak_ptr<Sequence>> Scheduler::Snapshot() const {
+  return all_;
+}
 
 bool Scheduler::RunningIn(const Object* o) const {
   for (auto& w : all_) {
@@ -217,7 +221,8 @@ void Scheduler::ResumeEndOfFrame(long frame) {
     if (!s || s->done() || s->running_ || !s->resume_point_) continue;
     // A wait begun during this pass belongs to the next frame's end.
     const Wait& wt = s->wait_;
-    if (wt.kind == Wait::Kind::EndOfFrame && (wt.frame < frame || (wt.frame == frame && wt.until == 0))) Resume(s);
+    if (wt.kind == Wait::Kind::EndOfFrame && (wt.frame < frame || (wt.frame == frame && wt.until == 0)))
+      Resume(s);
   }
   pass_.resize(from);
   in_end_of_frame_ = false;
@@ -238,8 +243,12 @@ void WaitAwaiter::await_suspend(std::coroutine_handle<> h) {
   SequenceAwaiterAccess::Set(*s, h, std::move(w));
 }
 
-WaitAwaiter NextFrame() { return {Wait{.kind = Wait::Kind::NextFrame}}; }
-WaitAwaiter EndOfFrame() { return {Wait{.kind = Wait::Kind::EndOfFrame}}; }
+WaitAwaiter NextFrame() {
+  return {Wait{.kind = Wait::Kind::NextFrame}};
+}
+WaitAwaiter EndOfFrame() {
+  return {Wait{.kind = Wait::Kind::EndOfFrame}};
+}
 WaitAwaiter WaitSeconds(double seconds) {
   Wait w{.kind = Wait::Kind::GameSeconds};
   w.until = seconds;

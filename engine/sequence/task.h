@@ -102,8 +102,8 @@ struct SequenceStatus {
 struct Wait {
   enum class Kind { None, NextFrame, EndOfFrame, GameSeconds, RealSeconds, Condition, Sequence };
   Kind kind = Kind::None;
-  long frame = 0;        // NextFrame: resume in a frame after this one
-  double until = 0;      // GameSeconds / RealSeconds: due time
+  long frame = 0;    // NextFrame: resume in a frame after this one
+  double until = 0;  // GameSeconds / RealSeconds: due time
   std::function<bool()> condition{};
   std::shared_ptr<SequenceStatus> other{};
 };
@@ -147,8 +147,7 @@ struct SequenceAwaiterAccess {
 class SequenceHandle {
  public:
   SequenceHandle() = default;
-  explicit SequenceHandle(const std::shared_ptr<Sequence>& s)
-      : seq_(s), status_(s ? s->status() : nullptr) {}
+  explicit SequenceHandle(const std::shared_ptr<Sequence>& s) : seq_(s), status_(s ? s->status() : nullptr) {}
   bool running() const { return status_ && !status_->done; }
   bool done() const { return !status_ || status_->done; }
   bool failed() const { return status_ && status_->failed; }

@@ -174,7 +174,6 @@ TEST_F(SequenceTest, RealSecondsIgnoreTheTimeScale) {
   Clock::Get().timeScale = 1;
 }
 
-
 // Starts a sequence from its first Update that notes the frames it runs in.
 class UpdateStarter : public Component {
  public:
@@ -236,7 +235,8 @@ TEST_F(SequenceTest, ResumptionOrderWithinAFrame) {
   auto late = Engine::Get().AddHook(Phase::Late, [&] { log.push_back("late"); });
   auto render = Engine::Get().AddHook(Phase::Render, [&] { log.push_back("render"); });
   Engine::Get().RunFrame();
-  EXPECT_EQ(log, (std::vector<std::string>{"update", "a", "b", "after b", "c", "late", "render", "end of frame"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"update", "a", "b", "after b", "c", "late", "render", "end of frame"}));
 }
 
 }  // namespace

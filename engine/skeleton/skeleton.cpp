@@ -88,9 +88,7 @@ void Skeleton::Pose(const Animation* anim, float time) {
           local[size_t(tl.index)].x += mix(k->a, next ? next->a : 0);
           local[size_t(tl.index)].y += mix(k->b, next ? next->b : 0);
           break;
-        case Timeline::Kind::Rotate:
-          local[size_t(tl.index)].rotation += mix(k->a, next ? next->a : 0);
-          break;
+        case Timeline::Kind::Rotate: local[size_t(tl.index)].rotation += mix(k->a, next ? next->a : 0); break;
         case Timeline::Kind::Scale:
           local[size_t(tl.index)].scaleX *= mix(k->a, next ? next->a : 1);
           local[size_t(tl.index)].scaleY *= mix(k->b, next ? next->b : 1);
@@ -98,9 +96,7 @@ void Skeleton::Pose(const Animation* anim, float time) {
         case Timeline::Kind::Attachment:
           slots_[size_t(tl.index)].attachment = k->hidden ? std::string() : k->name;
           break;
-        case Timeline::Kind::Alpha:
-          slots_[size_t(tl.index)].color.a = mix(k->a, next ? next->a : 1);
-          break;
+        case Timeline::Kind::Alpha: slots_[size_t(tl.index)].color.a = mix(k->a, next ? next->a : 1); break;
       }
     }
   }

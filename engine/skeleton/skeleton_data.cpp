@@ -49,18 +49,10 @@ struct Reader {
       key.time = std::max(0.f, Num(k, "time", 0));
       key.stepped = k["curve"].AsString() == "stepped";
       switch (tl.kind) {
-        case Timeline::Kind::Translate:
-          key.a = Num(k, "x", 0), key.b = Num(k, "y", 0);
-          break;
-        case Timeline::Kind::Scale:
-          key.a = Num(k, "x", 1), key.b = Num(k, "y", 1);
-          break;
-        case Timeline::Kind::Rotate:
-          key.a = Num(k, "angle", 0);
-          break;
-        case Timeline::Kind::Alpha:
-          key.a = std::clamp(Num(k, "value", 1), 0.f, 1.f);
-          break;
+        case Timeline::Kind::Translate: key.a = Num(k, "x", 0), key.b = Num(k, "y", 0); break;
+        case Timeline::Kind::Scale: key.a = Num(k, "x", 1), key.b = Num(k, "y", 1); break;
+        case Timeline::Kind::Rotate: key.a = Num(k, "angle", 0); break;
+        case Timeline::Kind::Alpha: key.a = std::clamp(Num(k, "value", 1), 0.f, 1.f); break;
         case Timeline::Kind::Attachment: {
           const json::Value& n = k["name"];
           key.hidden = !n.IsString() || n.AsString().empty();

@@ -22,8 +22,8 @@ double Clock::Monotonic() const {
 void Clock::SetVirtual(bool on) {
   if (on && !virtual_) {
     virtual_mono_ = Monotonic();
-    virtual_wall_ = std::chrono::time_point_cast<std::chrono::system_clock::duration>(
-        std::chrono::system_clock::now());
+    virtual_wall_ =
+        std::chrono::time_point_cast<std::chrono::system_clock::duration>(std::chrono::system_clock::now());
   }
   virtual_ = on;
   last_mono_ = -1;
@@ -32,14 +32,14 @@ void Clock::SetVirtual(bool on) {
 void Clock::Advance(double seconds) {
   if (!virtual_ || seconds <= 0) return;
   virtual_mono_ += seconds;
-  virtual_wall_ += std::chrono::duration_cast<std::chrono::system_clock::duration>(
-      std::chrono::duration<double>(seconds));
+  virtual_wall_ +=
+      std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(seconds));
 }
 
 void Clock::JumpWall(double seconds) {
   if (!virtual_) return;
-  virtual_wall_ += std::chrono::duration_cast<std::chrono::system_clock::duration>(
-      std::chrono::duration<double>(seconds));
+  virtual_wall_ +=
+      std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(seconds));
 }
 
 void Clock::BeginFrame() {

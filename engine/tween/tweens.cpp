@@ -20,9 +20,15 @@ std::shared_ptr<T> Make(float duration) {
   return t;
 }
 
-Vec2 LerpValue(Vec2 a, Vec2 b, float p) { return {Lerp(a.x, b.x, p), Lerp(a.y, b.y, p)}; }
-Vec3 LerpValue(Vec3 a, Vec3 b, float p) { return {Lerp(a.x, b.x, p), Lerp(a.y, b.y, p), Lerp(a.z, b.z, p)}; }
-float LerpValue(float a, float b, float p) { return Lerp(a, b, p); }
+Vec2 LerpValue(Vec2 a, Vec2 b, float p) {
+  return {Lerp(a.x, b.x, p), Lerp(a.y, b.y, p)};
+}
+Vec3 LerpValue(Vec3 a, Vec3 b, float p) {
+  return {Lerp(a.x, b.x, p), Lerp(a.y, b.y, p), Lerp(a.z, b.z, p)};
+}
+float LerpValue(float a, float b, float p) {
+  return Lerp(a, b, p);
+}
 
 // A tween of one property of an object, from its value when the tween
 // starts to the end value computed from it.
@@ -164,8 +170,8 @@ TweenPtr To(Component* owner, std::function<float()> get, std::function<void(flo
   auto t = Make(duration);
   if (owner) t->SetTarget(owner);
   auto from = std::make_shared<float>();
-  t->capture = [=] { *from = get(); };
-  t->apply = [=](float p) { set(Lerp(*from, to, p)); };
+  t->capture = [from, get = std::move(get)] { *from = get(); };
+  t->apply = [from, to, set = std::move(set)](float p) { set(Lerp(*from, to, p)); };
   return t;
 }
 
@@ -252,7 +258,7 @@ TweenPtr TypeText(Text* tx, std::string text, float duration) {
   t->SetEase(Ease::Linear);
   auto count = std::make_shared<int>(0);
   Ref<Text> ref(tx);
-  t->capture = [=] {
+  t->capture = [count, ref, text = std::move(text)] {
     if (Text* x = ref.get()) {
       x->text = text;
       x->visibleCharacters = 0;
@@ -267,7 +273,7 @@ TweenPtr TypeText(Text* tx, std::string text, float duration) {
 
 TweenPtr Value(float from, float to, float duration, std::function<void(float)> onUpdate) {
   auto t = Make(duration);
-  t->apply = [=](float p) {
+  t->apply = [from, to, onUpdate = std::move(onUpdate)](float p) {
     if (onUpdate) onUpdate(Lerp(from, to, p));
   };
   return t;

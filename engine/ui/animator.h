@@ -12,13 +12,14 @@
 
 namespace lantern {
 
+// Every member has an initializer, so designated initializers may leave any out.
 struct AnimatorState {
-  std::string name;
-  std::vector<std::string> frames;  // sprite names, shown in order
-  float length = 1;                 // seconds at speed 1 (frames split it evenly)
+  std::string name{};
+  std::vector<std::string> frames{};  // sprite names, shown in order
+  float length = 1;                   // seconds at speed 1 (frames split it evenly)
   float speed = 1;
   bool loop = false;
-  std::string next;  // played when a non-looping state ends
+  std::string next{};  // played when a non-looping state ends
 };
 
 class Animator : public Component {

@@ -193,40 +193,25 @@ std::string FormatDate(WallTime t, std::string_view pattern) {
     size_t n = 1;
     while (i + n < pattern.size() && pattern[i + n] == c) ++n;
     switch (c) {
-      case 'y':
-        n >= 4 ? num(tm.tm_year + 1900, n) : num((tm.tm_year + 1900) % 100, n);
-        break;
-      case 'M':
-        num(tm.tm_mon + 1, std::min<size_t>(n, 2));
-        break;
-      case 'd':
-        num(tm.tm_mday, std::min<size_t>(n, 2));
-        break;
-      case 'H':
-        num(tm.tm_hour, std::min<size_t>(n, 2));
-        break;
-      case 'h':
-        num(tm.tm_hour % 12 == 0 ? 12 : tm.tm_hour % 12, std::min<size_t>(n, 2));
-        break;
-      case 'm':
-        num(tm.tm_min, std::min<size_t>(n, 2));
-        break;
-      case 's':
-        num(tm.tm_sec, std::min<size_t>(n, 2));
-        break;
+      case 'y': n >= 4 ? num(tm.tm_year + 1900, n) : num((tm.tm_year + 1900) % 100, n); break;
+      case 'M': num(tm.tm_mon + 1, std::min<size_t>(n, 2)); break;
+      case 'd': num(tm.tm_mday, std::min<size_t>(n, 2)); break;
+      case 'H': num(tm.tm_hour, std::min<size_t>(n, 2)); break;
+      case 'h': num(tm.tm_hour % 12 == 0 ? 12 : tm.tm_hour % 12, std::min<size_t>(n, 2)); break;
+      case 'm': num(tm.tm_min, std::min<size_t>(n, 2)); break;
+      case 's': num(tm.tm_sec, std::min<size_t>(n, 2)); break;
       case 'f': {
         std::string d = std::to_string(ms);
         while (d.size() < 3) d.insert(d.begin(), '0');
         out += d.substr(0, std::min<size_t>(n, 3));
         break;
       }
-      case 't':
-        out += n >= 2 ? (tm.tm_hour < 12 ? "AM" : "PM") : (tm.tm_hour < 12 ? "A" : "P");
-        break;
+      case 't': out += n >= 2 ? (tm.tm_hour < 12 ? "AM" : "PM") : (tm.tm_hour < 12 ? "A" : "P"); break;
       case '\'':
       case '"': {
         size_t end = pattern.find(c, i + 1);
-        out.append(pattern.substr(i + 1, end == std::string_view::npos ? std::string_view::npos : end - i - 1));
+        out.append(
+            pattern.substr(i + 1, end == std::string_view::npos ? std::string_view::npos : end - i - 1));
         i = end == std::string_view::npos ? pattern.size() : end + 1;
         continue;
       }
@@ -234,9 +219,7 @@ std::string FormatDate(WallTime t, std::string_view pattern) {
         if (i + 1 < pattern.size()) out.push_back(pattern[i + 1]);
         i += 2;
         continue;
-      default:
-        out.append(n, c);
-        break;
+      default: out.append(n, c); break;
     }
     i += n;
   }

@@ -60,7 +60,7 @@ Vec2 ChildSize(const Object* c) {
 // 0, 0.5 or 1 along x and y (y measured downwards from the top).
 Vec2 AlignFactor(TextAnchor a) {
   int i = int(a);
-  return {float(i % 3) / 2.f, float(i / 3) / 2.f};
+  return {float(i % 3) / 2.f, float(i / 3) / 2.f};  // NOLINT(bugprone-integer-division): the row
 }
 
 }  // namespace

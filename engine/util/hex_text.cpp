@@ -20,11 +20,4 @@ std::optional<std::array<uint8_t, 4>> ParseHexRgba(std::string_view text) {
   return out;
 }
 
-std::optional<Color> ParseHexColor(std::string_view text) {
-  auto b = ParseHexRgba(text);
-  if (!b) return std::nullopt;
-  return Color(float((*b)[0]) / 255.f, float((*b)[1]) / 255.f, float((*b)[2]) / 255.f,
-               float((*b)[3]) / 255.f);
-}
-
 }  // namespace lantern

@@ -7,17 +7,13 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/scene/math.h"
-
 namespace lantern {
 
 // The value of one hex digit (either case), or -1 for any other character.
 int HexDigitValue(char c);
 
 // "#RRGGBB" or "#RRGGBBAA" as its four bytes, alpha 255 when left out;
-// nothing for any other text.
+// nothing for any other text (engine/scene/math.h reads it as a colour).
 std::optional<std::array<uint8_t, 4>> ParseHexRgba(std::string_view text);
-// The same text as a colour of 0..1 channels.
-std::optional<Color> ParseHexColor(std::string_view text);
 
 }  // namespace lantern

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/scene/math.h"
+
 namespace lantern {
 namespace {
 

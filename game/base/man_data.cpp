@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "game/ui/ui_manager.h"
+#include "game/base/data_events.h"
 
 void ManData::Changed() {
-  if (UIManager::instance) UIManager::RefreshManUI();
+  DataEvents::ManChanged.Invoke();
 }
 
 void ManData::UpdateManData(const PacketDefine::PacketPlayer& p) {

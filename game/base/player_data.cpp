@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "engine/log/log.h"
+#include "game/base/data_events.h"
 #include "game/base/date_text.h"
-#include "game/ui/ui_manager.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ void PlayerData::UpdateItemNums(int itemid, int nums, int maxnum) {
   }
   item->Nums = nums;
   if (maxnum > 0) item->MaxNums = maxnum;
-  if (UIManager::instance) UIManager::RefreshItemUI(itemid);
+  DataEvents::ItemChanged.Invoke(itemid);
 }
 
 void PlayerData::UpdateItemTotalList(const std::vector<PacketDefine::ItemTotal>& items) {
@@ -111,17 +111,17 @@ void PlayerData::UpdatePlayerDataByLogin(const PacketDefine::PacketPlayer& p) {
 
 void PlayerData::SetCampIndex(int value) {
   CampIndex = value;
-  if (UIManager::instance) UIManager::EventUpdateCamp.Invoke();
+  DataEvents::CampChanged.Invoke();
 }
 
 void PlayerData::SetLevel(int value) {
   Level = value;
-  if (UIManager::instance) UIManager::EventUpdateLv.Invoke();
+  DataEvents::LevelChanged.Invoke();
 }
 
 void PlayerData::SetExp(int value) {
   Exp = value;
-  if (UIManager::instance) UIManager::EventUpdateLv.Invoke();
+  DataEvents::LevelChanged.Invoke();
 }
 
 void PlayerData::AddTrash(int value) {

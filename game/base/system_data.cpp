@@ -5,10 +5,10 @@
 
 #include "engine/log/log.h"
 #include "engine/scene/registry.h"
+#include "game/base/data_events.h"
 #include "game/base/date_text.h"
 #include "game/base/device_facts.h"
 #include "game/base/local_store.h"
-#include "game/ui/ui_manager.h"
 
 LANTERN_TYPE(SystemData) {}
 
@@ -93,7 +93,7 @@ void SystemData::AddDialogueSheet(const std::string& name, std::shared_ptr<Sheet
 
 void SystemData::RefreshFreeGacha() {
   haveFreeGacha = Now() > PlayerData.GachaTime;
-  UIManager::EventUpdateFreeGacha.Invoke();
+  DataEvents::FreeGachaChanged.Invoke();
 }
 
 void SystemData::SaveLoginData(const PacketDefine::LoginData& login) {

@@ -11,7 +11,7 @@
 #include "game/content/toolkit_download.h"
 #include "game/base/define.h"
 #include "game/base/local_store.h"
-#include "game/shell/sys_main.h"
+#include "game/content/toolkit_scenes.h"
 #include "game/base/system_data.h"
 #include "game/ui/ui_popup_mgr.h"
 
@@ -130,5 +130,5 @@ lantern::Task SysPatch::ReadyForGame() {
   co_await LaunchGame();
   if (!CheckSystemDataReady()) co_await lantern::WaitUntil([] { return CheckSystemDataReady(); });
   SystemData::instance->LoadData();
-  co_await SysMain::ChangeScene("Patch", "Login");
+  co_await ToolKit::ChangeScene("Patch", "Login");
 }

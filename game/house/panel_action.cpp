@@ -8,7 +8,6 @@
 #include "game/house/man_rules.h"
 #include "game/house/sys_action.h"
 #include "game/base/localization.h"
-#include "game/shell/sys_main.h"
 #include "game/base/system_data.h"
 #include "game/ui/prefeb.h"
 #include "game/ui/ui_manager.h"
@@ -51,15 +50,15 @@ void G_Action::SetData(const PacketDefine::Action& action) {
   const auto& man = SystemData::ManData;
   const auto& player = SystemData::PlayerData;
   if (auto* i = imgIcon.get()) i->sprite = "task_" + row->ShowType;
-  SetText(txtTitle, SysMain::GetStringBypKey(train_id));
-  SetText(txtDesc, SysMain::GetStringBypKey(train_id + 1));
+  SetText(txtTitle, Localization::GetString(train_id));
+  SetText(txtDesc, Localization::GetString(train_id + 1));
   auto d = ManRules::ActionDuration(row->CostSec, player.HouseLv, man.Hungry, man.Tired, man.State);
   std::string sec = std::to_string(static_cast<long>(d.seconds));
-  SetText(txtTime, (d.slowed ? Red(sec) : sec) + SysMain::GetStringBypKey(9000360));
+  SetText(txtTime, (d.slowed ? Red(sec) : sec) + Localization::GetString(9000360));
   bool enough = player.IsItemEnough(Define::AssignItem::Coin, row->PayCoin);
   std::string price = std::to_string(row->PayCoin);
   SetText(txtCoin, enough ? price : Red(price));
-  std::string times = SysMain::GetStringBypKey(9000305);
+  std::string times = Localization::GetString(9000305);
   if (action.left_times > 0) {
     times = Localization::Format("{0} {1}/{2}", {times, action.left_times, row->Exectimes});
   }

@@ -11,7 +11,7 @@
 #include "game/house/spine_ctrl.h"
 #include "game/house/sys_action.h"
 #include "game/house/sys_house.h"
-#include "game/shell/sys_main.h"
+#include "game/base/localization.h"
 #include "game/base/system_data.h"
 #include "game/ui/ui_manager.h"
 
@@ -189,7 +189,7 @@ void PanelInteractive::RefreshTalk() {
     b->gameObject()->SetActive(used);
     if (!used) continue;
     if (auto* txt = b->gameObject()->GetComponentInChildren<lantern::Text>()) {
-      txt->text = SysMain::GetStringBypKey(talkKeys_[i]);
+      txt->text = Localization::GetString(talkKeys_[i]);
     }
   }
 }

@@ -7,7 +7,7 @@
 #include "engine/tween/tweens.h"
 #include "game/house/house_hooks.h"
 #include "game/house/panel_talk.h"
-#include "game/shell/sys_main.h"
+#include "game/base/localization.h"
 #include "game/util/rand_tool.h"
 
 using lantern::Task;
@@ -182,7 +182,7 @@ void SpineCtrl::FixedUpdate() {
 }
 
 void SpineCtrl::TalkNow(int strid) {
-  std::string text = SysMain::GetStringBypKey(strid);
+  std::string text = Localization::GetString(strid);
   if (text.find("Not found") != std::string::npos) return;
   if (auto* talk = PanelTalk::instance) talk->ShowTalk(gameObject(), GetHight(), text);
 }

@@ -2,7 +2,7 @@
 
 #include "engine/scene/registry.h"
 #include "game/base/define.h"
-#include "game/shell/sys_main.h"
+#include "game/base/localization.h"
 #include "game/ui/ui_popup_mgr.h"
 #include "game/util/rand_tool.h"
 
@@ -17,7 +17,7 @@ LANTERN_TYPE(PanelInputName) {
 }
 
 void PanelInputName::Pop(int titlepkey, bool isgirl, std::function<void(std::string)> callback) {
-  if (Title) Title->text = SysMain::GetStringBypKey(titlepkey);
+  if (Title) Title->text = Localization::GetString(titlepkey);
   RangeMin = isgirl ? Define::Project::GirlRandNameMin : Define::Project::BoyRandNameMin;
   RangeMax = isgirl ? Define::Project::GirlRandNameMax : Define::Project::BoyRandNameMax;
   input_callback = std::move(callback);
@@ -29,7 +29,7 @@ int PanelInputName::RandomKey() const {
 }
 
 void PanelInputName::OnClickRandom() {
-  if (Name) Name->SetText(SysMain::GetStringBypKey(RandomKey()));
+  if (Name) Name->SetText(Localization::GetString(RandomKey()));
 }
 
 void PanelInputName::OnClickOK() {

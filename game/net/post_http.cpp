@@ -9,7 +9,6 @@
 #include "engine/log/log.h"
 #include "engine/time/clock.h"
 #include "game/base/define.h"
-#include "game/shell/sys_main.h"
 #include "game/base/system_data.h"
 #include "game/ui/ui_popup_mgr.h"
 
@@ -138,7 +137,7 @@ lantern::Task PostHttpWith(PacketA packet, HttpPoster post) {
     if (packet.callback) packet.callback(body);
   } else if (result == HttpResult::ProtocolError) {
     Log::Info(std::string("Result: ") + HttpResultName(result) + " Error: " + ex.post->error());
-    if (SysMain::instance) SysMain::instance->FailedToConnect();
+    if (Game::FailedToConnect) Game::FailedToConnect();
     ReleaseHold();
   } else {
     ReportFailure(HttpResultName(result), ex.post->error());

@@ -19,6 +19,9 @@ namespace Game {
 // Performs one exchange. InstallHttpTransport puts the engine's HTTP client
 // here at start-up; tests install a double.
 inline std::function<lantern::Task(PacketA)> PostHttpImpl;
+// Told when the server answered with an HTTP error status; the flow
+// controller registers it while it lives.
+inline std::function<void()> FailedToConnect;
 
 // Any number may be in flight; each waits for its own reply, so replies are
 // handled in the order they arrive (those completed in the same frame in the

@@ -10,6 +10,7 @@
 #include "game/features/sys_gift.h"
 #include "game/features/sys_pack.h"
 #include "game/net/post_http.h"
+#include "game/story/sys_story.h"
 #include "game/base/localization.h"
 #include "game/base/system_data.h"
 #include "game/features/feature_hooks.h"
@@ -39,6 +40,8 @@ void SysMain::Awake() {
   instance = this;
   SysStoryBook::PayStory = [this](int id) { PayStory(id); };
   SysStoryBook::StartStory = [this](int id) { StartStory(id); };
+  SysStory::EndStory = [this] { EndStory(); };
+  Game::FailedToConnect = [this] { FailedToConnect(); };
   FeatureHooks::SendToSever = [this](PacketA p) { return SendToSever(std::move(p)); };
   FeatureHooks::InitEnergyTimer = [this](double sec) { InitEnergyTimer(sec); };
   FeatureHooks::InitSixGiftTimer = [this](double sec) { InitSixGiftTimer(sec); };
@@ -63,6 +66,8 @@ void SysMain::OnDestroy() {
     instance = nullptr;
     SysStoryBook::PayStory = nullptr;
     SysStoryBook::StartStory = nullptr;
+    SysStory::EndStory = nullptr;
+    Game::FailedToConnect = nullptr;
     FeatureHooks::ClearAll();
     RefreshGiftTimer = nullptr;
     ReadyOpenGift = nullptr;

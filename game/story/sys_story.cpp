@@ -7,7 +7,6 @@
 #include "engine/scene/registry.h"
 #include "game/base/define.h"
 #include "game/base/localization.h"
-#include "game/shell/sys_main.h"
 #include "game/base/system_data.h"
 #include "game/story/panel_story.h"
 #include "game/ui/ui_popup_mgr.h"
@@ -62,7 +61,7 @@ void SysStory::Start() {
 void SysStory::LeaveAtOnce() {
   // Give back the cover's hold, or it would stay over the house for good.
   if (UIPopupMgr::instance) UIPopupMgr::instance->ActiveLoading(false);
-  if (SysMain::instance) SysMain::instance->EndStory();
+  if (EndStory) EndStory();
 }
 
 bool SysStory::GetTalk() {
@@ -421,5 +420,5 @@ void SysStory::EndOfStory() {
   for (auto& name : unloadAssetList) content.UnLoadAssetBundle(name);
   unloadAssetList.clear();
   if (SystemData::instance) SystemData::PlayerData.myStory.SetPreStage(StoryID);
-  if (SysMain::instance) SysMain::instance->EndStory();
+  if (EndStory) EndStory();
 }

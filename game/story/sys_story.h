@@ -4,6 +4,7 @@
 // at the end unloads what it loaded and hands back to the flow controller.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -20,6 +21,9 @@ class PanelStory;
 class SysStory : public lantern::Component {
  public:
   static inline SysStory* instance = nullptr;
+  // Told when a story ends or is left; the flow controller registers it
+  // while it lives.
+  static inline std::function<void()> EndStory;
 
   int32_t StoryID = 10101;
   std::string TalkID = "ch_test";

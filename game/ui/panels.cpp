@@ -3,7 +3,7 @@
 #include "engine/scene/registry.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/button.h"
-#include "game/shell/sys_main.h"
+#include "game/base/localization.h"
 #include "game/base/system_data.h"
 #include "game/ui/item_icon.h"
 
@@ -60,7 +60,7 @@ void SetText(const lantern::Ref<lantern::Text>& t, const std::string& s) {
   if (lantern::Text* x = t.get()) x->text = s;
 }
 std::string Key(int pkey) {
-  return SysMain::GetStringBypKey(pkey);
+  return Localization::GetString(pkey);
 }
 const Color kGray{0.5f, 0.5f, 0.5f, 1};
 }  // namespace

@@ -20,7 +20,7 @@ class IInputNamePopup {
 // the popup open, with what was typed, so the player can correct it).
 struct InputTwoOptions {
   bool masked_1 = false, masked_2 = false;
-  std::function<bool(const std::string&, const std::string&)> check;
+  std::function<bool(const std::string&, const std::string&)> check{};
 };
 
 // One entry of a list of item totals as the server sends it.

@@ -5,6 +5,7 @@
 #include "engine/scene/document.h"
 #include "engine/scene/registry.h"
 #include "engine/ui/hit_testing.h"
+#include "game/base/data_events.h"
 #include "game/base/define.h"
 #include "game/ui/prefeb.h"
 #include "game/ui/ui_popup_mgr.h"
@@ -18,6 +19,19 @@ void UIManager::Awake() {
   instance = this;
   lantern::InstallReachability();
   lantern::Engine::Get().AddHook(this, lantern::Phase::Gui, [] { GuiPass(); });
+  // The data's changes, as the screens' update events (raised once, by the
+  // root in charge, should a second one be alive for a moment).
+  DataEvents::ItemChanged.Add(this, [this](int id) {
+    if (instance == this) RefreshItemUI(id);
+  });
+  auto forward = [this](lantern::Event<>& from, lantern::Event<>& to) {
+    from.Add(this, [this, &to] {
+      if (instance == this) to.Invoke();
+    });
+  };
+  forward(DataEvents::ManChanged, EventUpdateMan);
+  forward(DataEvents::CampChanged, EventUpdateCamp);
+  forward(DataEvents::LevelChanged, EventUpdateLv);
 }
 
 void UIManager::OnDestroy() {

@@ -6,13 +6,16 @@
 
 #include "engine/event/event.h"
 #include "engine/scene/object.h"
+#include "game/base/data_events.h"
 
 class UIManager : public lantern::Component {
  public:
   static inline UIManager* instance = nullptr;
   static inline lantern::Event<> EventUpdateItem, EventUpdateCoin, EventUpdateCash, EventUpdateEnergy,
-      EventUpdateStone, EventUpdateCamp, EventUpdateLv, EventUpdatePack, EventUpdateFreeGacha, EventUpdateMan,
-      EventUpdateLocalization, EventTouch;
+      EventUpdateStone, EventUpdateCamp, EventUpdateLv, EventUpdatePack, EventUpdateMan, EventUpdateLocalization,
+      EventTouch;
+  // Raised by the data itself, with or without a UI root.
+  static inline lantern::Event<>& EventUpdateFreeGacha = DataEvents::FreeGachaChanged;
   // The house's interaction panel; it registers itself when it starts.
   lantern::Ref<lantern::Component> Interactive;
   lantern::Ref<lantern::Object> objPanelBlock;

@@ -3,7 +3,7 @@
 #include "engine/log/log.h"
 #include "engine/scene/document.h"
 #include "engine/scene/registry.h"
-#include "game/shell/sys_main.h"
+#include "game/base/localization.h"
 #include "game/ui/panels.h"
 #include "game/ui/prefeb.h"
 
@@ -80,7 +80,7 @@ void UIPopupMgr::PopTip(const std::string& str, std::function<void()> callback) 
 }
 
 void UIPopupMgr::PopTipByID(int id, std::function<void()> callback) {
-  PopTip(SysMain::GetStringBypKey(id), std::move(callback));
+  PopTip(Localization::GetString(id), std::move(callback));
 }
 
 void UIPopupMgr::PopCheck(CheckBoxInfo info) {
@@ -89,7 +89,7 @@ void UIPopupMgr::PopCheck(CheckBoxInfo info) {
 }
 
 void UIPopupMgr::PopCheckByID(int id, CheckBoxInfo info) {
-  info.src = SysMain::GetStringBypKey(id);
+  info.src = Localization::GetString(id);
   PopCheck(std::move(info));
 }
 

@@ -82,6 +82,7 @@ inline void ResetGameForTest() {
   SysPatch::instance = nullptr;
   SysPatch::LaunchGame = Game::LaunchGame;
   SysStory::instance = nullptr;
+  SysStory::EndStory = nullptr;
   SysAlchemy::instance = nullptr;
   SysQuest::instance = nullptr;
   FeatureHooks::ClearAll();
@@ -127,6 +128,7 @@ inline void ResetGameForTest() {
   Localization::UseLanguage("");
   LocalStore::SetBackend(nullptr);
   Game::PostHttpImpl = nullptr;
+  Game::FailedToConnect = nullptr;
   Game::HttpGetImpl = nullptr;
   SysBulletin::poster = nullptr;
 
