@@ -176,7 +176,8 @@ Task SpineCtrl::Fade(bool isFadeIn) {
 }
 
 void SpineCtrl::FixedUpdate() {
-  if (!TweenMove || TweenMove->IsDone()) return;
+  // The draw order follows the feet wherever the figure is, walking or put
+  // there: lower on the screen is in front.
   if (auto* r = Renderer.get()) r->sortingOrder = SortingOrderAt(gameObject()->WorldPosition().y);
 }
 

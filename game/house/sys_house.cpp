@@ -129,7 +129,7 @@ SpineCtrl* SysHouse::CreateSpineMan(const std::string& name, lantern::Vec2 pos) 
   if (Man().isSleep && Player().HouseLv >= ManRules::BedSleepLevel) return nullptr;
   if (auto* man = spineMan.get()) {
     man->gameObject()->SetActive(true);
-    man->gameObject()->transform.localPosition = {pos.x, pos.y, 0};
+    Place(man, pos);
     return man;
   }
   auto doc = UIPrefeb::LoadResourcesPrefeb(name);
@@ -144,9 +144,17 @@ SpineCtrl* SysHouse::CreateSpineMan(const std::string& name, lantern::Vec2 pos) 
     if (o) lantern::Destroy(o);
     return nullptr;
   }
-  o->transform.localPosition = {pos.x, pos.y, 0};
   spineMan = man;
+  Place(man, pos);
   return man;
+}
+
+void SysHouse::Place(SpineCtrl* man, lantern::Vec2 pos) {
+  // His size and draw order are those of a walk that ended there.
+  lantern::Object* o = man->gameObject();
+  o->transform.localPosition = {pos.x, pos.y, 0};
+  o->transform.localScale = man->GetScale(pos);
+  if (auto* r = man->Renderer.get()) r->sortingOrder = SpineCtrl::SortingOrderAt(pos.y);
 }
 
 void SysHouse::DestroyMan() {

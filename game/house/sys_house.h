@@ -38,10 +38,11 @@ class SysHouse : public lantern::Component {
   std::map<Define::TickerType, CtrlHarvest*> ctrlHarvest;
   lantern::Event<> EventHouseLockObj;
 
-  // Where the man stands, comes back in and gets up.
-  static constexpr lantern::Vec2 ManPos{-0.21f, -2.23f};
+  // Where the man stands, comes back in (the door is off the left edge) and
+  // gets up, all on the floor: a figure's position is where his feet are.
+  static constexpr lantern::Vec2 ManPos{-0.5f, -4.3f};
   static constexpr lantern::Vec2 DoorPos{-6.85f, -4.97f};
-  static constexpr lantern::Vec2 BedPos{7.66f, 0.f};
+  static constexpr lantern::Vec2 BedPos{-0.6f, -4.0f};
 
   void Awake() override;
   void Start() override;
@@ -100,6 +101,7 @@ class SysHouse : public lantern::Component {
 
  private:
   void DestroyMan();
+  void Place(SpineCtrl* man, lantern::Vec2 pos);
 };
 
 // A harvestable object (the green pot, the purple pot, the tree ladder): ripe
