@@ -238,11 +238,8 @@ Task Tutorial::Tutorial1000010() {
   NextStory();
 }
 
-// A vine grows by the witch's spell.
-Task Tutorial::Tutorial1000020() {
-  lantern::SpriteRenderer* vine = SpriteOf(HouseChild("Vine"));
-  SetAlpha(vine, 0);
-  co_await lantern::EndOfFrame();
+// The witch casts (its sparkles at her wand), then stands idle again.
+Task Tutorial::CastSpell() {
   SpineCtrl* witch = House() ? House()->spinePlayer.get() : nullptr;
   if (witch) witch->PlayAnima("spell2", true, "_R");
   co_await lantern::WaitRealSeconds(2);
@@ -254,6 +251,14 @@ Task Tutorial::Tutorial1000020() {
   co_await lantern::WaitRealSeconds(4.5);
   if (witch) witch->PlayAnima("idle", true, "_L");
   HideParticle();
+}
+
+// A vine grows by the witch's spell.
+Task Tutorial::Tutorial1000020() {
+  lantern::SpriteRenderer* vine = SpriteOf(HouseChild("Vine"));
+  SetAlpha(vine, 0);
+  co_await lantern::EndOfFrame();
+  co_await CastSpell();
   if (auto fade = FadeIn(vine, 1.5f)) co_await fade->Wait();
   TipThenNext(9001030);
 }
@@ -372,17 +377,7 @@ Task Tutorial::Tutorial1000050() {
   for (auto* s : parts) SetAlpha(s, 0);
   co_await lantern::EndOfFrame();
   co_await lantern::WaitRealSeconds(0.5);
-  SpineCtrl* witch = House() ? House()->spinePlayer.get() : nullptr;
-  if (witch) witch->PlayAnima("spell2", true, "_R");
-  co_await lantern::WaitRealSeconds(2);
-  if (!objParticals.empty() && House() && House()->pointPlayerSpell) {
-    Vec2 at = ScreenPoint(House()->pointPlayerSpell.get());
-    ShowParticle(at.x, at.y, 0);
-  }
-  if (witch) witch->PlayAnima("spell", true, "_R");
-  co_await lantern::WaitRealSeconds(4.5);
-  if (witch) witch->PlayAnima("idle", true, "_L");
-  HideParticle();
+  co_await CastSpell();
   for (auto* s : parts) FadeIn(s, 1.5f);
   co_await lantern::WaitRealSeconds(1.5);
   TipThenNext(9001080);

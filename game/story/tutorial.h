@@ -95,6 +95,7 @@ class Tutorial : public lantern::Component {
   // Pops the tip of `id`; NextStory when it is closed.
   void TipThenNext(int id);
   lantern::Task WaitTip(int id);
+  lantern::Task CastSpell();
   // Holds the man for a step (he starts nothing meanwhile) or lets him go.
   void HoldMan(BaseInteractive* man);
   void AskManName();
