@@ -69,6 +69,9 @@ TEST(AccountTest, NamesAreChecked) {
   EXPECT_EQ(ReplyCode(server.Post("setmanname", "setmanname", "phone-n", {{"manname", "Gil"}})), "200");
   EXPECT_EQ(server.Login("phone-n")["user_profile"]["manname"].AsString(), "Gil");
   EXPECT_EQ(ReplyCode(server.Post("setmanname", "setmanname", "phone-n", {{"manname", ""}})), "400");
+  // He is named once: a second name is refused and the first one stays.
+  EXPECT_EQ(ReplyCode(server.Post("setmanname", "setmanname", "phone-n", {{"manname", "Bob"}})), "409");
+  EXPECT_EQ(server.Login("phone-n")["user_profile"]["manname"].AsString(), "Gil");
   EXPECT_EQ(ReplyCode(server.Post("setmanname", "setmanname", "nobody", {{"manname", "Gil"}})), "404");
 }
 

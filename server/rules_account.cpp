@@ -17,6 +17,7 @@ namespace lantern::server {
 namespace {
 
 constexpr size_t kMaxNameChars = 16;
+constexpr std::string_view kUnnamedMan = "Hold";  // the client's placeholder until the man is named
 constexpr size_t kMaxPasswordChars = 32;
 constexpr int64_t kDeletionDelay = 7 * kSecondsPerDay;
 constexpr int64_t kDailyCycle = 7;
@@ -158,9 +159,12 @@ RuleReply InitProfile(RuleContext& ctx) {
   return Fail(code::kInternal, "no free link code");
 }
 
+// The man is named once: until then his name is the placeholder the profile
+// was created with.
 RuleReply SetManName(RuleContext& ctx) {
   auto name = ctx.Field("manname");
   if (!name || !ValidName(*name)) return Fail(code::kBadForm, "manname must be 1 to 16 characters, no < >");
+  if (ctx.player->manname != kUnnamedMan) return Fail(code::kWrongState, "the man already has a name");
   ctx.player->manname = std::string(*name);
   ctx.player_changed = true;
   return Ok();

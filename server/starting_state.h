@@ -21,6 +21,7 @@ struct StartingAmounts {
   static constexpr int64_t kEachFood = 3;
   static constexpr int64_t kEachGift = 1;
   static constexpr int64_t kMedicine = 1;
+  static constexpr int64_t kFirstChapterStages = 1;  // items for this many plays of chapter 1's first stage
   static constexpr int64_t kTutorialBrews = 2;  // materials for this many brews of the tutorial recipe
   static constexpr int64_t kManPoints = 10;     // each of the man's five attributes
   static constexpr int64_t kFullness = 150;

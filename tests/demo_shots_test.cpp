@@ -1,6 +1,7 @@
 // The demo's screens against their reference pictures: the scripted demo
 // (scripts/demo.script) plays a new player through the real client and
-// server; the title, the story at its first choice and the house must look
+// server; the title, the story at its first choice, the house during the
+// first tutorial spell, the spotlight of the feeding step and the story board must look
 // like docs/screenshots/ within a tolerance (renderers differ by a little,
 // typing and pulsing move a few pixels). A blank, broken or missing screen
 // fails. LANTERN_UPDATE_SHOTS=1 writes the new pictures as the references.
@@ -40,7 +41,7 @@ Difference Compare(const lantern::RgbaImage& a, const lantern::RgbaImage& b) {
 
 using DemoShots = patch_login::PackedServerE2E;
 
-TEST_F(DemoShots, TitleStoryAndHouseLookLikeTheirReferences) {
+TEST_F(DemoShots, TitleStoryHouseTutorialAndBoardLookLikeTheirReferences) {
   fs::path shots = fs::path(tmp.path()) / "shots";
   fs::create_directories(shots);
   std::string script = lantern::ReadFileText(fs::path(e2e::SourceDir()) / "scripts/demo.script");
@@ -60,9 +61,9 @@ TEST_F(DemoShots, TitleStoryAndHouseLookLikeTheirReferences) {
     const char* shot;
     const char* reference;
     double farShare;
-  } screens[] = {{"01-title.png", "title.png", 0.03},
-                 {"04-story.png", "story.png", 0.03},
-                 {"05-house.png", "house.png", 0.08}};
+  } screens[] = {{"01-title.png", "title.png", 0.03},   {"04-story.png", "story.png", 0.03},
+                 {"05-house.png", "house.png", 0.08},   {"06-tutorial.png", "tutorial.png", 0.08},
+                 {"07-board.png", "board.png", 0.03}};
   for (auto& s : screens) {
     SCOPED_TRACE(s.reference);
     std::string got = lantern::ReadFileText(shots / s.shot);

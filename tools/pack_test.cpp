@@ -69,8 +69,8 @@ TEST_F(PackTest, SampleContentPacksDeterministicallyAndPassesTheCheck) {
             lantern::ReadFileText(assets / "sheets/ItemsData.json"));
   EXPECT_TRUE(fs::exists(tmp_ / "a/Sound/s_02.ogg"));
   EXPECT_TRUE(fs::exists(tmp_ / "a/Prefeb/Panel_TipBox.prefab"));
-  // Templates no screen has written yet are noted, not failed.
-  EXPECT_FALSE(check.notes.empty());
+  // Every template the code asks for is written: nothing is left to note.
+  EXPECT_TRUE(check.notes.empty()) << (check.notes.empty() ? "" : check.notes.front());
   EXPECT_EQ(lantern::ReadFileText(tmp_ / "a/patch/android/sheet"), lantern::ReadFileText(tmp_ / "a/sheet"));
 }
 

@@ -193,6 +193,21 @@ TEST_F(HitTesting, DriverTapsOnlyWhatATapWouldReach) {
   worldHitTest = [world](Vec2 p) { return p.x > 800 ? world : nullptr; };
   EXPECT_TRUE(Driver::reachable(world));
   EXPECT_EQ(HitTest({900, 100}), world);
+  // A spotlight: only what lies in its hole, UI or world, takes taps.
+  Object* spot = canvas->CreateChild("Spot");
+  auto* holes = spot->AddComponent<HoleBlocker>();
+  EXPECT_FALSE(Driver::reachable(btn)) << "no hole: it blocks everything";
+  holes->hole = Box(spot, "Hole", {900, 100}, {100, 100});
+  holes->hole->GetComponent<Image>()->raycastTarget = false;  // the ring drawn round the hole
+  EXPECT_TRUE(Driver::reachable(world));
+  EXPECT_FALSE(Driver::reachable(btn));
+  EXPECT_EQ(HitTest({300, 300}), spot);
+  holes->hole->transform.localPosition = {300, 300, 0};
+  EXPECT_TRUE(Driver::reachable(btn));
+  EXPECT_FALSE(Driver::reachable(world));
+  holes->hole->SetActive(false);
+  EXPECT_FALSE(Driver::reachable(btn)) << "a hidden hole lets nothing through";
+  spot->SetActive(false);
   Box(canvas, "Panel", {900, 100}, {50, 50});
   EXPECT_FALSE(Driver::reachable(world));
   worldToCanvas = nullptr;
@@ -306,6 +321,30 @@ TEST(Widgets, SliderDropdownScrollAndAnimator) {
   EXPECT_EQ(picked, 1);
   EXPECT_EQ(caption->text, "two");
   EXPECT_FALSE(d->expanded);
+  // With a list template the open list shows a row per option; a row's tap picks it.
+  Object* list = o->CreateChild("List");
+  list->rect = {true, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {300, 400}};
+  Object* item = list->CreateChild("Item");
+  item->rect = {true, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {300, 80}};
+  item->AddComponent<Button>();
+  item->CreateChild("Label")->AddComponent<Text>();
+  d->template_.Reset(list);
+  d->AddOptions({"three"});
+  d->OnPointerClick();
+  ASSERT_TRUE(list->activeSelf());
+  Object* third = list->Find("Option_2");
+  ASSERT_NE(third, nullptr);
+  EXPECT_FALSE(item->activeSelf());
+  EXPECT_EQ(third->GetComponentInChildren<Text>()->text, "three");
+  EXPECT_FLOAT_EQ(third->transform.localPosition.y - list->Find("Option_0")->transform.localPosition.y, -160);
+  third->GetComponent<Button>()->OnPointerClick();
+  EXPECT_EQ(picked, 2);
+  EXPECT_FALSE(list->activeSelf());
+  d->OnPointerClick();  // opened again: the rows are made anew, not added
+  Engine::Get().RunFrames(1);
+  int rows = 0;
+  for (auto& c : list->children()) rows += c->name().rfind("Option_", 0) == 0;
+  EXPECT_EQ(rows, 3);
 
   Object* view = World::Get().base()->CreateRoot("View");
   view->rect = {true, {0, 0}, {0, 0}, {0.5f, 1}, {400, 300}};

@@ -118,7 +118,7 @@ std::vector<PointerHandler*> PointerHandlersOf(Object* o) {
 
 Object* HitTest(Vec2 p) {
   Object* ui = Topmost([&](Object* o, const Graphic* g) {
-    if (dynamic_cast<const FullScreenBlocker*>(g)) return true;
+    if (auto* b = dynamic_cast<const FullScreenBlocker*>(g)) return b->BlocksAt(p);
     return o->rect.enabled && CanvasRect(o).Contains(p) && InsideMasks(o, p);
   });
   if (ui || !worldHitTest) return ui;
@@ -187,6 +187,15 @@ bool TapDirectly(Object* target) {
   Drag().area.Reset();
   Release(at, [](Object*) { return true; });
   return true;
+}
+
+bool FullScreenBlocker::BlocksAt(Vec2) const {
+  return true;
+}
+
+bool HoleBlocker::BlocksAt(Vec2 p) const {
+  const Object* h = hole.get();
+  return !h || !h->activeInHierarchy() || !CanvasRect(h).Contains(p);
 }
 
 void InstallReachability() {

@@ -39,6 +39,7 @@ LANTERN_TYPE_EXTERN(ScrollRect)
 LANTERN_TYPE_EXTERN(Outline)
 LANTERN_TYPE_EXTERN(TextGradient)
 LANTERN_TYPE_EXTERN(FullScreenBlocker)
+LANTERN_TYPE_EXTERN(HoleBlocker)
 LANTERN_TYPE_EXTERN(Animator)
 
 void RegisterUiTypes() {
@@ -64,6 +65,7 @@ void RegisterUiTypes() {
     LANTERN_ADD_TYPE(Outline);
     LANTERN_ADD_TYPE(TextGradient);
     LANTERN_ADD_TYPE(FullScreenBlocker);
+    LANTERN_ADD_TYPE(HoleBlocker);
     LANTERN_ADD_TYPE(Animator);
     return true;
   }();

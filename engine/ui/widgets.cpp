@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/scene/document.h"
 #include "engine/scene/registry.h"
 #include "engine/time/clock.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/blocker.h"
+#include "engine/ui/button.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/effects.h"
 #include "engine/ui/image.h"
@@ -28,6 +30,7 @@ LANTERN_TYPE(Slider) {
 LANTERN_TYPE(Dropdown) {
   t.Field("options", &Dropdown::options);
   t.Field("captionText", &Dropdown::captionText);
+  t.Field("template", &Dropdown::template_);
   t.Field("interactable", &Dropdown::interactable);
   t.Field("value", &Dropdown::value_);
 }
@@ -53,6 +56,11 @@ LANTERN_TYPE(TextGradient) {
 
 LANTERN_TYPE(FullScreenBlocker) {
   t.Base<Graphic>();
+}
+
+LANTERN_TYPE(HoleBlocker) {
+  t.Base<FullScreenBlocker>();
+  t.Field("hole", &HoleBlocker::hole);
 }
 
 LANTERN_STRUCT(AnimatorState) {
@@ -127,7 +135,46 @@ void Dropdown::RefreshShownValue() {
 }
 
 void Dropdown::OnPointerClick() {
-  if (interactable && isActiveAndEnabled()) expanded = !expanded;
+  if (interactable && isActiveAndEnabled()) SetExpanded(!expanded);
+}
+
+void Dropdown::Awake() {
+  RefreshShownValue();
+  if (Object* list = template_.get()) list->SetActive(false);
+}
+
+void Dropdown::SetExpanded(bool on) {
+  expanded = on;
+  Object* list = template_.get();
+  if (!list) return;
+  if (on) BuildRows();
+  list->SetActive(on);
+}
+
+void Dropdown::BuildRows() {
+  Object* list = template_.get();
+  for (auto& r : rows_) {
+    if (Object* row = r.get()) Destroy(row);
+  }
+  rows_.clear();
+  if (!list || list->childCount() == 0) return;
+  Object* row = list->GetChild(0);
+  row->SetActive(false);
+  // Rows stack downwards from the template row's place, one row height apart.
+  Vec3 at = row->transform.localPosition;
+  float step = RectSize(row).y;
+  for (size_t i = 0; i < options.size(); ++i) {
+    Object* copy = Instantiate(row, list);
+    if (!copy) continue;
+    copy->SetName("Option_" + std::to_string(i));
+    copy->transform.localPosition = {at.x, at.y - step * float(i), at.z};
+    if (Text* t = copy->GetComponentInChildren<Text>(true)) t->text = options[i];
+    int index = int(i);
+    if (auto* b = copy->GetComponent<Button>())
+      b->onClick.AddListener(this, [this, index] { Select(index); });
+    copy->SetActive(true);
+    rows_.emplace_back(copy);
+  }
 }
 
 // ---- ScrollRect

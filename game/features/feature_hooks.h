@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include "engine/scene/object.h"
+#include "engine/scene/ref.h"
 #include "engine/sequence/task.h"
 #include "game/net/packet.h"
 
@@ -20,6 +22,16 @@ struct FeatureHooks {
   static bool FlowExists() { return bool(SendToSever); }
   static lantern::SequenceHandle Send(PacketA p) {
     return SendToSever ? SendToSever(std::move(p)) : lantern::SequenceHandle();
+  }
+  // The same for a request whose reply belongs to `owner`: the request runs on
+  // the flow controller and may outlive the main scene, and a reply that
+  // comes after its owner has gone is dropped.
+  static lantern::SequenceHandle SendFor(lantern::Component* owner, PacketA p) {
+    lantern::Ref<lantern::Component> alive(owner);
+    p.callback = [alive, reply = std::move(p.callback)](const std::string& body) {
+      if (alive && reply) reply(body);
+    };
+    return Send(std::move(p));
   }
   static void ClearAll() {
     SendToSever = nullptr;

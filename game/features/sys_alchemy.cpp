@@ -36,7 +36,7 @@ void Cover(bool up) {
   if (auto* p = UIPopupMgr::instance) p->ActiveLoading(up);
 }
 void Send(PacketA p) {
-  FeatureHooks::Send(std::move(p));
+  FeatureHooks::SendFor(SysAlchemy::instance, std::move(p));
 }
 void Sound(const std::string& name) {
   if (auto* m = SysMusic::instance) m->PlaySound(name);

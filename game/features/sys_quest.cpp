@@ -58,7 +58,7 @@ void SysQuest::Start() {
 }
 
 void SysQuest::UpdateQuestData(WallTime) {
-  FeatureHooks::Send(Packet::CheckWork([this](const std::string& b) { ReceiveCheckWork(b); }));
+  FeatureHooks::SendFor(this, Packet::CheckWork([this](const std::string& b) { ReceiveCheckWork(b); }));
 }
 
 void SysQuest::ReceiveCheckWork(const std::string& body) {
@@ -146,7 +146,7 @@ void SysQuest::Send(bool& pending, const char* what, PacketA packet) {
     return;
   }
   pending = true;
-  FeatureHooks::Send(std::move(packet));
+  FeatureHooks::SendFor(this, std::move(packet));
 }
 
 void SysQuest::AcceptWork() {

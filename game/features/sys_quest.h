@@ -53,6 +53,8 @@ class SysQuest : public lantern::Component {
 
   // Whether the tip follows the player's items now (only while accepted).
   bool FollowsItems() const;
+  // An acceptance, refusal or hand-in is on its way to the server.
+  bool Deciding() const { return pendingDecision_; }
 
  private:
   lantern::Task HideBird();

@@ -49,8 +49,15 @@ void Tip(const std::string& s) {
 std::string Text(int key) {
   return SysMain::GetStringBypKey(key);
 }
+// The request runs on the flow controller and may outlive the main scene: its
+// reply reaches the controller that sent it only while that one lives.
 void Send(PacketA p) {
-  if (SysMain::instance) SysMain::instance->SendToSever(std::move(p));
+  if (!SysMain::instance) return;
+  lantern::Ref<SysAction> sender(SysAction::instance);
+  p.callback = [sender, reply = std::move(p.callback)](const std::string& b) {
+    if (sender && reply) reply(b);
+  };
+  SysMain::instance->SendToSever(std::move(p));
 }
 PlayerData& Player() {
   return SystemData::PlayerData;

@@ -47,6 +47,7 @@
 #include "game/story/panel_story.h"
 #include "game/story/role_ctrl.h"
 #include "game/story/story_board.h"
+#include "game/story/tutorial.h"
 #include "game/story/sys_story.h"
 #include "game/ui/button_ex.h"
 #include "game/ui/debug_tip_opener.h"
@@ -136,6 +137,9 @@ LANTERN_TYPE_EXTERN(SysStoryBook)
 LANTERN_TYPE_EXTERN(PanelStoryBorad)
 LANTERN_TYPE_EXTERN(BtnActiveStoryDetail)
 LANTERN_TYPE_EXTERN(PanelStoryDetail)
+LANTERN_TYPE_EXTERN(G_CircleMask)
+LANTERN_TYPE_EXTERN(Tutorial)
+LANTERN_TYPE_EXTERN(TutorialReveal)
 LANTERN_TYPE_EXTERN(ButtonEx)
 LANTERN_TYPE_EXTERN(ButtonScale)
 LANTERN_TYPE_EXTERN(DebugTipOpener)
@@ -244,6 +248,9 @@ void RegisterGameTypes() {
     LANTERN_ADD_TYPE(PanelStoryBorad);
     LANTERN_ADD_TYPE(BtnActiveStoryDetail);
     LANTERN_ADD_TYPE(PanelStoryDetail);
+    LANTERN_ADD_TYPE(G_CircleMask);
+    LANTERN_ADD_TYPE(Tutorial);
+    LANTERN_ADD_TYPE(TutorialReveal);
     LANTERN_ADD_TYPE(ButtonEx);
     LANTERN_ADD_TYPE(ButtonScale);
     LANTERN_ADD_TYPE(DebugTipOpener);

@@ -15,6 +15,7 @@
 #include "game/base/system_data.h"
 #include "game/features/feature_hooks.h"
 #include "game/story/story_board.h"
+#include "game/story/tutorial.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_popup_mgr.h"
 
@@ -40,6 +41,10 @@ void SysMain::Awake() {
   instance = this;
   SysStoryBook::PayStory = [this](int id) { PayStory(id); };
   SysStoryBook::StartStory = [this](int id) { StartStory(id); };
+  Tutorial::CheckTutorial = [this] { return CheckTutorial(); };
+  Tutorial::SendSetManName = [this](const std::string& name, std::function<void(bool)> done) {
+    SendSetManName(name, std::move(done));
+  };
   SysStory::EndStory = [this] { EndStory(); };
   Game::FailedToConnect = [this] { FailedToConnect(); };
   FeatureHooks::SendToSever = [this](PacketA p) { return SendToSever(std::move(p)); };
@@ -66,6 +71,8 @@ void SysMain::OnDestroy() {
     instance = nullptr;
     SysStoryBook::PayStory = nullptr;
     SysStoryBook::StartStory = nullptr;
+    Tutorial::CheckTutorial = nullptr;
+    Tutorial::SendSetManName = nullptr;
     SysStory::EndStory = nullptr;
     Game::FailedToConnect = nullptr;
     FeatureHooks::ClearAll();
@@ -178,11 +185,12 @@ bool SysMain::CheckTutorial() {
   int L = story.lastStage;
   int T = story.GetTutorial();
   if (L > C || (L == C && T == -1)) return false;
-  // With no main-story stage left unlocked the furthest stage stays at its
-  // default; a finished stage from chapter 1 stage 1 on shows the tutorial
-  // is behind the player.
-  for (auto [id, statu] : SystemData::PlayerData.Stages) {
-    if (statu == Define::StageStatu::Finish && id >= C && SystemData::IsMainStoryStage(id)) return false;
+  // The furthest stage is read from the unlocked stages only: with none left
+  // (every stage finished) it stays at its default, which is no progress to
+  // lead on from. A new player always has the first stage unlocked.
+  if (!HasUnlockedMainStage()) {
+    Log::Info("Check Tutorial: no main-story stage is unlocked");
+    return false;
   }
   if (T >= C || T > L || T == -1) {
     int mark = L == C ? Define::Project::TutorialEndID : std::max(L - 10, Define::Project::FirstStageID);
@@ -196,6 +204,13 @@ bool SysMain::CheckTutorial() {
     StartStory(T);
   }
   return true;
+}
+
+bool SysMain::HasUnlockedMainStage() {
+  for (auto [id, statu] : SystemData::PlayerData.Stages) {
+    if (statu == Define::StageStatu::UnLock && SystemData::IsMainStoryStage(id)) return true;
+  }
+  return false;
 }
 
 void SysMain::PayStory(int id) {
@@ -266,7 +281,11 @@ Task SysMain::StoryToMain() {
 void SysMain::StoryEndShow() {
   int T = SystemData::PlayerData.myStory.GetTutorial();
   Log::Info("Story End Show Tutorial: " + std::to_string(T));
-  if (T != -1 && T <= Define::Project::Chapter1Stage1) {
+  // Without a fresh stage table the mark may lag the server: no step is shown
+  // on stale progress (the next login checks again).
+  if (!stagesRead) {
+    Log::Warning("Stage status not read: no tutorial step");
+  } else if (T != -1 && T <= Define::Project::Chapter1Stage1) {
     if (auto* ui = UIManager::instance) ui->CreateUIObjAtMe("Tutorial/" + std::to_string(T));
   }
   if (ShowRecipeUnlockTip) ShowRecipeUnlockTip(SystemData::PlayerData.myStory.preStage);
@@ -292,22 +311,33 @@ std::string SysMain::CleanName(const std::string& name) {
   return out;
 }
 
-void SysMain::SendSetManName(const std::string& name) {
-  Hold(true);
+void SysMain::SendSetManName(const std::string& name, std::function<void(bool)> done) {
   std::string clean = CleanName(name);
+  if (clean.empty()) {
+    // Nothing the server could take: asked for again once the tip is read.
+    Tip(GetStringBypKey(9001211), [done] {
+      if (done) done(false);
+    });
+    return;
+  }
+  Hold(true);
   SystemData::ManData.Name = clean;
-  SendToSever(Packet::SetManName(clean, [this](const std::string& b) { ReceiveSetManName(b); }));
+  SendToSever(Packet::SetManName(
+      clean, [this, done = std::move(done)](const std::string& b) { ReceiveSetManName(b, done); }));
 }
 
-void SysMain::ReceiveSetManName(const std::string& body) {
+void SysMain::ReceiveSetManName(const std::string& body, std::function<void(bool)> done) {
   Log::Info("Receive SetManName");
   auto m = PacketDefine::ParseBaseMsg(body);
   Hold(false);
   if (!m.ok()) {
     SystemData::ManData.Name = Define::Project::OrginManName;
-    Tip("_更新男角名稱失敗 error code: " + m.error_code + "error msg: " + m.error_msg);
+    Tip("_更新男角名稱失敗 error code: " + m.error_code + "error msg: " + m.error_msg, [done] {
+      if (done) done(false);
+    });
     return;
   }
+  if (done) done(true);
   Story& story = SystemData::PlayerData.myStory;
   story.SetTutorial(story.lastStage);
   CheckTutorial();

@@ -27,10 +27,14 @@ class SysMain : public lantern::Component {
 
   void ReadyLogin(const PacketDefine::LoginData& data);
   bool CheckTutorial();
+  // Whether the stage table holds a main-story stage that can be played next.
+  static bool HasUnlockedMainStage();
   void PayStory(int id);
   void StartStory(int id);
   void EndStory();
-  void SendSetManName(const std::string& name);
+  // `done` (optional) hears whether the server took the name; a name with
+  // nothing left after cleaning is not sent.
+  void SendSetManName(const std::string& name, std::function<void(bool)> done = {});
   void FailedToConnect();
   void BackToLogin();
   void PopCancelDelAccountCheck();
@@ -51,7 +55,7 @@ class SysMain : public lantern::Component {
   void ReceiveGetAllStage(const std::string& body);
   void SendFinishStage(int id);
   void ReceiveFinishStage(const std::string& body);
-  void ReceiveSetManName(const std::string& body);
+  void ReceiveSetManName(const std::string& body, std::function<void(bool)> done = {});
   void SendCancelDelAccount(bool isyes);
   void ReceiveCancelDelAccount(const std::string& body);
 

@@ -80,12 +80,16 @@ TEST_F(FlowTest, CheckTutorialDecisionTable) {
       {"past chapter 1 stage 1", 1001020, 1000030, Define::StageStatu::UnLock, false, 0, false, 0},
       {"at C with mark -1", C, -1, Define::StageStatu::UnLock, false, 0, false, 0},
       {"at C with mark at C", C, C, Define::StageStatu::UnLock, true, 1000070, false, 1000070},
-      {"mark above furthest", 1000050, 1000070, Define::StageStatu::Finish, true, 1000040, false, 1000040},
+      {"mark above furthest", 1000050, 1000070, Define::StageStatu::UnLock, true, 1000040, false, 1000040},
       {"mark raised to first stage", 1000010, 1000030, Define::StageStatu::UnLock, true, 1000010, true, 1000010},
       {"mark below furthest kept", 1000050, 1000030, Define::StageStatu::UnLock, true, 1000030, false, 0},
       {"mark at furthest, unlocked", 1000050, 1000050, Define::StageStatu::UnLock, true, 1000050, true, 0},
-      {"mark at furthest, finished", 1000050, 1000050, Define::StageStatu::Finish, true, 1000050, false, 0},
-      {"fresh install", Define::Project::FirstStageID, 0, Define::StageStatu::Lock, true, 1000010, false, 0},
+      {"fresh install", Define::Project::FirstStageID, 0, Define::StageStatu::UnLock, true, 1000010, true, 0},
+      // Nothing left unlocked (every stage finished): the default furthest
+      // stage is no progress, so nothing restarts.
+      {"no stage unlocked, mark -1", Define::Project::FirstStageID, -1, Define::StageStatu::Finish, false, 0, false,
+       0},
+      {"no stage unlocked, mark kept", 1000050, 1000050, Define::StageStatu::Finish, false, 0, false, 0},
   };
   for (const auto& c : cases) {
     SetUp();

@@ -34,6 +34,7 @@
 #include "game/shell/sys_main.h"
 #include "game/shell/sys_ticker.h"
 #include "game/story/sys_story.h"
+#include "game/story/tutorial.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_popup_mgr.h"
 
@@ -82,6 +83,8 @@ inline void ResetGameForTest() {
   SysPatch::instance = nullptr;
   SysPatch::LaunchGame = Game::LaunchGame;
   SysStory::instance = nullptr;
+  Tutorial::CheckTutorial = nullptr;
+  Tutorial::SendSetManName = nullptr;
   SysStory::EndStory = nullptr;
   SysAlchemy::instance = nullptr;
   SysQuest::instance = nullptr;
