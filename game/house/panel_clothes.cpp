@@ -5,6 +5,7 @@
 #include "engine/scene/registry.h"
 #include "game/base/system_data.h"
 #include "game/content/game.h"
+#include "game/house/list_rows.h"
 #include "game/house/sys_house.h"
 #include "game/net/packet.h"
 #include "game/base/localization.h"
@@ -114,20 +115,7 @@ void PanelClothes::ReceiveGetClothes(const std::string& body) {
 
 bool PanelClothes::CreateClothes(size_t count) {
   auto* content = transContent.get();
-  if (!content) return false;
-  while (listClothes.size() < count) {
-    auto doc = UIPrefeb::LoadResourcesPrefeb("G_Cloth");
-    if (!doc) return false;
-    lantern::Object* o = lantern::Instantiate(*doc, content);
-    auto* row = o ? o->GetComponent<G_Cloth>() : nullptr;
-    if (!row) {
-      lantern::Log::Error("The template G_Cloth has no G_Cloth");
-      if (o) lantern::Destroy(o);
-      return false;
-    }
-    listClothes.push_back(row);
-  }
-  return true;
+  return content && ListRows::Grow(listClothes, count, content, "G_Cloth");
 }
 
 void PanelClothes::RefreshContent(const std::vector<int>& items) {
@@ -149,9 +137,7 @@ void PanelClothes::Layout() {
   for (auto* row : listClothes) {
     lantern::Object* o = row->gameObject();
     if (!o->activeSelf()) continue;
-    o->rect.anchorMin = o->rect.anchorMax = {0.5f, 1};
-    o->rect.pivot = {0.5f, 1};
-    o->transform.localPosition = {0, -float(shown) * rowHeight, 0};
+    ListRows::Place(o, size_t(shown), rowHeight);
     ++shown;
   }
   content->rect.sizeDelta.y = float(shown) * rowHeight;

@@ -9,6 +9,7 @@
 #include "game/base/define.h"
 #include "game/base/system_data.h"
 #include "game/content/game.h"
+#include "game/house/list_rows.h"
 #include "game/house/sys_house.h"
 #include "game/base/localization.h"
 #include "game/ui/item_icon.h"
@@ -99,26 +100,13 @@ void PanelHouseLvUp::Refresh() {
   for (int lv = 1; lv <= Game::sheetHouseLv.Count(); ++lv) {
     if (Game::sheetHouseLv.Get(lv)) levels.push_back(lv);
   }
-  while (rows.size() < levels.size()) {
-    auto doc = UIPrefeb::LoadResourcesPrefeb("G_HouseLv");
-    if (!doc) return;
-    lantern::Object* o = lantern::Instantiate(*doc, content);
-    auto* row = o ? o->GetComponent<G_HouseLv>() : nullptr;
-    if (!row) {
-      lantern::Log::Error("The template G_HouseLv has no G_HouseLv");
-      if (o) lantern::Destroy(o);
-      return;
-    }
-    rows.push_back(row);
-  }
+  if (!ListRows::Grow(rows, levels.size(), content, "G_HouseLv")) return;
   for (size_t i = 0; i < rows.size(); ++i) {
     lantern::Object* o = rows[i]->gameObject();
     bool used = i < levels.size();
     o->SetActive(used);
     if (!used) continue;
-    o->rect.anchorMin = o->rect.anchorMax = {0.5f, 1};
-    o->rect.pivot = {0.5f, 1};
-    o->transform.localPosition = {0, -float(i) * rowHeight, 0};
+    ListRows::Place(o, i, rowHeight);
     rows[i]->SetData(levels[i]);
   }
   content->rect.sizeDelta.y = float(levels.size()) * rowHeight;
