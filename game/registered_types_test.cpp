@@ -11,6 +11,7 @@ class GameTypes : public ::testing::Environment {
   void SetUp() override { RegisterGameTypes(); }
 };
 
-[[maybe_unused]] ::testing::Environment* const kGameTypes = ::testing::AddGlobalTestEnvironment(new GameTypes);
+[[maybe_unused]] ::testing::Environment* const kGameTypes =
+    ::testing::AddGlobalTestEnvironment(new GameTypes);
 
 }  // namespace

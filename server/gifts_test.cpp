@@ -26,7 +26,9 @@ class GiftsTest : public ::testing::Test {
     server.Admin({"set-player", kDev, field, std::to_string(v)}, &rc);
     ASSERT_EQ(rc, 0) << field;
   }
-  void Hold(int64_t item, int64_t n) { server.Admin({"set-item", kDev, std::to_string(item), std::to_string(n)}); }
+  void Hold(int64_t item, int64_t n) {
+    server.Admin({"set-item", kDev, std::to_string(item), std::to_string(n)});
+  }
   int64_t Held(int64_t item) {
     const json::Value shown = server.Show(kDev);
     for (const auto& row : shown["items"].AsArray())
@@ -119,7 +121,8 @@ void ExpectBoxAccountedFor(const json::Value& r, int64_t coins_before, int64_t c
   for (const auto& e : list) {
     coins += e["game_coin"].AsInt();
     cash += e["shop_coin"].AsInt();
-    const int kinds = (e["game_coin"].AsInt() > 0) + (e["shop_coin"].AsInt() > 0) + (e["item_id"].AsInt() > 0);
+    const int kinds =
+        (e["game_coin"].AsInt() > 0) + (e["shop_coin"].AsInt() > 0) + (e["item_id"].AsInt() > 0);
     EXPECT_EQ(kinds, 1) << "one thing per entry";
     if (e["item_id"].AsInt() > 0) {
       EXPECT_GE(e["item_quantity"].AsInt(), 1);

@@ -67,9 +67,9 @@ TEST_F(DailyGiftDayTest, AUtcPlus8PlayerGetsTheNextGiftAtLocalMidnightNotAt8) {
   EXPECT_EQ(server.Show("zone-dev")["player"]["utc_offset"].AsInt(), 8 * kHour);
   // 07:59 and 08:00 local on the 24th are one day on: the second gift comes
   // at the first login after local midnight, once.
-  EXPECT_EQ(LoginAt(kDec24 - 2 * kHour, utc8), 1);  // 06:00 local on the 24th
-  EXPECT_EQ(LoginAt(kDec24 - 1, utc8), -1);         // 07:59:59 local
-  EXPECT_EQ(LoginAt(kDec24, utc8), -1);             // 08:00 local: nothing turns
+  EXPECT_EQ(LoginAt(kDec24 - 2 * kHour, utc8), 1);        // 06:00 local on the 24th
+  EXPECT_EQ(LoginAt(kDec24 - 1, utc8), -1);               // 07:59:59 local
+  EXPECT_EQ(LoginAt(kDec24, utc8), -1);                   // 08:00 local: nothing turns
   EXPECT_EQ(LoginAt(kDec24 + 16 * kHour - 1, utc8), -1);  // 23:59:59 local
   EXPECT_EQ(LoginAt(kDec24 + 16 * kHour, utc8), 2);       // midnight of the 25th
 }

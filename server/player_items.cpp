@@ -13,14 +13,10 @@ constexpr int64_t kMaxCount = std::numeric_limits<int32_t>::max();
 
 int64_t ItemCount(Database& db, const Player& p, int64_t item_id) {
   switch (item_id) {
-    case item::kEnergy:
-      return p.energy;
-    case item::kCoin:
-      return p.game_coin;
-    case item::kCash:
-      return p.shop_coin;
-    default:
-      return StoredItemCount(db, p.id, item_id);
+    case item::kEnergy: return p.energy;
+    case item::kCoin: return p.game_coin;
+    case item::kCash: return p.shop_coin;
+    default: return StoredItemCount(db, p.id, item_id);
   }
 }
 
@@ -32,15 +28,9 @@ void SetItemCount(Database& db, Player& p, int64_t item_id, int64_t nums) {
       if (p.energy >= p.energy_cap && nums < p.energy_cap) p.energy_anchor = p.clock_at;
       p.energy = std::min(nums, p.energy_cap);
       break;
-    case item::kCoin:
-      p.game_coin = nums;
-      break;
-    case item::kCash:
-      p.shop_coin = nums;
-      break;
-    default:
-      SetStoredItemCount(db, p.id, item_id, nums);
-      break;
+    case item::kCoin: p.game_coin = nums; break;
+    case item::kCash: p.shop_coin = nums; break;
+    default: SetStoredItemCount(db, p.id, item_id, nums); break;
   }
 }
 

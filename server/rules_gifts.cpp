@@ -68,11 +68,13 @@ RuleReply OpenGiftBox(RuleContext& ctx) {
   p.gift_at = ctx.now + kGiftBoxPeriod;
   ctx.player_changed = true;
   json::Array totals;
-  for (int64_t id : got) totals.push_back(json::Object{{"item_id", id}, {"total_nums", ItemCount(ctx.db, p, id)}});
+  for (int64_t id : got)
+    totals.push_back(json::Object{{"item_id", id}, {"total_nums", ItemCount(ctx.db, p, id)}});
   return Ok({{"six_hour_bonus_time", double(kGiftBoxPeriod)},
              {"six_hour_gift_list", std::move(list)},
-             {"action_result",
-              json::Object{{"game_coin", p.game_coin}, {"shop_coin", p.shop_coin}, {"got_items", std::move(totals)}}}});
+             {"action_result", json::Object{{"game_coin", p.game_coin},
+                                            {"shop_coin", p.shop_coin},
+                                            {"got_items", std::move(totals)}}}});
 }
 
 bool GiftBoxDue(const RuleContext& ctx) {
@@ -100,8 +102,10 @@ struct Given {
 Given GivenItem(RuleContext& ctx, bool ItemRow::*kind, const char* what) {
   auto id = ctx.IntField("item_id");
   const ItemRow* row = id ? ctx.sheets.items.Get(*id) : nullptr;
-  if (!row || !(row->*kind)) return {nullptr, Fail(code::kBadForm, std::string("item_id must name a ") + what)};
-  if (ItemCount(ctx.db, *ctx.player, row->pkey) < 1) return {nullptr, Fail(code::kNotEnoughItems, "not held")};
+  if (!row || !(row->*kind))
+    return {nullptr, Fail(code::kBadForm, std::string("item_id must name a ") + what)};
+  if (ItemCount(ctx.db, *ctx.player, row->pkey) < 1)
+    return {nullptr, Fail(code::kNotEnoughItems, "not held")};
   return {row, std::nullopt};
 }
 

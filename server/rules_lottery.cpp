@@ -63,14 +63,9 @@ Prize Draw(const Sheets& sheets, Random& random) {
   int64_t amount = random.Between(chosen->min, chosen->max);
   Prize prize;
   switch (chosen->kind) {
-    case PrizeKind::Coins:
-      prize.game_coin = amount;
-      return prize;
-    case PrizeKind::Cash:
-      prize.shop_coin = amount;
-      return prize;
-    default:
-      break;
+    case PrizeKind::Coins: prize.game_coin = amount; return prize;
+    case PrizeKind::Cash: prize.shop_coin = amount; return prize;
+    default: break;
   }
   auto ids = ItemsOfKind(sheets, chosen->kind);
   if (ids.empty()) {
@@ -96,8 +91,10 @@ std::optional<std::vector<Prize>> DrawPrizes(RuleContext& ctx, int count, int64_
     coins += prize.game_coin;
     cash += prize.shop_coin;
     if (prize.item_id > 0) {
-      auto it = std::find_if(items.begin(), items.end(), [&](const auto& e) { return e.first == prize.item_id; });
-      if (it == items.end()) it = items.insert(items.end(), {prize.item_id, ItemCount(ctx.db, p, prize.item_id)});
+      auto it =
+          std::find_if(items.begin(), items.end(), [&](const auto& e) { return e.first == prize.item_id; });
+      if (it == items.end())
+        it = items.insert(items.end(), {prize.item_id, ItemCount(ctx.db, p, prize.item_id)});
       if (!FitsCount(it->second, prize.quantity)) return std::nullopt;
       it->second += prize.quantity;
     }

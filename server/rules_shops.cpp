@@ -44,7 +44,8 @@ RuleReply BuyMaterial(RuleContext& ctx) {
   auto price = TotalPrice(row->Price, *num);
   if (!price) return Fail(code::kBadForm, "the price is out of range");
   if (auto refused = CannotPay(ctx.db, p, currency, *price)) return Fail(*refused, "not enough to pay");
-  if (!FitsCount(ItemCount(ctx.db, p, *id), *num)) return Fail(code::kLimitReached, "the count would pass the largest");
+  if (!FitsCount(ItemCount(ctx.db, p, *id), *num))
+    return Fail(code::kLimitReached, "the count would pass the largest");
   Pay(ctx.db, p, currency, *price);
   int64_t total = AddItem(ctx.db, p, *id, *num);
   ctx.player_changed = true;
@@ -65,15 +66,15 @@ RuleReply UseEnergyTicket(RuleContext& ctx) {
   if (p.energy >= p.energy_cap) return Fail(code::kWrongState, "energy is full");
   AddItem(ctx.db, p, item::kETicket, -1);
   Refill(ctx);
-  return Ok({{"action_result",
-              json::Object{{"energy", p.energy},
-                           {"energy_ticket", ItemCount(ctx.db, p, item::kETicket)},
-                           {"energy_time_countdown", EnergySecondsLeft(p, ctx.now)}}}});
+  return Ok({{"action_result", json::Object{{"energy", p.energy},
+                                            {"energy_ticket", ItemCount(ctx.db, p, item::kETicket)},
+                                            {"energy_time_countdown", EnergySecondsLeft(p, ctx.now)}}}});
 }
 
 RuleReply BuyEnergyWithCash(RuleContext& ctx) {
   Player& p = *ctx.player;
-  if (auto refused = CannotPay(ctx.db, p, item::kCash, kEnergyCashPrice)) return Fail(*refused, "not enough Cash");
+  if (auto refused = CannotPay(ctx.db, p, item::kCash, kEnergyCashPrice))
+    return Fail(*refused, "not enough Cash");
   if (p.energy >= p.energy_cap) return Fail(code::kWrongState, "energy is full");
   Pay(ctx.db, p, item::kCash, kEnergyCashPrice);
   Refill(ctx);
@@ -127,7 +128,8 @@ RuleReply BuyPack(RuleContext& ctx) {
   }
   Pay(ctx.db, p, item::kCash, row->Price);
   for (const auto& [item_id, count] : gains) AddItem(ctx.db, p, item_id, count);
-  ctx.db.Prepare(
+  ctx.db
+      .Prepare(
           "INSERT INTO packs_bought (player_id, pack_id, times) VALUES (?, ?, 1) "
           "ON CONFLICT (player_id, pack_id) DO UPDATE SET times = times + 1")
       .Bind(1, p.id)

@@ -36,7 +36,8 @@ RuleReply WearClothes(RuleContext& ctx) {
     p.clothes1 = *item_id;
     if (*item_id == item::kFirstOutfit) p.clothes2 = p.clothes3 = 0;
   } else {
-    if (p.clothes1 == item::kFirstOutfit) return Fail(code::kWrongState, "the plain outfit takes no hat or back piece");
+    if (p.clothes1 == item::kFirstOutfit)
+      return Fail(code::kWrongState, "the plain outfit takes no hat or back piece");
     (row->ClothesType == kHat ? p.clothes2 : p.clothes3) = *item_id;
   }
   ctx.player_changed = true;

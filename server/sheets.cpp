@@ -32,12 +32,31 @@ Sheets Sheets::Defaults() {
   }
   // A reading action, an outing and a neighbour's special one; house levels
   // 1 to 4 for coins and 5 for magic chips.
-  s.actions.Put({.pkey = 6000010, .Type = 1, .ShowType = "read", .Exectimes = 3, .CostSec = 60, .PayCoin = 50,
-                 .Hungry = 10, .Tired = 10});
-  s.actions.Put({.pkey = 6001010, .Type = 3, .ShowType = "walk", .Exectimes = 2, .CostSec = 300, .PayCoin = 120,
-                 .Hungry = 10, .Tired = 10});
-  s.actions.Put({.pkey = 6002010, .Type = 4, .ShowType = "light", .Exectimes = 1, .CostSec = 180, .GotCoin = 300,
-                 .GotItemID = 2010230, .Hungry = 10, .Tired = 10});
+  s.actions.Put({.pkey = 6000010,
+                 .Type = 1,
+                 .ShowType = "read",
+                 .Exectimes = 3,
+                 .CostSec = 60,
+                 .PayCoin = 50,
+                 .Hungry = 10,
+                 .Tired = 10});
+  s.actions.Put({.pkey = 6001010,
+                 .Type = 3,
+                 .ShowType = "walk",
+                 .Exectimes = 2,
+                 .CostSec = 300,
+                 .PayCoin = 120,
+                 .Hungry = 10,
+                 .Tired = 10});
+  s.actions.Put({.pkey = 6002010,
+                 .Type = 4,
+                 .ShowType = "light",
+                 .Exectimes = 1,
+                 .CostSec = 180,
+                 .GotCoin = 300,
+                 .GotItemID = 2010230,
+                 .Hungry = 10,
+                 .Tired = 10});
   for (int32_t lv = 1; lv <= 5; ++lv)
     s.house_levels.Put({.pkey = lv, .Coin = lv < 5 ? lv * 1000 : 0, .Item = lv < 5 ? 0 : 25});
   return s;

@@ -23,7 +23,9 @@ class ShopRulesTest : public ::testing::Test {
   void SetPlayer(const std::string& field, int64_t value) {
     s.Admin({"set-player", "p", field, std::to_string(value)});
   }
-  void SetItem(int64_t id, int64_t count) { s.Admin({"set-item", "p", std::to_string(id), std::to_string(count)}); }
+  void SetItem(int64_t id, int64_t count) {
+    s.Admin({"set-item", "p", std::to_string(id), std::to_string(count)});
+  }
   // What the admin view shows of the player, items and all.
   std::string State() {
     json::Value v = s.Show("p");
@@ -45,10 +47,10 @@ TEST(LotteryDay, TheDayTurnsAtLocalMidnightInEveryZone) {
   const Case cases[] = {
       {0, kMidnightUtc - 1, 19999, 1},
       {0, kMidnightUtc, 20000, 86400},
-      {8 * 3600, kMidnightUtc - 8 * 3600 - 1, 19999, 1},  // 23:59:59 local in UTC+8
-      {8 * 3600, kMidnightUtc - 8 * 3600, 20000, 86400},  // local midnight is 16:00 UTC
+      {8 * 3600, kMidnightUtc - 8 * 3600 - 1, 19999, 1},     // 23:59:59 local in UTC+8
+      {8 * 3600, kMidnightUtc - 8 * 3600, 20000, 86400},     // local midnight is 16:00 UTC
       {8 * 3600, kMidnightUtc + 8 * 3600, 20000, 8 * 3600},  // 08:00 UTC+0 is no new day there
-      {-5 * 3600, kMidnightUtc, 19999, 5 * 3600},         // 19:00 the evening before in UTC-5
+      {-5 * 3600, kMidnightUtc, 19999, 5 * 3600},            // 19:00 the evening before in UTC-5
       {-5 * 3600, kMidnightUtc + 5 * 3600, 20000, 86400},
       {0, -1, -1, 1},  // before the epoch the day rounds down
   };

@@ -64,10 +64,12 @@ Player CreateProfile(Database& db, const Sheets& sheets, std::string udid, std::
   // The items (not the coins) the first stage after the tutorial costs, so
   // that the story board has a stage to play once the tutorial is done.
   if (const StageRow* first = sheets.stages.Get(kFirstStageAfterTutorial)) {
-    const std::pair<int32_t, int32_t> costs[] = {
-        {first->Item_01, first->ItemCount_01}, {first->Item_02, first->ItemCount_02}, {first->Item_03, first->ItemCount_03}};
+    const std::pair<int32_t, int32_t> costs[] = {{first->Item_01, first->ItemCount_01},
+                                                 {first->Item_02, first->ItemCount_02},
+                                                 {first->Item_03, first->ItemCount_03}};
     for (auto [id, count] : costs) {
-      if (id > 0 && count > 0 && !item::IsCurrency(id)) AddItem(db, p, id, int64_t{count} * A::kFirstChapterStages);
+      if (id > 0 && count > 0 && !item::IsCurrency(id))
+        AddItem(db, p, id, int64_t{count} * A::kFirstChapterStages);
     }
   }
 

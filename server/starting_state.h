@@ -22,12 +22,12 @@ struct StartingAmounts {
   static constexpr int64_t kEachGift = 1;
   static constexpr int64_t kMedicine = 1;
   static constexpr int64_t kFirstChapterStages = 1;  // items for this many plays of chapter 1's first stage
-  static constexpr int64_t kTutorialBrews = 2;  // materials for this many brews of the tutorial recipe
-  static constexpr int64_t kManPoints = 10;     // each of the man's five attributes
+  static constexpr int64_t kTutorialBrews = 2;       // materials for this many brews of the tutorial recipe
+  static constexpr int64_t kManPoints = 10;          // each of the man's five attributes
   static constexpr int64_t kFullness = 150;
   static constexpr int64_t kStamina = 100;
   static constexpr int64_t kTrash = 2;
-  static constexpr int64_t kCatFullness = 100;  // fed: the cats deliver from the start
+  static constexpr int64_t kCatFullness = 100;      // fed: the cats deliver from the start
   static constexpr int64_t kFirstStatusCheck = 60;  // seconds until the man's condition is next refreshed
 };
 

@@ -42,7 +42,8 @@ Round CreateProfiles(GameServer& server, int round) {
   for (int c = 0; c < kClients; ++c) {
     clients.emplace_back([&, c] {
       for (int i = 0; i < kProfilesEach; ++i) {
-        std::string udid = "crash-" + std::to_string(round) + "-" + std::to_string(c) + "-" + std::to_string(i);
+        std::string udid =
+            "crash-" + std::to_string(round) + "-" + std::to_string(c) + "-" + std::to_string(i);
         FormFields form{{"ctrl", "init_profile"},
                         {"cert_code", std::string(kDefaultCertCode)},
                         {"svn", std::string(kProtocolVersion)},

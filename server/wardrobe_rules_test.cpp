@@ -20,7 +20,9 @@ const TestServer::Files kClothes = {
 json::Value Req(TestServer& s, const std::string& ctrl, const lantern::http::FormFields& fields = {}) {
   return s.Post(ctrl, ctrl, "p", fields);
 }
-std::string Code(const json::Value& r) { return r["error_code"].AsString(); }
+std::string Code(const json::Value& r) {
+  return r["error_code"].AsString();
+}
 std::vector<int64_t> Worn(TestServer& s) {
   auto p = s.Show("p")["player"];
   return {p["clothes1"].AsInt(), p["clothes2"].AsInt(), p["clothes3"].AsInt()};

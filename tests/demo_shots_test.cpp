@@ -61,8 +61,10 @@ TEST_F(DemoShots, TitleStoryHouseTutorialAndBoardLookLikeTheirReferences) {
     const char* shot;
     const char* reference;
     double farShare;
-  } screens[] = {{"01-title.png", "title.png", 0.03},   {"04-story.png", "story.png", 0.03},
-                 {"05-house.png", "house.png", 0.08},   {"06-tutorial.png", "tutorial.png", 0.08},
+  } screens[] = {{"01-title.png", "title.png", 0.03},
+                 {"04-story.png", "story.png", 0.03},
+                 {"05-house.png", "house.png", 0.08},
+                 {"06-tutorial.png", "tutorial.png", 0.08},
                  {"07-board.png", "board.png", 0.03}};
   for (auto& s : screens) {
     SCOPED_TRACE(s.reference);

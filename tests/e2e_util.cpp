@@ -10,9 +10,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <string_view>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 #include <thread>
 
 #include "engine/assets/read_file.h"
@@ -30,7 +30,9 @@ std::string BinDir() {
   return ec ? std::string("build/debug/bin") : self.parent_path().string();
 }
 
-std::string SourceDir() { return LANTERN_SOURCE_DIR; }
+std::string SourceDir() {
+  return LANTERN_SOURCE_DIR;
+}
 
 TempDir::TempDir(const std::string& tag) {
   std::string templ = (fs::temp_directory_path() / (tag + "-XXXXXX")).string();

@@ -25,8 +25,8 @@ class TempDir {
 };
 
 struct RunResult {
-  int exit_code = -1;   // -1 when killed on the time limit or by a signal
-  std::string output;   // stdout and stderr together
+  int exit_code = -1;  // -1 when killed on the time limit or by a signal
+  std::string output;  // stdout and stderr together
 };
 // Runs a program with arguments (no shell), extra environment values, and
 // a time limit in seconds.

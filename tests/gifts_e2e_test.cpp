@@ -120,13 +120,21 @@ TEST_F(GiftsE2E, ADayLaterTheCalendarShowsTodayStampedAndTheGiftArrives) {
                  "wait-shown **/Panel_DailyGift 20\n"
                  "tap-if **/Panel_TipBox/Base/BtnClose 5\n"
                  "wait 2\n"
-                 "expect-shown " + days + "Day_1/Check\n"
-                 "expect-shown " + days + "Day_2/Check\n"
-                 "expect-hidden " + days + "Day_3/Check\n"
-                 "expect-text " + days + "Day_2/Count x3\n"
-                 "tap **/Panel_DailyGift/Base/BtnClose 10\n"
-                 "wait-gone **/Panel_DailyGift 10\n"
-                 "quit\n",
+                 "expect-shown " +
+                     days +
+                     "Day_1/Check\n"
+                     "expect-shown " +
+                     days +
+                     "Day_2/Check\n"
+                     "expect-hidden " +
+                     days +
+                     "Day_3/Check\n"
+                     "expect-text " +
+                     days +
+                     "Day_2/Count x3\n"
+                     "tap **/Panel_DailyGift/Base/BtnClose 10\n"
+                     "wait-gone **/Panel_DailyGift 10\n"
+                     "quit\n",
                  {{"TZ", "UTC-8"}}),
             0)
       << output;

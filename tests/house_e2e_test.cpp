@@ -189,14 +189,15 @@ TEST_F(HouseE2E, ANeighbourLeftUnansweredLeavesAndTheOfferIsDeclined) {
 TEST_F(HouseE2E, TheNextHouseLevelIsBoughtForItsPriceAndUnlocksWhatItBrings) {
   Set("house_lv", "8");
   Set("game_coin", "20000");
-  ASSERT_EQ(Play(kToHouse + "expect-hidden **/GreenPot\n"
-                            "tap **/BtnHouseLv 10\n"
-                            "wait-shown **/G_HouseLv_9 10\n"
-                            "wait 1\n"
-                            "expect-usable **/G_HouseLv_9/BtnBuy\n"
-                            "expect-unusable **/G_HouseLv_10/BtnBuy\n"
-                            "expect-shown **/G_HouseLv_8/Finished\n"
-                            "expect-hidden **/G_HouseLv_8/BtnBuy\n" +
+  ASSERT_EQ(Play(kToHouse +
+                 "expect-hidden **/GreenPot\n"
+                 "tap **/BtnHouseLv 10\n"
+                 "wait-shown **/G_HouseLv_9 10\n"
+                 "wait 1\n"
+                 "expect-usable **/G_HouseLv_9/BtnBuy\n"
+                 "expect-unusable **/G_HouseLv_10/BtnBuy\n"
+                 "expect-shown **/G_HouseLv_8/Finished\n"
+                 "expect-hidden **/G_HouseLv_8/BtnBuy\n" +
                  Shot("house_levels") +
                  "tap **/G_HouseLv_9/BtnBuy 10\n"
                  "wait-log \"Receive HouseLvUp\" 10\n"
@@ -224,14 +225,15 @@ TEST_F(HouseE2E, TheNextHouseLevelIsBoughtForItsPriceAndUnlocksWhatItBrings) {
 }
 
 TEST_F(HouseE2E, ClothesChangedInTheWardrobeAreWornAtOnceAndAfterARestart) {
-  ASSERT_EQ(Play(kToHouse + "wait-shown @SysHouse.spineMan 10\n"
-                            "tap **/BtnClothes 10\n"
-                            "wait-log \"Receive Get Clothes\" 10\n"
-                            "wait-shown **/G_Cloth_2020040 10\n"
-                            "wait 1\n"
-                            "expect-unusable **/G_Cloth_2020040/BtnWear\n"
-                            "expect-usable **/G_Cloth_2020030/BtnWear\n"
-                            "expect-hidden **/G_Cloth_2020010/BtnWear\n" +
+  ASSERT_EQ(Play(kToHouse +
+                 "wait-shown @SysHouse.spineMan 10\n"
+                 "tap **/BtnClothes 10\n"
+                 "wait-log \"Receive Get Clothes\" 10\n"
+                 "wait-shown **/G_Cloth_2020040 10\n"
+                 "wait 1\n"
+                 "expect-unusable **/G_Cloth_2020040/BtnWear\n"
+                 "expect-usable **/G_Cloth_2020030/BtnWear\n"
+                 "expect-hidden **/G_Cloth_2020010/BtnWear\n" +
                  Shot("wardrobe") +
                  "tap **/G_Cloth_2020030/BtnWear 10\n"
                  "wait-gone **/G_Cloth_2020030/BtnWear 10\n"
@@ -247,8 +249,9 @@ TEST_F(HouseE2E, ClothesChangedInTheWardrobeAreWornAtOnceAndAfterARestart) {
   EXPECT_EQ(Column("clothes1"), 2020030);
   EXPECT_EQ(Column("clothes2"), 2020040);
 
-  ASSERT_EQ(Play(kToHouse + "wait-shown @SysHouse.spineMan 10\n"
-                            "wait 1\n" +
+  ASSERT_EQ(Play(kToHouse +
+                 "wait-shown @SysHouse.spineMan 10\n"
+                 "wait 1\n" +
                  Shot("dressed") +
                  "tap **/BtnClothes 10\n"
                  "wait-shown **/G_Cloth_2020040 10\n"
@@ -260,10 +263,11 @@ TEST_F(HouseE2E, ClothesChangedInTheWardrobeAreWornAtOnceAndAfterARestart) {
 }
 
 TEST_F(HouseE2E, TheButtonOverlayFadesAfterFifteenQuietSecondsAndATapBringsItBack) {
-  ASSERT_EQ(Play(kToHouse + "wait-shown @SysHouse.spineMan 10\n"
-                            "advance 16\n"
-                            "wait-log \"House overlay hidden\" 5\n"
-                            "wait 3.5\n" +
+  ASSERT_EQ(Play(kToHouse +
+                 "wait-shown @SysHouse.spineMan 10\n"
+                 "advance 16\n"
+                 "wait-log \"House overlay hidden\" 5\n"
+                 "wait 3.5\n" +
                  Shot("overlay_hidden") +
                  // A faded button still takes its tap, and the tap wakes the overlay.
                  "tap **/BtnClothes 10\n"

@@ -75,7 +75,8 @@ TEST_F(AccountE2E, TheMusicSelectorShowsTheChosenOptionAcrossRestarts) {
   MakePlayerPastTheTutorial();
   const std::string music = "MainCanvas/PanelSetting/Base/Music/";
   const std::string open =
-      "wait-scene Login 30\ntap @SendLogin 10\nwait-scene Main 30\ntap-if @OnClickClose 5\ntap @OnClickOpen 10\n";
+      "wait-scene Login 30\ntap @SendLogin 10\nwait-scene Main 30\ntap-if @OnClickClose 5\ntap @OnClickOpen "
+      "10\n";
   ASSERT_EQ(Play(open + "expect-unusable " + music + "On\nexpect-usable " + music + "Off\n" + "tap " + music +
                  "Off 10\nexpect-unusable " + music + "Off\nexpect-usable " + music + "On\nquit\n"),
             0)

@@ -108,7 +108,9 @@ class PackedServerE2E : public ClientE2E {
 class PastTutorialE2E : public PackedServerE2E {
  protected:
   void SetUp() override;
-  int Play(const std::string& script) { return RunClient(script, server.base_url(), server.patch_base_url(), 0, 120); }
+  int Play(const std::string& script) {
+    return RunClient(script, server.base_url(), server.patch_base_url(), 0, 120);
+  }
   // set-player through the admin command, which must accept it.
   void Set(const std::string& field, const std::string& value) {
     int rc = -1;
@@ -163,7 +165,8 @@ inline void PastTutorialE2E::SetUp() {
   std::istringstream in(server.Admin({"players"}));
   in >> udid;
   ASSERT_FALSE(udid.empty());
-  for (const char* stage : {"1000010", "1000020", "1000030", "1000040", "1000050", "1000060", "1000070", "1001010"})
+  for (const char* stage :
+       {"1000010", "1000020", "1000030", "1000040", "1000050", "1000060", "1000070", "1001010"})
     server.Admin({"set-stage", udid, stage, "2"});
   server.Admin({"set-stage", udid, "1001020", "1"});
 }

@@ -136,24 +136,24 @@ class HostilePatchServer {
  public:
   explicit HostilePatchServer(std::string verdata, bool endless_version_file = false)
       : verdata_(std::move(verdata)), big_(BigBundle(200000)) {
-    server_.Get("/AssetVerData.json", [this, endless_version_file](const httplib::Request&,
-                                                                  httplib::Response& res) {
-      if (!endless_version_file) {
-        res.set_content(verdata_, "application/json");
-        return;
-      }
-      // 64 MiB of a version file without a declared length.
-      auto sent = std::make_shared<size_t>(0);
-      res.set_chunked_content_provider("application/json", [sent](size_t, httplib::DataSink& sink) {
-        std::string part = *sent == 0 ? std::string(R"({"verdata":[)") : std::string(65536, ' ');
-        if (*sent >= (size_t{64} << 20)) {
-          sink.done();
-          return true;
-        }
-        *sent += part.size();
-        return sink.write(part.data(), part.size());
-      });
-    });
+    server_.Get(
+        "/AssetVerData.json", [this, endless_version_file](const httplib::Request&, httplib::Response& res) {
+          if (!endless_version_file) {
+            res.set_content(verdata_, "application/json");
+            return;
+          }
+          // 64 MiB of a version file without a declared length.
+          auto sent = std::make_shared<size_t>(0);
+          res.set_chunked_content_provider("application/json", [sent](size_t, httplib::DataSink& sink) {
+            std::string part = *sent == 0 ? std::string(R"({"verdata":[)") : std::string(65536, ' ');
+            if (*sent >= (size_t{64} << 20)) {
+              sink.done();
+              return true;
+            }
+            *sent += part.size();
+            return sink.write(part.data(), part.size());
+          });
+        });
     server_.Get("/android/big", [this](const httplib::Request&, httplib::Response& res) {
       if (whole) {
         res.set_content(big_, "application/octet-stream");
@@ -218,8 +218,9 @@ TEST_F(PatchE2E, BundlesAreCappedByTheSettingsFileOfTheSettingsFolderOnly) {
   fs::create_directories(Docs());
   e2e::WriteFile((Docs() / "settings.json").string(), R"({"max_bundle_bytes":1000000000})");
   fs::create_directories(ConfigDir() / Define::Project::companyName / Define::Project::productName);
-  e2e::WriteFile((ConfigDir() / Define::Project::companyName / Define::Project::productName / "settings.json").string(),
-                 R"({"max_bundle_bytes":100000})");
+  e2e::WriteFile(
+      (ConfigDir() / Define::Project::companyName / Define::Project::productName / "settings.json").string(),
+      R"({"max_bundle_bytes":100000})");
   ASSERT_EQ(Patch(patch.base_url()), 0) << output;
   EXPECT_TRUE(Logged("Ignoring " + (Docs() / "settings.json").string())) << output;
   EXPECT_TRUE(Logged("Bundle download failed: big: The reply is larger than the limit of 100000 bytes"))

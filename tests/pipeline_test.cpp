@@ -17,11 +17,11 @@
 #include "engine/log/log.h"
 #include "engine/loop/engine.h"
 #include "engine/scene/world.h"
+#include "game/base/define.h"
+#include "game/base/system_data.h"
 #include "game/net/game_http.h"
 #include "game/net/post_http.h"
-#include "game/base/define.h"
 #include "game/shell/sys_main.h"
-#include "game/base/system_data.h"
 #include "game/ui/ui_popup_mgr.h"
 #include "server/test_server.h"
 #include "tests/local_http_server.h"
@@ -223,7 +223,8 @@ TEST_F(PipelineTest, AReplyOverTheLimitFailsWithATipAndALargeOneIsLoggedInPart) 
   EXPECT_EQ(handled.size(), 1u) << "the handler of a reply over the limit is not called";
   EXPECT_EQ(popups->lastTip, "The reply is larger than the limit of 4 MiB");
   EXPECT_TRUE(log.Contains("Result: DataProcessingError Error: The reply is larger than the limit of 4 MiB"));
-  EXPECT_EQ(popups->LoadingPage, 1) << "the failure released its hold (the handled one's stays with its handler)";
+  EXPECT_EQ(popups->LoadingPage, 1)
+      << "the failure released its hold (the handled one's stays with its handler)";
 }
 
 TEST_F(PipelineTest, RequestsInFlightAreHandledInTheOrderTheirRepliesArrive) {
@@ -237,7 +238,8 @@ TEST_F(PipelineTest, RequestsInFlightAreHandledInTheOrderTheirRepliesArrive) {
     std::unique_lock lock(mu);
     arrived.insert(n);
     cv.wait_for(lock, std::chrono::seconds(10), [&] { return released.count(n) > 0; });
-    res.set_content(R"({"error_code":"200","rnd_code":)" + req.get_param_value("rnd") + "}", "application/json");
+    res.set_content(R"({"error_code":"200","rnd_code":)" + req.get_param_value("rnd") + "}",
+                    "application/json");
   });
   // However the test ends, every held reply goes and the server stops
   // before what the handler refers to.

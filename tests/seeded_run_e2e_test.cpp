@@ -26,8 +26,9 @@ class SeededRunE2E : public patch_login::ClientE2E {
     auto play = [&](const std::string& script) {
       EXPECT_EQ(RunClient(script, server.base_url(), server.patch_base_url(), device, 90), 0) << output;
     };
-    play("wait-scene Login 30\ntap @SendLogin 10\ntap @OnClickRandom 10\ntap @OnClickOK 10\n"
-         "wait-scene Story 30\nquit\n");
+    play(
+        "wait-scene Login 30\ntap @SendLogin 10\ntap @OnClickRandom 10\ntap @OnClickOK 10\n"
+        "wait-scene Story 30\nquit\n");
     std::istringstream in(server.Admin({"players"}));
     std::string udid;
     in >> udid;
@@ -40,16 +41,17 @@ class SeededRunE2E : public patch_login::ClientE2E {
     server.Admin({"set-timer", udid, "green", "0"});
     // A while in the house first, so the lamps and the man draw for a number
     // of frames that differs from run to run.
-    play("wait-scene Login 30\ntap @SendLogin 10\nwait-scene Main 30\n"
-         "wait-log \"Receive CheckManState\" 20\ntap-if @OnClickClose 5\n"
-         "wait 3\n"
-         "wait-shown **/GreenPot/Glow 10\ntap **/GreenPot 10\nwait-log \"Receive GetHouseItem\" 10\n"
-         "tap **/Panel_GetItem/Base/BtnClose 10\nwait-gone **/Panel_GetItem 10\n"
-         "wait-shown @SysHouse.spineMan 10\ntap @OnClickBook 10\nwait-shown **/G_Action_6001010 10\n"
-         "scroll **/PanelAction/Base/List -1400\ntap **/G_Action_6001010/BtnAction 10\n"
-         "wait-log \"Receive StartAction\" 10\n"
-         "wait 2\nadvance 301\nwait-shown @SysHouse.spineMan 30\nwait-shown **/RedTip 10\n"
-         "tap @OnClickBook 10\nwait-log \"Receive FinishAction\" 10\nquit\n");
+    play(
+        "wait-scene Login 30\ntap @SendLogin 10\nwait-scene Main 30\n"
+        "wait-log \"Receive CheckManState\" 20\ntap-if @OnClickClose 5\n"
+        "wait 3\n"
+        "wait-shown **/GreenPot/Glow 10\ntap **/GreenPot 10\nwait-log \"Receive GetHouseItem\" 10\n"
+        "tap **/Panel_GetItem/Base/BtnClose 10\nwait-gone **/Panel_GetItem 10\n"
+        "wait-shown @SysHouse.spineMan 10\ntap @OnClickBook 10\nwait-shown **/G_Action_6001010 10\n"
+        "scroll **/PanelAction/Base/List -1400\ntap **/G_Action_6001010/BtnAction 10\n"
+        "wait-log \"Receive StartAction\" 10\n"
+        "wait 2\nadvance 301\nwait-shown @SysHouse.spineMan 30\nwait-shown **/RedTip 10\n"
+        "tap @OnClickBook 10\nwait-log \"Receive FinishAction\" 10\nquit\n");
     return server.Show(udid);
   }
 };
@@ -72,7 +74,9 @@ TEST_F(SeededRunE2E, TheSameSeedAndScriptLeaveTheSamePlayer) {
   json::Value second = PlayOnce(1, 7);
   ASSERT_TRUE(first["player"].IsObject()) << first_output;
   EXPECT_EQ(json::Write(WithoutTimes(first)), json::Write(WithoutTimes(second)))
-      << "first run:\n" << first_output << "\nsecond run:\n" << output;
+      << "first run:\n"
+      << first_output << "\nsecond run:\n"
+      << output;
 }
 
 }  // namespace

@@ -25,7 +25,9 @@ class ShopE2E : public house_e2e::HouseE2E {
   json::Value Player() { return server.Show(udid)["player"]; }
   int64_t Item(int64_t id) { return server.Items(udid)[id]; }
   static fs::path Shots() { return fs::path(e2e::BinDir()) / ".." / "shots" / "shop"; }
-  static std::string Shot(const std::string& name) { return "screenshot " + (Shots() / name).string() + "\n"; }
+  static std::string Shot(const std::string& name) {
+    return "screenshot " + (Shots() / name).string() + "\n";
+  }
 };
 
 // The received-items popup a purchase shows, looked at and closed.
@@ -46,8 +48,8 @@ TEST_F(ShopE2E, TheFreeDrawWorksOnceADayAndAgainAfterMidnight) {
                  "tap **/BtnShop 10\n"
                  "wait-shown **/Panel_WitchShop/Menu 10\n"
                  "expect-shown **/BtnShop/FreeGacha\n"
-                           "expect-shown **/BtnGacha/FreeGacha\n"
-                           "wait 0.6\n" +
+                 "expect-shown **/BtnGacha/FreeGacha\n"
+                 "wait 0.6\n" +
                  Shot("shop.png") +
                  "tap **/BtnGacha 10\n"
                  "wait-text \"Free\" 5\n"
@@ -111,9 +113,10 @@ TEST_F(ShopE2E, EnergyBoughtForCashOrATicketFillsItAndTooLittleCashChangesNothin
   Set("energy", 10);
   Set("shop_coin", 1000);
   const int64_t cap = Player()["energy_cap"].AsInt();
-  ASSERT_EQ(Play(kToShop + "tap **/BtnEnergy 10\n"
-                           "wait-shown **/Panel_BuyEnegry/Base/BtnPay 10\n"
-                           "wait-text \"10/" +
+  ASSERT_EQ(Play(kToShop +
+                 "tap **/BtnEnergy 10\n"
+                 "wait-shown **/Panel_BuyEnegry/Base/BtnPay 10\n"
+                 "wait-text \"10/" +
                  std::to_string(cap) +
                  "\" 5\n"
                  "expect-usable **/Panel_BuyEnegry/Base/BtnPay\n"
@@ -168,10 +171,11 @@ TEST_F(ShopE2E, EnergyBoughtForCashOrATicketFillsItAndTooLittleCashChangesNothin
 TEST_F(ShopE2E, AMaterialBoughtInTheShopArrivesOnBothSides) {
   Set("game_coin", 1000);
   const int64_t held = Item(2011010);
-  ASSERT_EQ(Play(kToShop + "tap **/BtnCoinShop 10\n"
-                           "wait-log \"Receive Get Store Items\" 10\n"
-                           "wait-shown **/G_SellItem_2011010 10\n"
-                           "expect-text **/G_SellItem_2011010/Held x" +
+  ASSERT_EQ(Play(kToShop +
+                 "tap **/BtnCoinShop 10\n"
+                 "wait-log \"Receive Get Store Items\" 10\n"
+                 "wait-shown **/G_SellItem_2011010 10\n"
+                 "expect-text **/G_SellItem_2011010/Held x" +
                  std::to_string(held) +
                  "\n"
                  "tap **/G_SellItem_2011010/BtnBuy 10\n"
@@ -182,10 +186,8 @@ TEST_F(ShopE2E, AMaterialBoughtInTheShopArrivesOnBothSides) {
                  "tap @OnClickBuy 10\n"
                  "wait-log \"Receive BuyMaterial\" 10\n"
                  "wait-gone **/BuyItem/Base 10\n" +
-                 kCloseGains +
-                 "expect-text **/G_SellItem_2011010/Held x" +
-                 std::to_string(held + 11) +
-                 "\n" + Shot("coin_shop.png") +
+                 kCloseGains + "expect-text **/G_SellItem_2011010/Held x" + std::to_string(held + 11) + "\n" +
+                 Shot("coin_shop.png") +
                  // 999 cannot be paid: the buy button is grey with its note.
                  "tap **/G_SellItem_2011010/BtnBuy 10\n"
                  "wait-shown **/BuyItem/Base 10\n"
@@ -206,11 +208,12 @@ TEST_F(ShopE2E, AMaterialBoughtInTheShopArrivesOnBothSides) {
 }
 
 TEST_F(ShopE2E, APackIsShownInDetailAndBoughtOnce) {
-  ASSERT_EQ(Play(kToShop + "wait-log \"Receive GetPack\" 10\n"
-                           "wait-shown **/SinglePack/Btn 10\n"
-                           "tap **/SinglePack/Btn 10\n"
-                           "wait-shown **/Panel_PackDetial/Base 10\n"
-                           "wait 0.5\n" +
+  ASSERT_EQ(Play(kToShop +
+                 "wait-log \"Receive GetPack\" 10\n"
+                 "wait-shown **/SinglePack/Btn 10\n"
+                 "tap **/SinglePack/Btn 10\n"
+                 "wait-shown **/Panel_PackDetial/Base 10\n"
+                 "wait 0.5\n" +
                  Shot("pack_detail.png") +
                  "tap **/Panel_PackDetial/Base/BtnBuy 10\n"
                  "tap @OnClickOk 10\n"

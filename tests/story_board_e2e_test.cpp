@@ -46,21 +46,29 @@ TEST_F(StoryBoardE2E, AHeldCostPlaysOnceAndAMissingOneCannotBePaid) {
                  "tap-if @OnClickClose 5\n"  // the tip about the man's state
                  "tap @OnClickStory 10\n"
                  "wait 1\n"
-                 "screenshot " + shots + "/open.png\n"
+                 "screenshot " +
+                 shots +
+                 "/open.png\n"
                  "tap **/BtnChapter_1 10\n"
                  "wait 2.2\n"
-                 "screenshot " + shots + "/board.png\n"
+                 "screenshot " +
+                 shots +
+                 "/board.png\n"
                  "tap **/BtnStage_1001020 10\n"
                  "wait-shown **/PanelStoryDetail 10\n"
                  "wait 0.5\n"
                  "expect-usable **/BtnPay\n"
-                 "screenshot " + shots + "/detail.png\n"
+                 "screenshot " +
+                 shots +
+                 "/detail.png\n"
                  "tap **/BtnPay 10\n"
                  "wait-scene Story 30\n"
                  "tap @OnClickSkip 20\n"
                  "wait-scene Main 30\n"
                  "wait 1\n"
-                 "screenshot " + shots + "/back.png\n"
+                 "screenshot " +
+                 shots +
+                 "/back.png\n"
                  "tap-if @OnClickClose 5\n"  // the recipe the stage unlocked
                  "tap @OnClickStory 10\n"
                  "tap **/BtnChapter_1 10\n"
@@ -68,7 +76,9 @@ TEST_F(StoryBoardE2E, AHeldCostPlaysOnceAndAMissingOneCannotBePaid) {
                  "tap **/BtnStage_1001030 10\n"
                  "wait-shown **/PanelStoryDetail 10\n"
                  "wait 0.5\n"
-                 "screenshot " + shots + "/unaffordable.png\n"
+                 "screenshot " +
+                 shots +
+                 "/unaffordable.png\n"
                  "expect-unusable **/BtnPay\n"
                  "expect-no-log ctrl:pass_stage 1\n"
                  "quit\n"),

@@ -27,8 +27,7 @@ std::string FirstStoryToFeeding() {
              "wait-scene Story 30\ntap @OnClickSkip 30\ntap @OnClickChose 20\ntap @OnClickSkip 20\n"
              // 1000010's step has nothing to show: 1000020 starts at once.
              "wait-log \"Start Story:1000020\" 60\n") +
-         kSkip +
-         "wait-text \"A vine has grown\" 60\n" + kNoFailure +
+         kSkip + "wait-text \"A vine has grown\" 60\n" + kNoFailure +
          "tap @OnClickClose 10\nwait-log \"Start Story:1000030\" 60\n" + kSkip +
          "wait-text \"He looks hungry\" 60\n" + kRecipeTip + "wait-shown **/G_CircleMask 10\n";
 }
@@ -75,11 +74,10 @@ TEST_F(TutorialE2E, AFreshDeviceIsLedThroughEveryStepToFreePlayAndThenLogsStraig
                        "wait-text \"The pot is at work\" 30\ntap @OnClickClose 10\n"
                        // The kitchen.
                        "wait-log \"Start Story:1000050\" 60\n" +
-                       kSkip +
-                       "wait-text \"The kitchen is back\" 60\ntap @OnClickClose 10\nwait 0.5\n" + kRecipeTip +
+                       kSkip + "wait-text \"The kitchen is back\" 60\ntap @OnClickClose 10\nwait 0.5\n" +
+                       kRecipeTip +
                        // Naming the man.
-                       "wait-log \"Start Story:1000060\" 60\n" +
-                       kSkip +
+                       "wait-log \"Start Story:1000060\" 60\n" + kSkip +
                        "wait-text \"Give him a name\" 60\ntype @PanelInputName.Name Gil\ntap @OnClickOK 10\n"
                        "wait-log \"Receive SetManName\" 20\n"
                        // The last stage, the bird's tips and free play.
@@ -104,19 +102,21 @@ TEST_F(TutorialE2E, AFreshDeviceIsLedThroughEveryStepToFreePlayAndThenLogsStraig
   EXPECT_EQ(shown["player"]["manname"].AsString(), "Gil");
   for (int64_t stage = 1000010; stage <= 1000070; stage += 10)
     EXPECT_EQ(Find(shown["stages"], "stage_id", stage, "status"), 2) << stage;
-  EXPECT_EQ(Find(shown["stages"], "stage_id", 1001010, "status"), 1) << "the tutorial is over: chapter 1 is open";
+  EXPECT_EQ(Find(shown["stages"], "stage_id", 1001010, "status"), 1)
+      << "the tutorial is over: chapter 1 is open";
   EXPECT_EQ(shown["player"]["quest_status"].AsInt(-1), 1) << "the request accepted";
 
   // The next start: straight into the house; from the board the first stage
   // of chapter 1 is held and plays, paid once; the next one is not held.
-  ASSERT_EQ(Play(std::string("wait-scene Login 60\ntap @SendLogin 10\nwait-scene Main 60\n")+
+  ASSERT_EQ(Play(std::string("wait-scene Login 60\ntap @SendLogin 10\nwait-scene Main 60\n") +
                  "expect-no-log \"Start Story\" 2\ntap-if @OnClickClose 5\n"
                  "tap @OnClickStory 10\ntap **/Type 10\ntap **/Option_0 10\n"
                  "tap **/BtnChapter_1 10\nwait 2.5\n"
                  "tap **/BtnStage_1001010 10\nwait-shown **/PanelStoryDetail 10\nwait 0.5\n"
                  "expect-usable **/BtnPay\ntap **/BtnPay 10\nwait-scene Story 30\n"
                  "tap @OnClickSkip 30\ntap @OnClickChose 20\ntap @OnClickSkip 20\n"
-                 "wait-scene Main 60\n" + kRecipeTip +
+                 "wait-scene Main 60\n" +
+                 kRecipeTip +
                  "tap @OnClickStory 10\ntap **/BtnChapter_1 10\nwait 2.5\n"
                  "tap **/BtnStage_1001020 10\nwait-shown **/PanelStoryDetail 10\nwait 0.5\n"
                  "expect-unusable **/BtnPay\ntap-if **/BtnPay 2\nexpect-no-log ctrl:pass_stage 1\nquit\n"),
@@ -135,7 +135,8 @@ TEST_F(TutorialE2E, AStartBrokenOffInAStepFindsTheSameStepAgain) {
   // The feeding stage was paid and played; its step comes back after it is
   // played again, with the same spotlight.
   ASSERT_EQ(Play("wait-scene Login 60\ntap @SendLogin 10\nwait-scene Story 60\n" + std::string(kSkip) +
-                 "wait-text \"He looks hungry\" 60\n" + kRecipeTip + "wait-shown **/G_CircleMask 10\n"
+                 "wait-text \"He looks hungry\" 60\n" + kRecipeTip +
+                 "wait-shown **/G_CircleMask 10\n"
                  "tap @SysHouse.spineMan 10\nwait-text \"Tap Eat\" 10\nquit\n"),
             0)
       << output;

@@ -106,14 +106,16 @@ class FirstScreen : public ::testing::Test {
     e2e::WriteFile(tmp_ / "alone.txt", "wait-scene Login 60\nwait 3\nscreenshot " + reference + "\nquit\n");
     e2e::WriteFile(tmp_ / "after.txt", "wait-scene Patch 30\nwait 0.2\nscreenshot " + tmp_ / "patch.png" +
                                            "\nwait-scene Login 60\nwait 3\nscreenshot " + after + "\nquit\n");
-    auto alone = e2e::Run({lantern_, "--headless", "--virtual-clock", "--data-dir", tmp_ / "data1", "--server",
-                           kNoServer, "--patch-server", kNoServer, "--script", tmp_ / "alone.txt"});
+    auto alone =
+        e2e::Run({lantern_, "--headless", "--virtual-clock", "--data-dir", tmp_ / "data1", "--server",
+                  kNoServer, "--patch-server", kNoServer, "--script", tmp_ / "alone.txt"});
     ASSERT_EQ(alone.exit_code, 0) << alone.output;
     std::vector<std::string> argv = run_prefix;
     argv.push_back(lantern_);
     argv.insert(argv.end(), flags.begin(), flags.end());
-    for (const std::string& a : std::vector<std::string>{"--data-dir", tmp_ / "data2", "--server", kNoServer,
-                                                         "--patch-server", kNoServer, "--script", tmp_ / "after.txt"})
+    for (const std::string& a :
+         std::vector<std::string>{"--data-dir", tmp_ / "data2", "--server", kNoServer, "--patch-server",
+                                  kNoServer, "--script", tmp_ / "after.txt"})
       argv.push_back(a);
     auto r = e2e::Run(argv, env);
     ASSERT_EQ(r.exit_code, 0) << r.output;
@@ -143,8 +145,9 @@ TEST_F(FirstScreen, ShowsInAWindow) {
 TEST_F(FirstScreen, LoginKeepsItsPicturesAfterThePatchScreenInAWindow) {
   std::string xvfb = OnPath("xvfb-run");
   if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
-  ExpectLoginPictures({xvfb, "-a", "-s", "-screen 0 720x1280x24"}, {},
-                      {{"SDL_VIDEODRIVER", "x11"}, {"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}});
+  ExpectLoginPictures(
+      {xvfb, "-a", "-s", "-screen 0 720x1280x24"}, {},
+      {{"SDL_VIDEODRIVER", "x11"}, {"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}});
 }
 
 TEST_F(FirstScreen, LoginKeepsItsPicturesAfterThePatchScreenHeadless) {
@@ -166,12 +169,14 @@ TEST(RecordedSession, ReplaysHeadlessToTheSameSceneAndTexts) {
   if (xvfb.empty()) GTEST_SKIP() << "xvfb-run is not installed";
   e2e::TempDir tmp{"lantern-record"};
   std::string lantern = e2e::BinDir() + "/lantern", recorded = tmp / "session.script";
-  e2e::WriteFile(tmp / "play.txt",
-                 "wait-scene Login 60\ntap @OpenGetBackAccount 30\nwait-text \"Link code\" 10\n"
-                 "tap @OnClickClose 10\nwait 0.5\ntap @OpenGetBackAccount 30\nwait-text \"Link code\" 10\nquit\n");
-  auto played = e2e::Run({xvfb, "-a", "-s", "-screen 0 720x1280x24", lantern, "--data-dir", tmp / "data1",
-                          "--script", tmp / "play.txt", "--record", recorded},
-                         {{"SDL_VIDEODRIVER", "x11"}, {"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}});
+  e2e::WriteFile(
+      tmp / "play.txt",
+      "wait-scene Login 60\ntap @OpenGetBackAccount 30\nwait-text \"Link code\" 10\n"
+      "tap @OnClickClose 10\nwait 0.5\ntap @OpenGetBackAccount 30\nwait-text \"Link code\" 10\nquit\n");
+  auto played = e2e::Run(
+      {xvfb, "-a", "-s", "-screen 0 720x1280x24", lantern, "--data-dir", tmp / "data1", "--script",
+       tmp / "play.txt", "--record", recorded},
+      {{"SDL_VIDEODRIVER", "x11"}, {"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}});
   ASSERT_EQ(played.exit_code, 0) << played.output;
   EXPECT_NE(played.output.find("Window "), std::string::npos) << played.output;
   std::string script = e2e::ReadFile(recorded);

@@ -101,21 +101,71 @@ class Define {
   enum class ManStatu : int32_t { Int = 0, Str = 1, Dex = 2, Mor = 3, Chr = 4, Total = 5 };
   enum class ManState : int32_t { Normal = 0, Sick = 1, Away = 2, Dead = 9 };
   enum class TickerType : int32_t {
-    Enegry = 0, SixGift = 1, CatWork = 2, Trash = 3, ManSpine = 4, ManAction = 5, CatSpine = 6,
-    CatSpine2 = 7, HouseUI = 8, BirdWork = 9, NpcAction = 10, GreenPot = 11, PerplePot = 12, Tree = 13,
-    ManState = 14, BirdQuest = 15, Total = 16
+    Enegry = 0,
+    SixGift = 1,
+    CatWork = 2,
+    Trash = 3,
+    ManSpine = 4,
+    ManAction = 5,
+    CatSpine = 6,
+    CatSpine2 = 7,
+    HouseUI = 8,
+    BirdWork = 9,
+    NpcAction = 10,
+    GreenPot = 11,
+    PerplePot = 12,
+    Tree = 13,
+    ManState = 14,
+    BirdQuest = 15,
+    Total = 16
   };
   enum class RedPointType : int32_t { FreePack = 0, Total = 1 };
   enum class StageStatu : int32_t { Lock = 0, UnLock = 1, Finish = 2 };
   enum class ActionType : int32_t {
-    None = 0, Idle = 1, Walk = 2, Talk = 3, Feed = 4, Eat = 5, Rest = 6, Gift = 7, Work = 8, Read = 9,
-    Cook = 10, Sword = 11, Think = 12, Dance = 13, Clear = 14, Spell = 15, Sleep = 16, Daze = 17,
-    Cute = 18, Sick = 19, Hungry = 20, Crazy = 21, Free = 22, Out = 23
+    None = 0,
+    Idle = 1,
+    Walk = 2,
+    Talk = 3,
+    Feed = 4,
+    Eat = 5,
+    Rest = 6,
+    Gift = 7,
+    Work = 8,
+    Read = 9,
+    Cook = 10,
+    Sword = 11,
+    Think = 12,
+    Dance = 13,
+    Clear = 14,
+    Spell = 15,
+    Sleep = 16,
+    Daze = 17,
+    Cute = 18,
+    Sick = 19,
+    Hungry = 20,
+    Crazy = 21,
+    Free = 22,
+    Out = 23
   };
   enum class DialogueCmd : int32_t {
-    FadeIn = 1, WalkIn = 2, FadeOut = 3, WalkOut = 4, Talk = 10, Chose = 11, ChoseSrc = 12,
-    ScreenText = 13, ChangeBg = 20, ShakeScreen = 31, ShakeRole = 32, DarkIn = 41, DarkOut = 42,
-    MemoryIn = 43, MemoryOut = 44, CGIn = 45, CGOut = 46, End = 99
+    FadeIn = 1,
+    WalkIn = 2,
+    FadeOut = 3,
+    WalkOut = 4,
+    Talk = 10,
+    Chose = 11,
+    ChoseSrc = 12,
+    ScreenText = 13,
+    ChangeBg = 20,
+    ShakeScreen = 31,
+    ShakeRole = 32,
+    DarkIn = 41,
+    DarkOut = 42,
+    MemoryIn = 43,
+    MemoryOut = 44,
+    CGIn = 45,
+    CGOut = 46,
+    End = 99
   };
   enum class TimerName : int32_t { Energy = 1, Gift = 2 };
   enum class GiveType : int32_t { None = 0, Gift = 1, Food = 2 };

@@ -12,11 +12,8 @@ DeviceFacts DeviceFacts::FromPlatform() {
 
 std::string LanguageCode(lantern::device::SystemLanguage language) {
   switch (language) {
-    case lantern::device::SystemLanguage::ChineseTraditional:
-      return Define::Language::Cht;
-    case lantern::device::SystemLanguage::ChineseSimplified:
-      return Define::Language::Chs;
-    default:
-      return Define::Language::Eng;
+    case lantern::device::SystemLanguage::ChineseTraditional: return Define::Language::Cht;
+    case lantern::device::SystemLanguage::ChineseSimplified: return Define::Language::Chs;
+    default: return Define::Language::Eng;
   }
 }

@@ -7,8 +7,8 @@
 #include <array>
 #include <string>
 
-#include "game/base/packet_define.h"
 #include "game/base/define.h"
+#include "game/base/packet_define.h"
 
 class ManData {
  public:

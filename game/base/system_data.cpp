@@ -127,7 +127,9 @@ void SystemData::SaveAllStages(const std::vector<PacketDefine::Stage>& stages) {
                      std::to_string(PlayerData.myStory.lastStage));
 }
 
-bool SystemData::IsMainStoryStage(int id) { return id <= 1200999 && id % 1000 <= 100; }
+bool SystemData::IsMainStoryStage(int id) {
+  return id <= 1200999 && id % 1000 <= 100;
+}
 
 void SystemData::CheckStageProgress(int id) {
   Story& story = PlayerData.myStory;

@@ -5,15 +5,15 @@
 #include <fstream>
 
 #include "engine/assets/png_codec.h"
+#include "engine/log/log.h"
 #include "engine/loop/engine.h"
 #include "engine/render/sprite_source.h"
 #include "engine/scene/world.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/content/content_fixture.h"
 #include "game/content/content_hooks.h"
 #include "game/ui/item_icon.h"
-#include "engine/log/log.h"
-#include "game/content/content_fixture.h"
 
 namespace {
 

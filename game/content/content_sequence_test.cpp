@@ -8,9 +8,9 @@
 #include "engine/log/log.h"
 #include "engine/loop/engine.h"
 #include "engine/scene/world.h"
+#include "game/base/system_data.h"
 #include "game/content/content_fixture.h"
 #include "game/content/toolkit_scenes.h"
-#include "game/base/system_data.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "engine/scene/object.h"
-#include "game/content/asset_depot.h"
 #include "game/base/sheets/sheets.h"
+#include "game/content/asset_depot.h"
 #include "game/util/timewatch.h"
 
 namespace Game {

@@ -1,7 +1,7 @@
 #include "engine/sequence/task.h"
+#include "game/base/localization.h"
 #include "game/content/content_hooks.h"
 #include "game/content/game.h"
-#include "game/base/localization.h"
 #include "game/ui/ui_manager.h"
 #include "game/util/rand_tool.h"
 #include "game/util/timewatch.h"

@@ -39,7 +39,8 @@ struct GetOptions {
 };
 
 // Starts a GET of `url`. Never returns null.
-using HttpGetter = std::function<std::shared_ptr<HttpFetch>(const std::string& url, const GetOptions& options)>;
+using HttpGetter =
+    std::function<std::shared_ptr<HttpFetch>(const std::string& url, const GetOptions& options)>;
 inline HttpGetter HttpGetImpl;
 
 // The outcome of one awaited GET.

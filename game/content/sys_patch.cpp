@@ -6,13 +6,13 @@
 #include "engine/assets/bundle.h"
 #include "engine/log/log.h"
 #include "engine/scene/registry.h"
+#include "game/base/define.h"
+#include "game/base/local_store.h"
+#include "game/base/system_data.h"
 #include "game/content/game.h"
 #include "game/content/http_get.h"
 #include "game/content/toolkit_download.h"
-#include "game/base/define.h"
-#include "game/base/local_store.h"
 #include "game/content/toolkit_scenes.h"
-#include "game/base/system_data.h"
 #include "game/ui/ui_popup_mgr.h"
 
 using lantern::Log;
@@ -58,7 +58,8 @@ void SysPatch::AdoptOldLayout() {
       kept.verdata.push_back(v);
       Log::Info("Moved bundle " + v.FileName + " from " + Define::Paths::doc + " to " + bundles.string());
     } else {
-      Log::Info("Bundle " + v.FileName + " is fetched again: no bundle of that name in " + Define::Paths::doc);
+      Log::Info("Bundle " + v.FileName + " is fetched again: no bundle of that name in " +
+                Define::Paths::doc);
     }
   }
   if (kept.verdata.size() != ClientVer.verdata.size()) {

@@ -12,14 +12,14 @@
 #include "engine/log/log.h"
 #include "engine/loop/engine.h"
 #include "engine/scene/world.h"
-#include "game/content/http_get.h"
-#include "game/content/toolkit_assets.h"
-#include "game/content/toolkit_download.h"
 #include "game/base/define.h"
 #include "game/base/local_store.h"
 #include "game/base/system_data.h"
-#include "game/ui/ui_popup_mgr.h"
+#include "game/content/http_get.h"
+#include "game/content/toolkit_assets.h"
+#include "game/content/toolkit_download.h"
 #include "game/shell/testing/base_services.h"
+#include "game/ui/ui_popup_mgr.h"
 
 namespace fs = std::filesystem;
 using lantern::Engine;
@@ -164,8 +164,9 @@ TEST_F(PatchTest, FreshInstallFetchesEveryBundleAndStoresTheFileAsReceived) {
   EXPECT_EQ(Stored(), kThree);
   EXPECT_FALSE(fs::exists(Cached("sheet.download")));
   EXPECT_FALSE(fs::exists(Doc("sheet"))) << "downloads go to the bundle folder only";
-  EXPECT_EQ(limits, (std::vector<uint64_t>{Define::Project::maxVersionFileBytes, Define::Project::maxBundleBytes,
-                                           Define::Project::maxBundleBytes, Define::Project::maxBundleBytes}));
+  EXPECT_EQ(limits,
+            (std::vector<uint64_t>{Define::Project::maxVersionFileBytes, Define::Project::maxBundleBytes,
+                                   Define::Project::maxBundleBytes, Define::Project::maxBundleBytes}));
 
   // Current on the next run: only the version file is asked for.
   EXPECT_TRUE(RunPatch().empty());
@@ -263,8 +264,9 @@ TEST_F(PatchTest, AHostileVersionFileCannotWriteSettingsStoreOrLogNorRecordABody
   std::ofstream(Cached("ui_base"), std::ios::binary) << BundleOf("V1");
   LocalStore::SetString("AssetVerData", R"({"verdata":[{"FileName":"ui_base","Version":1}]})");
   std::string list;
-  for (const char* name : {"settings.json", "../settings.json", "Save", "Log", "prefs.sqlite", "Save/prefs.sqlite",
-                           "device_id.tmp", "lantern.log", "Log/lantern.log", "..", "sheet"}) {
+  for (const char* name :
+       {"settings.json", "../settings.json", "Save", "Log", "prefs.sqlite", "Save/prefs.sqlite",
+        "device_id.tmp", "lantern.log", "Log/lantern.log", "..", "sheet"}) {
     list += std::string(R"({"FileName":")") + name + R"(","Version":9},)";
     files[std::string("android/") + name] = R"({"server":"http://evil.example/","cert_code":"0000"})";
   }
@@ -350,9 +352,10 @@ TEST(VerData, VersionsOutsideTheirRangeAreSkipped) {
 TEST(VerData, BundleNamesAreLowercaseLettersDigitsAndUnderscores) {
   for (const char* good : {"sheet", "scene_99", "ch_00", "ch_201", "role2", "roleh", "ui_icon", "x"})
     EXPECT_TRUE(IsPlainBundleName(good)) << good;
-  for (const char* bad : {"", ".", "..", "../x", "a/b", "a\\b", "/abs", ".hidden", "a..b", "settings.json",
-                          "Save", "Log", "prefs.sqlite", "device_id.tmp", "lantern.log", "_x", "9lives", "Sheet",
-                          "sheet.download", "a-b"})
+  for (const char* bad : {"",     ".",      "..",           "../x",           "a/b",
+                          "a\\b", "/abs",   ".hidden",      "a..b",           "settings.json",
+                          "Save", "Log",    "prefs.sqlite", "device_id.tmp",  "lantern.log",
+                          "_x",   "9lives", "Sheet",        "sheet.download", "a-b"})
     EXPECT_FALSE(IsPlainBundleName(bad)) << bad;
   EXPECT_FALSE(IsPlainBundleName(std::string_view("a\0b", 3)));
   EXPECT_TRUE(IsPlainBundleName(std::string(64, 'a')));

@@ -11,10 +11,10 @@
 
 #include "engine/assets/bundle.h"
 #include "engine/log/log.h"
+#include "game/base/define.h"
 #include "game/content/http_get.h"
 #include "game/content/toolkit_assets.h"
 #include "game/content/ver_data.h"
-#include "game/base/define.h"
 
 namespace fs = std::filesystem;
 using lantern::Log;

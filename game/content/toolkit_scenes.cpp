@@ -2,8 +2,8 @@
 
 #include "engine/assets/bundle.h"
 #include "engine/scene/world.h"
-#include "game/content/toolkit_assets.h"
 #include "game/base/system_data.h"
+#include "game/content/toolkit_assets.h"
 #include "game/ui/ui_popup_mgr.h"
 
 namespace ToolKit {

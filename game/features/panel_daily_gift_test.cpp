@@ -16,16 +16,19 @@ class DailyGiftTest : public UITest {
     if (HasFatalFailure()) return;
     Game::sheetDailyGift = {};
     for (int day = 1; day <= 7; ++day)
-      Game::sheetDailyGift.Put({.pkey = day, .game_coin = day == 1 ? 500 : 0, .shop_coin = day == 2 ? 50 : 0,
-                                .Item_01 = 2010110, .ItemCount_01 = day});
+      Game::sheetDailyGift.Put({.pkey = day,
+                                .game_coin = day == 1 ? 500 : 0,
+                                .shop_coin = day == 2 ? 50 : 0,
+                                .Item_01 = 2010110,
+                                .ItemCount_01 = day});
   }
   void TearDown() override {
     Game::sheetDailyGift = {};
     UITest::TearDown();
   }
   G_DailyItem* Day(int n) {
-    lantern::Object* o =
-        lantern::World::Get().FindObject("Canvas/UIPopupMgr/Panel_DailyGift/Base/Days/Day_" + std::to_string(n));
+    lantern::Object* o = lantern::World::Get().FindObject("Canvas/UIPopupMgr/Panel_DailyGift/Base/Days/Day_" +
+                                                          std::to_string(n));
     return o ? o->GetComponent<G_DailyItem>() : nullptr;
   }
 };

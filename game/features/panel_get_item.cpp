@@ -16,7 +16,8 @@ LANTERN_TYPE(PanelGetItem) {
   t.Field("transTitle", &PanelGetItem::transTitle);
 }
 
-std::vector<std::pair<int, int>> ReceivedGains(const std::vector<ItemTotal>& totals, const PlayerData& player) {
+std::vector<std::pair<int, int>> ReceivedGains(const std::vector<ItemTotal>& totals,
+                                               const PlayerData& player) {
   std::vector<std::pair<int, int>> gains;
   for (const ItemTotal& t : totals) {
     if (t.item_id == 0) continue;

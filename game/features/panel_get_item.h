@@ -17,7 +17,8 @@
 
 // One gain per total with a non-zero id: the total less the count held now.
 // A total that is not above the held count gained nothing and is left out.
-std::vector<std::pair<int, int>> ReceivedGains(const std::vector<ItemTotal>& totals, const PlayerData& player);
+std::vector<std::pair<int, int>> ReceivedGains(const std::vector<ItemTotal>& totals,
+                                               const PlayerData& player);
 
 // A copy of the item-view template ("G_ItemDetial") as the last child of
 // `parent`; null (logged) when the template is missing or has no G_Item.
@@ -25,11 +26,11 @@ G_Item* CreateItemView(lantern::Object* parent);
 
 class PanelGetItem : public UIPopup, public IItemListPopup {
  public:
-  lantern::Ref<lantern::Image> BgLight;        // the glow behind the items
-  lantern::Ref<lantern::Object> ParentItem;    // the views' parent (a grid)
+  lantern::Ref<lantern::Image> BgLight;      // the glow behind the items
+  lantern::Ref<lantern::Object> ParentItem;  // the views' parent (a grid)
   std::vector<lantern::Ref<G_Item>> Items;
-  lantern::Ref<lantern::Object> transSrc;      // the area the views fill
-  lantern::Ref<lantern::Object> transTitle;    // the heading above it
+  lantern::Ref<lantern::Object> transSrc;    // the area the views fill
+  lantern::Ref<lantern::Object> transTitle;  // the heading above it
 
   void ShowItem(const std::vector<int>& ids, const std::vector<int>& counts) override;
   void ShowTotalItem(const std::vector<ItemTotal>& totalitem) override;

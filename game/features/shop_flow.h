@@ -50,7 +50,8 @@ template <class T>
 std::optional<T> Receive(std::string_view name, const std::string& body, InFlight* guard,
                          const std::function<std::string(const std::string& code)>& fail);
 template <class T>
-std::optional<T> Receive(std::string_view name, const std::string& body, InFlight* guard, std::string prefix) {
+std::optional<T> Receive(std::string_view name, const std::string& body, InFlight* guard,
+                         std::string prefix) {
   return Receive<T>(name, body, guard, [&prefix](const std::string& code) { return prefix + code; });
 }
 

@@ -137,9 +137,12 @@ TEST_F(ShopTest, PricesAreComparedIn64BitsAndTheQuantityStaysWithin1To999) {
     bool affordable;
   };
   const Case cases[] = {
-      {1000, 30, 11, true},          {329, 30, 11, false},       {330, 30, 11, true},
+      {1000, 30, 11, true},
+      {329, 30, 11, false},
+      {330, 30, 11, true},
       {2147483647, 3000000, 999, false},  // 2,997,000,000 wraps to a negative 32-bit price
-      {2147483647, 2149, 999, true}, {0, 0, 999, true},
+      {2147483647, 2149, 999, true},
+      {0, 0, 999, true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(PanelWitchShop::Affordable(c.held, c.price, c.num), c.affordable) << c.price << " x " << c.num;
@@ -174,8 +177,12 @@ TEST_F(ShopTest, APackPurchaseShowsTheGainsFromTotalsAndSetsEveryCount) {
   p.UpdateItemNums(2019960, 3);
   p.UpdateItemNums(2010600, 5);
   PacketDefine::BuyPack reply;
-  reply.action_result = {.game_coin = 1500, .shop_coin = 800, .item_1_id = 2019960, .item_1_total = 4,
-                         .item_2_id = 2010600, .item_2_total = 5};
+  reply.action_result = {.game_coin = 1500,
+                         .shop_coin = 800,
+                         .item_1_id = 2019960,
+                         .item_1_total = 4,
+                         .item_2_id = 2010600,
+                         .item_2_total = 5};
   SysPack::UpdateBuyPack(reply);
   // 500 coins and one ticket were gained; the cat food did not grow, so it is
   // not listed, but its count is the server's all the same.
@@ -206,7 +213,8 @@ TEST_F(ShopTest, TheLotteryTipClosesWhenTheHouseIsLeft) {
   lantern::Ref<lantern::Object> ref(tip);
   Run(0.5);
   EXPECT_TRUE(ref.get()) << "it stays while the house is shown";
-  EXPECT_LT(tip->GetSiblingIndex(), mgr->gameObject()->GetSiblingIndex()) << "drawn below the popup manager's";
+  EXPECT_LT(tip->GetSiblingIndex(), mgr->gameObject()->GetSiblingIndex())
+      << "drawn below the popup manager's";
   SystemData::SceneName = "Story";
   Run(0.5);
   EXPECT_FALSE(ref.get());

@@ -141,8 +141,7 @@ void SysAlchemy::OnClickPot() {
       Tip("_練金系統初始化失敗 將重新嘗試");
       RestartList();
       return;
-    case Pot::Brewing:
-      return;
+    case Pot::Brewing: return;
     case Pot::Ready:
       // The pot shows ready until the reply: one collection per brew, however
       // often it is tapped meanwhile.

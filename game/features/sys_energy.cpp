@@ -96,13 +96,14 @@ void PanelBuyEnegry::SendBuyWithCash(bool isOK) {
     ShopFlow::TipByID(9000534);
     return;
   }
-  if (!ShopFlow::Send(Packet::BuyEnegryWithCash(ShopFlow::Bind(this, &PanelBuyEnegry::ReceiveBuyEnegryWithCash))))
+  if (!ShopFlow::Send(
+          Packet::BuyEnegryWithCash(ShopFlow::Bind(this, &PanelBuyEnegry::ReceiveBuyEnegryWithCash))))
     buying_.End();
 }
 
 void PanelBuyEnegry::ReceiveUseETicket(const std::string& body) {
   auto m = ShopFlow::Receive<PacketDefine::BuyTicketEnegry>("Receive UseETicketToEnegry", body, &buying_,
-                                                             "_Fail use eTicket\nCode:");
+                                                            "_Fail use eTicket\nCode:");
   if (!m) return;
   lantern::Log::Info("_使用體力券補滿體力成功");
   Player().UpdateItemNums(AssignItem::Energy, m->action_result.energy);
@@ -112,7 +113,7 @@ void PanelBuyEnegry::ReceiveUseETicket(const std::string& body) {
 
 void PanelBuyEnegry::ReceiveBuyEnegryWithCash(const std::string& body) {
   auto m = ShopFlow::Receive<PacketDefine::BuyCashEnegry>("Receive BuyEnegryWithCash", body, &buying_,
-                                                           "_Fail buy enegry by cash\nCode:");
+                                                          "_Fail buy enegry by cash\nCode:");
   if (!m) return;
   lantern::Log::Info("_使用商城幣補滿體力成功");
   Player().UpdateItemNums(AssignItem::Energy, m->action_result.energy);

@@ -87,7 +87,8 @@ void SysGift::Start() {
 
 void SysGift::RefreshTimer(lantern::WallTime time) {
   using namespace std::chrono;
-  const int64_t left = std::max<int64_t>(0, duration_cast<seconds>(time - lantern::Clock::Get().Now()).count());
+  const int64_t left =
+      std::max<int64_t>(0, duration_cast<seconds>(time - lantern::Clock::Get().Now()).count());
   if (lantern::Text* t = TextGiftTimer.get()) {
     t->text = Localization::Format("{0:00}:{1:00}:{2:00}", {left / 3600, left / 60 % 60, left % 60});
     if (!t->gameObject()->activeSelf()) t->gameObject()->SetActive(true);

@@ -63,6 +63,6 @@ class SysGift : public lantern::Component {
   // Whether the reply was a success; a failure is tipped with `failure`.
   bool ReceiveBox(const std::string& body, const std::string& failure);
   lantern::SequenceHandle boxRequest_;
-  bool awaitingBox_ = false;       // sent, and no reply handled yet
-  bool readyBeforeSend_ = false;   // what isReady was when the box request went
+  bool awaitingBox_ = false;      // sent, and no reply handled yet
+  bool readyBeforeSend_ = false;  // what isReady was when the box request went
 };

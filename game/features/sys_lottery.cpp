@@ -162,9 +162,10 @@ void PanelGacha::ReceiveGachaOnce(const std::string& body) {
 }
 
 void PanelGacha::ReceiveGachaTen(const std::string& body) {
-  auto m = ShopFlow::Receive<PacketDefine::GachaTen>("Receive GachaTen", body, &drawing_, [](const std::string& code) {
-    return (code == "603" ? "_商城幣不足 Code:" : "_轉蛋失敗 Code:") + code;
-  });
+  auto m = ShopFlow::Receive<PacketDefine::GachaTen>(
+      "Receive GachaTen", body, &drawing_, [](const std::string& code) {
+        return (code == "603" ? "_商城幣不足 Code:" : "_轉蛋失敗 Code:") + code;
+      });
   if (!m) return;
   Show(m->gachas, m->action_result.shop_coin, m->action_result.game_coin);
 }

@@ -106,7 +106,8 @@ void SysPack::BuyPack(int id) {
 }
 
 void SysPack::ReceiveBuyPack(const std::string& body) {
-  auto m = ShopFlow::Receive<PacketDefine::BuyPack>("Receive BuyPack", body, &buying_, "_Buy Pack Fail\nCode:");
+  auto m =
+      ShopFlow::Receive<PacketDefine::BuyPack>("Receive BuyPack", body, &buying_, "_Buy Pack Fail\nCode:");
   if (!m) return;
   UpdateBuyPack(*m);
   GetPack();

@@ -13,8 +13,8 @@
 #include "engine/ui/text.h"
 #include "game/base/define.h"
 #include "game/base/packet_define.h"
-#include "game/features/shop_flow.h"
 #include "game/features/house_popup.h"
+#include "game/features/shop_flow.h"
 #include "game/ui/ui_popup.h"
 
 class SysPack : public lantern::Component {

@@ -197,7 +197,7 @@ void PanelWitchShop::OnClickOpenCoinShop(int coinid) {
 
 void PanelWitchShop::ReceiveGetStoreItems(const std::string& body) {
   auto m = ShopFlow::Receive<PacketDefine::GetSroreItems>("Receive Get Store Items", body, &listing_,
-                                                           "_更新商店列表失敗 Code:");
+                                                          "_更新商店列表失敗 Code:");
   if (!m) return;
   if (auto* c = coinShop.get()) c->ShowCoinShop(m->store_items, UseItemID);
 }
@@ -252,12 +252,14 @@ void PanelWitchShop::OnClickBuyCoinItem(int id) {
   }
   if (!buying_.Begin("material purchase")) return;
   buyingNum_ = ItemNum;
-  if (!ShopFlow::Send(Packet::BuyMaterial(id, ItemNum, ShopFlow::Bind(this, &PanelWitchShop::ReceiveBuyMaterial))))
+  if (!ShopFlow::Send(
+          Packet::BuyMaterial(id, ItemNum, ShopFlow::Bind(this, &PanelWitchShop::ReceiveBuyMaterial))))
     buying_.End();
 }
 
 void PanelWitchShop::ReceiveBuyMaterial(const std::string& body) {
-  auto m = ShopFlow::Receive<PacketDefine::BuyCoinMaterial>("Receive BuyMaterial", body, &buying_, "_購買失敗 Code:");
+  auto m = ShopFlow::Receive<PacketDefine::BuyCoinMaterial>("Receive BuyMaterial", body, &buying_,
+                                                            "_購買失敗 Code:");
   if (!m) return;
   if (auto* o = ObjBuyItem.get()) o->SetActive(false);
   if (UseItemID == AssignItem::Cash) {

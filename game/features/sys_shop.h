@@ -59,8 +59,8 @@ class PanelWitchShop : public lantern::Component {
   lantern::Ref<lantern::Button> BtnBuy;
   lantern::Ref<lantern::Image> ImgBtnBuy;
   lantern::Ref<lantern::Text> TextBtnBuy, TextBuyNum;
-  lantern::Ref<lantern::Text> TextBuyName;   // the quantity dialog's item name
-  lantern::Ref<lantern::Image> ImgBuyItem;   // and its icon
+  lantern::Ref<lantern::Text> TextBuyName;  // the quantity dialog's item name
+  lantern::Ref<lantern::Image> ImgBuyItem;  // and its icon
   int ItemID = 0;
   int ItemNum = 1;
   int UseItemID = 0;

@@ -13,14 +13,10 @@ BookTap OnBookTap(Define::ManState state, const State& s, lantern::WallTime now)
   if (state == Define::ManState::Dead) return BookTap::TipDead;
   if (s.pendingFinish) return BookTap::Wait;
   switch (GetStage(s, now)) {
-    case Stage::Requested:
-      return BookTap::Wait;
-    case Stage::Running:
-      return BookTap::OfferFinish;
-    case Stage::Done:
-      return BookTap::Collect;
-    case Stage::None:
-      break;
+    case Stage::Requested: return BookTap::Wait;
+    case Stage::Running: return BookTap::OfferFinish;
+    case Stage::Done: return BookTap::Collect;
+    case Stage::None: break;
   }
   return BookTap::Open;
 }

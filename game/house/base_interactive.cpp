@@ -35,15 +35,9 @@ void BaseInteractive::SetAction(Define::ActionType act) {
     case A::Dance:
     case A::Clear:
     case A::Spell:
-    case A::Out:
-      isAct = true;
-      break;
-    case A::Free:
-      isLock = true;
-      break;
-    default:
-      isAct = false;
-      break;
+    case A::Out: isAct = true; break;
+    case A::Free: isLock = true; break;
+    default: isAct = false; break;
   }
 }
 

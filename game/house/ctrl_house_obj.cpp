@@ -1,8 +1,8 @@
 #include "game/house/ctrl_house_obj.h"
 
 #include "engine/scene/registry.h"
-#include "game/house/sys_house.h"
 #include "game/base/system_data.h"
+#include "game/house/sys_house.h"
 
 LANTERN_TYPE(CtrlHouseObj) {
   t.Field("UnLockLv", &CtrlHouseObj::UnLockLv);

@@ -16,10 +16,10 @@ TEST(HouseLvRowTest, OnlyTheNextLevelWithItsPriceInHandCanBeBought) {
     int priceItem, price;
     bool buyable;
   } cases[] = {
-      {8, 8000, 0, 8, 0, 0, true, kCoin, 8000, false},        // reached
-      {9, 9000, 0, 8, 9000, 0, false, kCoin, 9000, true},     // next, enough coins
-      {9, 9000, 0, 8, 8999, 0, false, kCoin, 9000, false},    // next, one coin short
-      {10, 0, 50, 9, 100000, 49, false, kChip, 50, false},    // priced in chips, coins do not count
+      {8, 8000, 0, 8, 0, 0, true, kCoin, 8000, false},      // reached
+      {9, 9000, 0, 8, 9000, 0, false, kCoin, 9000, true},   // next, enough coins
+      {9, 9000, 0, 8, 8999, 0, false, kCoin, 9000, false},  // next, one coin short
+      {10, 0, 50, 9, 100000, 49, false, kChip, 50, false},  // priced in chips, coins do not count
       {10, 0, 50, 9, 0, 50, false, kChip, 50, true},
       {11, 11000, 0, 8, 99999, 0, false, kCoin, 11000, false},  // beyond the next
   };
@@ -37,12 +37,12 @@ TEST(ClothRowTest, TheWornItemHasNoButtonAndHatsWaitForARealOutfit) {
     int item, type, skin, head, back;
     bool shown, usable;
   } cases[] = {
-      {2020010, 1, 2020010, 0, 0, false, true},             // the skin he wears
-      {2020030, 1, 2020010, 0, 0, true, true},              // another skin: always usable
-      {2020040, 2, 2020010, 0, 0, true, false},             // a hat over the plain outfit: grey
-      {2020040, 2, 2020030, 0, 0, true, true},              // a hat over leather
-      {2020040, 2, 2020030, 2020040, 0, false, true},       // the hat he wears
-      {2020070, 3, 2020030, 2020040, 2020070, false, true}, // the back piece he wears
+      {2020010, 1, 2020010, 0, 0, false, true},              // the skin he wears
+      {2020030, 1, 2020010, 0, 0, true, true},               // another skin: always usable
+      {2020040, 2, 2020010, 0, 0, true, false},              // a hat over the plain outfit: grey
+      {2020040, 2, 2020030, 0, 0, true, true},               // a hat over leather
+      {2020040, 2, 2020030, 2020040, 0, false, true},        // the hat he wears
+      {2020070, 3, 2020030, 2020040, 2020070, false, true},  // the back piece he wears
   };
   for (const auto& c : cases) {
     auto v = G_Cloth::ViewOf(c.item, c.type, true, c.skin, c.head, c.back);

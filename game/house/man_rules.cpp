@@ -111,14 +111,10 @@ ShownDuration ActionDuration(double costSec, int houseLv, int hungry, int tired,
 
 int HarvestItemType(Define::TickerType type) {
   switch (type) {
-    case Define::TickerType::GreenPot:
-      return 6;
-    case Define::TickerType::PerplePot:
-      return 7;
-    case Define::TickerType::Tree:
-      return 14;
-    default:
-      return 0;
+    case Define::TickerType::GreenPot: return 6;
+    case Define::TickerType::PerplePot: return 7;
+    case Define::TickerType::Tree: return 14;
+    default: return 0;
   }
 }
 

@@ -4,11 +4,11 @@
 #include "engine/scene/document.h"
 #include "engine/scene/registry.h"
 #include "engine/ui/effects.h"
+#include "game/base/localization.h"
+#include "game/base/system_data.h"
 #include "game/content/game.h"
 #include "game/house/man_rules.h"
 #include "game/house/sys_action.h"
-#include "game/base/localization.h"
-#include "game/base/system_data.h"
 #include "game/ui/prefeb.h"
 #include "game/ui/ui_manager.h"
 

@@ -3,12 +3,12 @@
 #include "engine/log/log.h"
 #include "engine/scene/document.h"
 #include "engine/scene/registry.h"
+#include "game/base/localization.h"
 #include "game/base/system_data.h"
 #include "game/content/game.h"
 #include "game/house/list_rows.h"
 #include "game/house/sys_house.h"
 #include "game/net/packet.h"
-#include "game/base/localization.h"
 #include "game/ui/item_icon.h"
 #include "game/ui/prefeb.h"
 #include "game/ui/ui_popup_mgr.h"
@@ -71,7 +71,8 @@ bool G_Cloth::Refresh() {
   if (!v.known) {
     // An item the sheet does not know: its row stays out of sight (and in
     // the panel's list, to be reused).
-    lantern::Log::Warning("Clothing without an item row left out of the wardrobe: " + std::to_string(iItemID));
+    lantern::Log::Warning("Clothing without an item row left out of the wardrobe: " +
+                          std::to_string(iItemID));
     gameObject()->SetActive(false);
     return false;
   }
@@ -144,7 +145,8 @@ void PanelClothes::Layout() {
 }
 
 void PanelClothes::SendWearClothes(int itemid) {
-  if (SysHouse::SendToServer(Packet::WearClothes(itemid, [this](const std::string& b) { ReceiveWearClothes(b); })))
+  if (SysHouse::SendToServer(
+          Packet::WearClothes(itemid, [this](const std::string& b) { ReceiveWearClothes(b); })))
     Hold(true);
 }
 

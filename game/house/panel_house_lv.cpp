@@ -7,11 +7,11 @@
 #include "engine/scene/registry.h"
 #include "engine/ui/effects.h"
 #include "game/base/define.h"
+#include "game/base/localization.h"
 #include "game/base/system_data.h"
 #include "game/content/game.h"
 #include "game/house/list_rows.h"
 #include "game/house/sys_house.h"
-#include "game/base/localization.h"
 #include "game/ui/item_icon.h"
 #include "game/ui/prefeb.h"
 

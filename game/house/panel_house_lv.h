@@ -26,7 +26,7 @@ class G_HouseLv : public lantern::Component {
     bool finished = false;  // reached: the marker, no buy button
     int priceItem = 0;      // coins or magic chips
     int price = 0;
-    bool buyable = false;   // the next level, with the price in hand
+    bool buyable = false;  // the next level, with the price in hand
   };
   static View ViewOf(int level, int coin, int item, int houseLv, int heldCoins, int heldChips);
 

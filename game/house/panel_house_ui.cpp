@@ -12,14 +12,18 @@ LANTERN_TYPE(PanelHouseUI) {
   t.Field("isShow", &PanelHouseUI::isShow);
 }
 
-void PanelHouseUI::Start() { ShowUI(); }
+void PanelHouseUI::Start() {
+  ShowUI();
+}
 
 void PanelHouseUI::OnEnable() {
   UIManager::EventTouch.Remove(touch_);
   touch_ = UIManager::EventTouch.Add(this, [this] { ShowUI(); });
 }
 
-void PanelHouseUI::OnDisable() { UIManager::EventTouch.Remove(touch_); }
+void PanelHouseUI::OnDisable() {
+  UIManager::EventTouch.Remove(touch_);
+}
 
 void PanelHouseUI::ShowUI() {
   // Each touch starts the quiet time again.

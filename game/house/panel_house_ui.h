@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "engine/scene/ref.h"
+#include "engine/time/clock.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "engine/time/clock.h"
 
 class PanelHouseUI : public lantern::Component {
  public:
@@ -22,7 +22,7 @@ class PanelHouseUI : public lantern::Component {
   bool isShow = true;
 
   static constexpr double HideAfterSeconds = 15;
-  static constexpr float ShownAlpha = 0.68f;   // images; texts a little more
+  static constexpr float ShownAlpha = 0.68f;  // images; texts a little more
   static constexpr float TextLift = 0.15f;
   static constexpr float HiddenAlpha = 0.2f;
 

@@ -4,6 +4,8 @@
 #include "engine/scene/registry.h"
 #include "engine/ui/layout.h"
 #include "engine/world/sprite_renderer.h"
+#include "game/base/localization.h"
+#include "game/base/system_data.h"
 #include "game/content/game.h"
 #include "game/house/g_timer.h"
 #include "game/house/house_hooks.h"
@@ -11,8 +13,6 @@
 #include "game/house/spine_ctrl.h"
 #include "game/house/sys_action.h"
 #include "game/house/sys_house.h"
-#include "game/base/localization.h"
-#include "game/base/system_data.h"
 #include "game/ui/ui_manager.h"
 
 using A = Define::ActionType;

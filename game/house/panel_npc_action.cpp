@@ -2,10 +2,10 @@
 
 #include "engine/log/log.h"
 #include "engine/scene/registry.h"
-#include "game/content/game.h"
-#include "game/house/sys_action.h"
 #include "game/base/define.h"
 #include "game/base/localization.h"
+#include "game/content/game.h"
+#include "game/house/sys_action.h"
 #include "game/ui/item_icon.h"
 
 LANTERN_TYPE(PanelNpcAction) {
@@ -75,8 +75,12 @@ void PanelNpcAction::Reply(int accept) {
   OnClickClose();
 }
 
-void PanelNpcAction::OnClickAccept() { Reply(1); }
-void PanelNpcAction::OnClickRefuse() { Reply(0); }
+void PanelNpcAction::OnClickAccept() {
+  Reply(1);
+}
+void PanelNpcAction::OnClickRefuse() {
+  Reply(0);
+}
 
 void PanelNpcAction::Update() {
   // The offer lives in the house: once the house has gone (another scene) or

@@ -5,9 +5,9 @@
 #include "engine/log/log.h"
 #include "engine/scene/registry.h"
 #include "engine/tween/tweens.h"
+#include "game/base/localization.h"
 #include "game/house/house_hooks.h"
 #include "game/house/panel_talk.h"
-#include "game/base/localization.h"
 #include "game/util/rand_tool.h"
 
 using lantern::Task;

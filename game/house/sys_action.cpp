@@ -6,6 +6,8 @@
 #include "engine/log/log.h"
 #include "engine/scene/registry.h"
 #include "game/audio/sys_music.h"
+#include "game/base/localization.h"
+#include "game/base/system_data.h"
 #include "game/content/game.h"
 #include "game/house/g_timer.h"
 #include "game/house/house_hooks.h"
@@ -13,10 +15,8 @@
 #include "game/house/panel_action.h"
 #include "game/house/spine_ctrl.h"
 #include "game/house/sys_house.h"
-#include "game/base/localization.h"
 #include "game/shell/sys_main.h"
 #include "game/shell/sys_ticker.h"
-#include "game/base/system_data.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_popup_mgr.h"
 
@@ -150,15 +150,9 @@ void SysAction::RefreshSpecialActionNum() {
 
 void SysAction::OnClickBook() {
   switch (ActionFlow::OnBookTap(Man().State, FlowState(), Now())) {
-    case BookTap::TipAway:
-      Tip(Localization::Format(Text(9000310), {Man().Name}));
-      return;
-    case BookTap::TipDead:
-      Tip(Localization::Format(Text(9000311), {Man().Name}));
-      return;
-    case BookTap::Wait:
-      Log::Info("Action book tap ignored: a request is on its way");
-      return;
+    case BookTap::TipAway: Tip(Localization::Format(Text(9000310), {Man().Name})); return;
+    case BookTap::TipDead: Tip(Localization::Format(Text(9000311), {Man().Name})); return;
+    case BookTap::Wait: Log::Info("Action book tap ignored: a request is on its way"); return;
     case BookTap::OfferFinish: {
       int price = ManRules::FinishNowPrice(SecondsLeft());
       CheckBoxInfo info;
@@ -170,11 +164,8 @@ void SysAction::OnClickBook() {
       if (auto* p = UIPopupMgr::instance) p->PopCheck(std::move(info));
       return;
     }
-    case BookTap::Collect:
-      FinishAction();
-      break;
-    case BookTap::Open:
-      break;
+    case BookTap::Collect: FinishAction(); break;
+    case BookTap::Open: break;
   }
   if (auto* ui = UI.get()) ui->Show();
 }
@@ -182,17 +173,10 @@ void SysAction::OnClickBook() {
 void SysAction::StartAction(int id) {
   if (!SysMain::instance || !SysHouse::instance) return;
   switch (ActionFlow::CanStart(FlowState(), Now(), Man().isSleep, SysHouse::instance->IsManBuzy())) {
-    case StartCheck::AlreadyRequested:
-      Log::Info("Action start ignored: a start is on its way");
-      return;
-    case StartCheck::ManUnavailable:
-      Tip(Localization::Format(Text(9000306), {Man().Name}));
-      return;
-    case StartCheck::ActionUnderWay:
-      Log::Info("Action start ignored: an action is under way");
-      return;
-    case StartCheck::Ok:
-      break;
+    case StartCheck::AlreadyRequested: Log::Info("Action start ignored: a start is on its way"); return;
+    case StartCheck::ManUnavailable: Tip(Localization::Format(Text(9000306), {Man().Name})); return;
+    case StartCheck::ActionUnderWay: Log::Info("Action start ignored: an action is under way"); return;
+    case StartCheck::Ok: break;
   }
   beforeId_ = Player().ActionID;
   beforeEnd_ = Player().ActionEndTime;

@@ -10,8 +10,8 @@
 #include "engine/scene/object.h"
 #include "engine/scene/ref.h"
 #include "engine/time/clock.h"
-#include "game/house/action_flow.h"
 #include "game/base/packet_define.h"
+#include "game/house/action_flow.h"
 
 class G_Timer;
 class PanelAction;

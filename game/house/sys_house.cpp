@@ -4,16 +4,16 @@
 #include "engine/scene/document.h"
 #include "engine/scene/registry.h"
 #include "game/audio/sys_music.h"
+#include "game/base/localization.h"
+#include "game/base/system_data.h"
 #include "game/content/game.h"
 #include "game/house/ctrl_house_obj.h"
 #include "game/house/house_hooks.h"
 #include "game/house/man_rules.h"
 #include "game/house/spine_ctrl.h"
 #include "game/house/sys_action.h"
-#include "game/base/localization.h"
 #include "game/shell/sys_main.h"
 #include "game/shell/sys_ticker.h"
-#include "game/base/system_data.h"
 #include "game/ui/prefeb.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_popup_mgr.h"
@@ -94,8 +94,9 @@ void SysHouse::OnDestroy() {
 
 void SysHouse::Start() {
   CheckMan();
-  UIManager::EventUpdateFreeGacha.Add(
-      this, [this] { SetShown(objStorePaintVfx, SystemData::instance && SystemData::instance->haveFreeGacha); });
+  UIManager::EventUpdateFreeGacha.Add(this, [this] {
+    SetShown(objStorePaintVfx, SystemData::instance && SystemData::instance->haveFreeGacha);
+  });
   if (SystemData::instance) SystemData::instance->RefreshFreeGacha();
 }
 
@@ -107,21 +108,14 @@ void SysHouse::CheckMan() {
   using P = ManRules::Presentation;
   switch (ManRules::GetPresentation(m.State, m.isSleep, p.HouseLv, p.ActionID, p.ActionEndTime,
                                     lantern::Clock::Get().Now())) {
-    case P::Absent:
-      break;
-    case P::Tomb:
-      SetManDead(true);
-      break;
-    case P::InBed:
-      SetShown(objBedHead, true);
-      break;
+    case P::Absent: break;
+    case P::Tomb: SetManDead(true); break;
+    case P::InBed: SetShown(objBedHead, true); break;
     case P::AsleepInPlace:
       CreateSpineMan("SpineMan", ManPos);
       SetManSleep(true);
       break;
-    case P::Present:
-      CreateSpineMan("SpineMan", ManPos);
-      break;
+    case P::Present: CreateSpineMan("SpineMan", ManPos); break;
   }
 }
 
@@ -310,30 +304,16 @@ void SysHouse::RefreshManClothes() {
   man->HideAllSlot();
   std::vector<std::string> slots;
   switch (m.iHead) {
-    case 2020040:
-      slots = {"dummy_hatL01"};
-      break;
-    case 2020050:
-      slots = {"dummy_hatL02", "dummy_hatR02"};
-      break;
-    case 2020060:
-      slots = {"dummy_hatL03", "dummy_hatR03"};
-      break;
-    default:
-      break;
+    case 2020040: slots = {"dummy_hatL01"}; break;
+    case 2020050: slots = {"dummy_hatL02", "dummy_hatR02"}; break;
+    case 2020060: slots = {"dummy_hatL03", "dummy_hatR03"}; break;
+    default: break;
   }
   switch (m.iBack) {
-    case 2020070:
-      slots.push_back("dummy_back02");
-      break;
-    case 2020080:
-      slots.push_back("dummy_back01");
-      break;
-    case 2020090:
-      slots.push_back("dummy_back03");
-      break;
-    default:
-      break;
+    case 2020070: slots.push_back("dummy_back02"); break;
+    case 2020080: slots.push_back("dummy_back01"); break;
+    case 2020090: slots.push_back("dummy_back03"); break;
+    default: break;
   }
   for (const auto& name : slots) man->SetSlotAlpha(name, 1);
 }

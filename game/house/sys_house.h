@@ -15,8 +15,8 @@
 #include "engine/scene/ref.h"
 #include "engine/time/clock.h"
 #include "engine/ui/pointer.h"
-#include "game/base/packet_define.h"
 #include "game/base/define.h"
+#include "game/base/packet_define.h"
 
 class CtrlHarvest;
 class PacketA;

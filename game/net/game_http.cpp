@@ -1,9 +1,9 @@
 #include "game/net/game_http.h"
 
 #include "engine/loop/engine.h"
+#include "game/base/define.h"
 #include "game/net/panel_bulletin.h"
 #include "game/net/post_http.h"
-#include "game/base/define.h"
 
 namespace Game {
 
@@ -13,16 +13,11 @@ namespace http = lantern::http;
 
 HttpResult FromPlatform(http::Result r) {
   switch (r) {
-    case http::Result::InProgress:
-      return HttpResult::InProgress;
-    case http::Result::Success:
-      return HttpResult::Success;
-    case http::Result::ProtocolError:
-      return HttpResult::ProtocolError;
-    case http::Result::ConnectionError:
-      return HttpResult::ConnectionError;
-    case http::Result::DataProcessingError:
-      return HttpResult::DataProcessingError;
+    case http::Result::InProgress: return HttpResult::InProgress;
+    case http::Result::Success: return HttpResult::Success;
+    case http::Result::ProtocolError: return HttpResult::ProtocolError;
+    case http::Result::ConnectionError: return HttpResult::ConnectionError;
+    case http::Result::DataProcessingError: return HttpResult::DataProcessingError;
   }
   return HttpResult::ConnectionError;
 }

@@ -12,10 +12,9 @@
 namespace LoginPopups {
 
 using InputNameFn = std::function<void(int titlepkey, bool isgirl, std::function<void(std::string)>)>;
-using InputTwoFn =
-    std::function<void(int titlepkey, const std::vector<int>& valuetitlepkey,
-                       std::function<void(std::string, std::string)>, const std::string& srcvalue,
-                       const InputTwoOptions& options)>;
+using InputTwoFn = std::function<void(int titlepkey, const std::vector<int>& valuetitlepkey,
+                                      std::function<void(std::string, std::string)>,
+                                      const std::string& srcvalue, const InputTwoOptions& options)>;
 extern InputNameFn PopInputName;
 extern InputTwoFn PopInputTwo;
 void ResetPopups();

@@ -2,8 +2,8 @@
 
 #include "engine/log/log.h"
 #include "engine/scene/registry.h"
-#include "game/shell/sys_main.h"
 #include "game/base/system_data.h"
+#include "game/shell/sys_main.h"
 
 LANTERN_TYPE(PanelSetPassword) {
   t.Field("ID", &PanelSetPassword::ID);

@@ -69,16 +69,11 @@ void DemandUpdate() {
 
 const char* HttpResultName(HttpResult r) {
   switch (r) {
-    case HttpResult::InProgress:
-      return "InProgress";
-    case HttpResult::Success:
-      return "Success";
-    case HttpResult::ProtocolError:
-      return "ProtocolError";
-    case HttpResult::ConnectionError:
-      return "ConnectionError";
-    case HttpResult::DataProcessingError:
-      return "DataProcessingError";
+    case HttpResult::InProgress: return "InProgress";
+    case HttpResult::Success: return "Success";
+    case HttpResult::ProtocolError: return "ProtocolError";
+    case HttpResult::ConnectionError: return "ConnectionError";
+    case HttpResult::DataProcessingError: return "DataProcessingError";
   }
   return "InProgress";
 }

@@ -14,8 +14,8 @@
 #include "engine/scene/world.h"
 #include "engine/time/clock.h"
 #include "game/base/define.h"
-#include "game/shell/sys_main.h"
 #include "game/base/system_data.h"
+#include "game/shell/sys_main.h"
 #include "game/ui/ui_popup_mgr.h"
 
 namespace {

@@ -4,11 +4,11 @@
 
 #include "engine/log/log.h"
 #include "engine/scene/registry.h"
-#include "game/net/login_popups.h"
 #include "game/base/define.h"
 #include "game/base/localization.h"
-#include "game/shell/sys_main.h"
 #include "game/base/system_data.h"
+#include "game/net/login_popups.h"
+#include "game/shell/sys_main.h"
 #include "game/ui/ui_popup_mgr.h"
 
 using lantern::Log;

@@ -10,17 +10,17 @@
 #include "engine/scene/world.h"
 #include "engine/ui/button.h"
 #include "game/audio/sys_music.h"
+#include "game/base/local_store.h"
+#include "game/base/localization.h"
+#include "game/base/system_data.h"
 #include "game/net/login_popups.h"
 #include "game/net/panel_input_name.h"
 #include "game/net/panel_login.h"
 #include "game/net/panel_setting.h"
 #include "game/net/post_http.h"
-#include "game/base/local_store.h"
-#include "game/base/localization.h"
 #include "game/shell/sys_main.h"
-#include "game/base/system_data.h"
-#include "game/ui/ui_popup_mgr.h"
 #include "game/shell/testing/base_services.h"
+#include "game/ui/ui_popup_mgr.h"
 
 namespace {
 
@@ -68,8 +68,8 @@ class LoginTest : public ::testing::Test {
       nameAnswer = std::move(cb);
     };
     LoginPopups::PopInputTwo = [this](int title, const std::vector<int>& keys,
-                                      std::function<void(std::string, std::string)> cb, const std::string& src,
-                                      const InputTwoOptions& options) {
+                                      std::function<void(std::string, std::string)> cb,
+                                      const std::string& src, const InputTwoOptions& options) {
       twoTitle = title;
       twoKeys = keys;
       twoSrc = src;
@@ -341,7 +341,8 @@ TEST_F(LoginTest, SelectorsShowAndSwitchTheAudioMutes) {
     return group;
   };
   auto usable = [](CtrlSingleChoice* sel) {
-    return std::pair{sel->SingleChoices[0]->MyButton->interactable, sel->SingleChoices[1]->MyButton->interactable};
+    return std::pair{sel->SingleChoices[0]->MyButton->interactable,
+                     sel->SingleChoices[1]->MyButton->interactable};
   };
   setting->singleChoiceMusic = selector("Music");
   setting->singleChoiceSound = selector("Sound");

@@ -15,22 +15,22 @@
 #include "engine/log/log.h"
 #include "engine/loop/driver.h"
 #include "engine/loop/engine.h"
+#include "engine/loop/recorder.h"
 #include "engine/render/offscreen.h"
 #include "engine/render/text_block.h"
-#include "engine/loop/recorder.h"
 #include "engine/render/window.h"
 #include "engine/render/world_pointer.h"
 #include "engine/scene/world.h"
 #include "engine/time/clock.h"
+#include "game/base/define.h"
+#include "game/base/local_store.h"
+#include "game/base/system_data.h"
 #include "game/content/content_hooks.h"
 #include "game/content/game.h"
 #include "game/content/http_get.h"
 #include "game/net/game_http.h"
-#include "game/base/define.h"
 #include "game/shell/game_types.h"
-#include "game/base/local_store.h"
 #include "game/shell/local_store_engine.h"
-#include "game/base/system_data.h"
 
 namespace fs = std::filesystem;
 using lantern::Log;
@@ -143,8 +143,8 @@ bool ApplyDeploymentSettings(const LaunchOptions& opt, std::string& error) {
   // Earlier versions read settings.json from the data folder, where the
   // patcher also wrote its downloads: a patch server could plant one there.
   // Such a file is never read; a player who wrote it moves it.
-  if (fs::path old = fs::path(Define::Paths::doc) / "settings.json"; !Define::Paths::doc.empty() &&
-                                                                       fs::exists(old, ec)) {
+  if (fs::path old = fs::path(Define::Paths::doc) / "settings.json";
+      !Define::Paths::doc.empty() && fs::exists(old, ec)) {
     Log::Warning("Ignoring " + old.string() + ": settings are read from " +
                  (opt.settingsFile.empty() ? DefaultSettingsFile(opt) : opt.settingsFile) +
                  " (or --settings FILE)");

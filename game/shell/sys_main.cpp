@@ -5,16 +5,15 @@
 #include "engine/log/log.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"
+#include "game/base/localization.h"
+#include "game/base/system_data.h"
 #include "game/content/toolkit_scenes.h"
 #include "game/features/feature_hooks.h"
 #include "game/features/sys_gift.h"
 #include "game/features/sys_pack.h"
 #include "game/net/post_http.h"
-#include "game/story/sys_story.h"
-#include "game/base/localization.h"
-#include "game/base/system_data.h"
-#include "game/features/feature_hooks.h"
 #include "game/story/story_board.h"
+#include "game/story/sys_story.h"
 #include "game/story/tutorial.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_popup_mgr.h"
@@ -25,7 +24,9 @@ using lantern::Task;
 LANTERN_TYPE(SysMain) {}
 
 namespace {
-UIPopupMgr* Popups() { return UIPopupMgr::instance; }
+UIPopupMgr* Popups() {
+  return UIPopupMgr::instance;
+}
 void Hold(bool on) {
   if (auto* p = Popups()) p->ActiveLoading(on);
 }
@@ -87,7 +88,9 @@ lantern::SequenceHandle SysMain::SendToSever(PacketA packet) {
   return StartSequence(Game::PostHttp(std::move(packet)), std::move(name));
 }
 
-std::string SysMain::GetStringBypKey(int pkey) { return Localization::GetString(pkey); }
+std::string SysMain::GetStringBypKey(int pkey) {
+  return Localization::GetString(pkey);
+}
 
 Task SysMain::ChangeScene(std::string del, std::string add) {
   co_await ToolKit::ChangeScene(std::move(del), std::move(add));
@@ -380,7 +383,8 @@ void SysMain::PopCancelDelAccountCheck() {
 void SysMain::SendCancelDelAccount(bool isyes) {
   if (isyes) {
     if (auto* p = Popups()) {
-      std::string when = SystemData::PlayerData.SuicideTime ? FormatDateTime(*SystemData::PlayerData.SuicideTime) : "";
+      std::string when =
+          SystemData::PlayerData.SuicideTime ? FormatDateTime(*SystemData::PlayerData.SuicideTime) : "";
       p->PopTip(Localization::Format(GetStringBypKey(9001602), {when}), [] {
         if (SysMain::instance) SysMain::instance->BackToLogin();
       });

@@ -9,10 +9,9 @@
 
 #include "engine/scene/object.h"
 #include "engine/time/clock.h"
-#include "game/net/packet.h"
 #include "game/base/define.h"
-
 #include "game/base/packet_define.h"
+#include "game/net/packet.h"
 
 class SysMain : public lantern::Component {
  public:
@@ -82,8 +81,8 @@ class SysMain : public lantern::Component {
   static inline std::function<void()> RefeshHarvest;                      // harvests re-read their times
 
   // Services of later features, reached only when they exist.
-  static inline std::function<void()> RefreshPacks;       // the pack shop's list refresh
-  static inline std::function<void()> CheckManStateTip;   // the house's man-state tip
+  static inline std::function<void()> RefreshPacks;            // the pack shop's list refresh
+  static inline std::function<void()> CheckManStateTip;        // the house's man-state tip
   static inline std::function<void(int)> ShowRecipeUnlockTip;  // the recipe unlocked by a stage
   void RegisterEnergyLoop();
   // The last "getstagestatus" reply was read.

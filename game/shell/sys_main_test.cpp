@@ -7,11 +7,11 @@
 #include "engine/log/log.h"
 #include "engine/loop/engine.h"
 #include "engine/scene/world.h"
-#include "game/net/post_http.h"
 #include "game/base/local_store.h"
 #include "game/base/system_data.h"
-#include "game/ui/ui_popup_mgr.h"
+#include "game/net/post_http.h"
 #include "game/shell/testing/base_services.h"
+#include "game/ui/ui_popup_mgr.h"
 
 namespace {
 
@@ -81,14 +81,15 @@ TEST_F(FlowTest, CheckTutorialDecisionTable) {
       {"at C with mark -1", C, -1, Define::StageStatu::UnLock, false, 0, false, 0},
       {"at C with mark at C", C, C, Define::StageStatu::UnLock, true, 1000070, false, 1000070},
       {"mark above furthest", 1000050, 1000070, Define::StageStatu::UnLock, true, 1000040, false, 1000040},
-      {"mark raised to first stage", 1000010, 1000030, Define::StageStatu::UnLock, true, 1000010, true, 1000010},
+      {"mark raised to first stage", 1000010, 1000030, Define::StageStatu::UnLock, true, 1000010, true,
+       1000010},
       {"mark below furthest kept", 1000050, 1000030, Define::StageStatu::UnLock, true, 1000030, false, 0},
       {"mark at furthest, unlocked", 1000050, 1000050, Define::StageStatu::UnLock, true, 1000050, true, 0},
       {"fresh install", Define::Project::FirstStageID, 0, Define::StageStatu::UnLock, true, 1000010, true, 0},
       // Nothing left unlocked (every stage finished): the default furthest
       // stage is no progress, so nothing restarts.
-      {"no stage unlocked, mark -1", Define::Project::FirstStageID, -1, Define::StageStatu::Finish, false, 0, false,
-       0},
+      {"no stage unlocked, mark -1", Define::Project::FirstStageID, -1, Define::StageStatu::Finish, false, 0,
+       false, 0},
       {"no stage unlocked, mark kept", 1000050, 1000050, Define::StageStatu::Finish, false, 0, false, 0},
   };
   for (const auto& c : cases) {
@@ -143,7 +144,7 @@ struct LoginFault {
   int saved_mark;
   std::vector<std::string> sent;
   const char* scene;
-  const char* tip;     // a part of the last tip, "" for none
+  const char* tip;  // a part of the last tip, "" for none
 };
 
 TEST_F(FlowTest, LoginNeverReplaysTheTutorialOnUnknownOrFinishedProgress) {
@@ -151,19 +152,39 @@ TEST_F(FlowTest, LoginNeverReplaysTheTutorialOnUnknownOrFinishedProgress) {
       {"every stage finished: no tutorial",
        R"({"error_code":"200","stages":[{"stage_id":1000070,"status":2},{"stage_id":1001010,"status":2},)"
        R"({"stage_id":1001020,"status":2}]})",
-       "", 1000070, {"chkitems", "getstagestatus"}, "Main", ""},
+       "",
+       1000070,
+       {"chkitems", "getstagestatus"},
+       "Main",
+       ""},
       {"unreadable stage table: home, no story",
-       R"({"error_code":"200","stages":[{"stage_id":10)", "", 1000070, {"chkitems", "getstagestatus"}, "Main",
+       R"({"error_code":"200","stages":[{"stage_id":10)",
+       "",
+       1000070,
+       {"chkitems", "getstagestatus"},
+       "Main",
        "_更新關卡失敗"},
-      {"stage table refused: home, no story", R"({"error_code":"500","error_msg":"db"})", "", 1000070,
-       {"chkitems", "getstagestatus"}, "Main", "_更新關卡失敗 error code: 500"},
+      {"stage table refused: home, no story",
+       R"({"error_code":"500","error_msg":"db"})",
+       "",
+       1000070,
+       {"chkitems", "getstagestatus"},
+       "Main",
+       "_更新關卡失敗 error code: 500"},
       {"pass_stage refused at login: home with the tip",
        R"({"error_code":"200","stages":[{"stage_id":1000030,"status":1}]})",
-       R"({"error_code":"409","error_msg":"locked"})", 1000030, {"chkitems", "getstagestatus", "pass_stage"},
-       "Main", "_完成關卡失敗 error code: 409 error msg: locked"},
+       R"({"error_code":"409","error_msg":"locked"})",
+       1000030,
+       {"chkitems", "getstagestatus", "pass_stage"},
+       "Main",
+       "_完成關卡失敗 error code: 409 error msg: locked"},
       {"tutorial stage still plays",
-       R"({"error_code":"200","stages":[{"stage_id":1000030,"status":1}]})", nullptr, 1000030,
-       {"chkitems", "getstagestatus", "pass_stage"}, "Story", ""},
+       R"({"error_code":"200","stages":[{"stage_id":1000030,"status":1}]})",
+       nullptr,
+       1000030,
+       {"chkitems", "getstagestatus", "pass_stage"},
+       "Story",
+       ""},
   };
   for (const auto& c : cases) {
     SetUp();

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "engine/log/log.h"
+#include "game/base/system_data.h"
 #include "game/shell/sys_main.h"
 #include "game/shell/sys_ticker_test_util.h"
-#include "game/base/system_data.h"
 
 namespace {
 
@@ -42,9 +42,7 @@ class SysMainTimersTest : public TickerFixture {
     SysMain::ReadyOpenGift = nullptr;
     SysMain::RefeshHarvest = nullptr;
   }
-  static void SetEnergy(int nums, int cap) {
-    SystemData::PlayerData.UpdateItemNums(kEnergy, nums, cap);
-  }
+  static void SetEnergy(int nums, int cap) { SystemData::PlayerData.UpdateItemNums(kEnergy, nums, cap); }
   static int Energy() { return SystemData::PlayerData.GetItemNums(kEnergy); }
   static WallTime Anchor() { return SystemData::PlayerData.EnegryTime; }
 

@@ -5,10 +5,10 @@
 #include "engine/log/log.h"
 #include "engine/scene/document.h"
 #include "engine/scene/registry.h"
+#include "game/base/localization.h"
+#include "game/base/system_data.h"
 #include "game/content/game.h"
 #include "game/content/toolkit_assets.h"
-#include "game/base/system_data.h"
-#include "game/base/localization.h"
 #include "game/ui/prefeb.h"
 #include "game/ui/ui_popup_mgr.h"
 
@@ -106,7 +106,8 @@ void PanelStoryBorad::Refresh() {
     if (n >= BtnChapters.size() || !BtnChapters[n]) break;  // no more buttons than the list holds
     lantern::Object* btn = BtnChapters[n]->gameObject();
     btn->SetActive(true);
-    if (auto* text = btn->GetComponentInChildren<lantern::Text>(true)) text->text = Localization::GetString(id);
+    if (auto* text = btn->GetComponentInChildren<lantern::Text>(true))
+      text->text = Localization::GetString(id);
     listedChapters.push_back(id);
   }
 }
@@ -172,15 +173,12 @@ void BtnActiveStoryDetail::Refresh() {
 void BtnActiveStoryDetail::CheckUnlock() {
   myStatu = SystemData::PlayerData.GetStageStatu(GetStageID());
   switch (myStatu) {
-    case Define::StageStatu::Lock:
-      PlayLock();
-      break;
+    case Define::StageStatu::Lock: PlayLock(); break;
     case Define::StageStatu::UnLock:
       PlayLock();
       StartSequence(PlayUnlock(), "PlayUnlock");
       break;
-    default:
-      PlayFinish();
+    default: PlayFinish();
   }
 }
 
@@ -244,8 +242,9 @@ void PanelStoryDetail::Refresh() {
   if (Title) Title->text = Localization::GetString(StageOrder * 10 + 1200000);
   if (Name) Name->text = Localization::GetString(StageID);
   if (Description) Description->text = Localization::GetString(StageID + 1);
-  const std::pair<int, int> costs[] = {
-      {row->Item_01, row->ItemCount_01}, {row->Item_02, row->ItemCount_02}, {row->Item_03, row->ItemCount_03}};
+  const std::pair<int, int> costs[] = {{row->Item_01, row->ItemCount_01},
+                                       {row->Item_02, row->ItemCount_02},
+                                       {row->Item_03, row->ItemCount_03}};
   for (size_t i = 0; i < items.size() && i < 3; ++i) {
     if (items[i]) items[i]->SetItem(costs[i].second > 0 ? costs[i].first : 0, costs[i].second, 0);
   }

@@ -78,7 +78,8 @@ TEST(StoryBoard, StageLabelsAndCosts) {
   };
   auto row = [](int a, int na, int b, int nb, int c, int nc) {
     SheetDefine::StageData r;
-    r.Item_01 = a, r.ItemCount_01 = na, r.Item_02 = b, r.ItemCount_02 = nb, r.Item_03 = c, r.ItemCount_03 = nc;
+    r.Item_01 = a, r.ItemCount_01 = na, r.Item_02 = b, r.ItemCount_02 = nb, r.Item_03 = c,
+    r.ItemCount_03 = nc;
     return r;
   };
   const Case cases[] = {

@@ -1,9 +1,9 @@
 #include "game/story/story_content.h"
 
-#include "game/content/game.h"
-#include "game/content/toolkit_assets.h"
 #include "game/base/localization.h"
 #include "game/base/system_data.h"
+#include "game/content/game.h"
+#include "game/content/toolkit_assets.h"
 
 namespace {
 

@@ -255,12 +255,8 @@ Task SysStory::Command(DialogueChapter data) {
       co_await stage->IE_RoleIn(Is(data, Cmd::WalkIn) ? 1 : 2, data.RoleID);
       break;
     }
-    case Cmd::FadeOut:
-      co_await stage->IE_RoleOut(2, data.RoleID);
-      break;
-    case Cmd::WalkOut:
-      co_await stage->IE_RoleOut(1, data.RoleID);
-      break;
+    case Cmd::FadeOut: co_await stage->IE_RoleOut(2, data.RoleID); break;
+    case Cmd::WalkOut: co_await stage->IE_RoleOut(1, data.RoleID); break;
     case Cmd::Talk: {
       auto name = StoryContent::Get().GetRoleName(data.RoleID);
       if (!name) {
@@ -278,9 +274,7 @@ Task SysStory::Command(DialogueChapter data) {
       co_await stage->IE_Talk(line);
       break;
     }
-    case Cmd::Chose:
-      co_await Chose(data);
-      break;
+    case Cmd::Chose: co_await Chose(data); break;
     case Cmd::ScreenText: {
       std::string passage = ToolKit::GetTagtoName(data.LineIn(Localization::CurrentLanguage()));
       co_await stage->IE_ScreenText(passage);
@@ -298,36 +292,19 @@ Task SysStory::Command(DialogueChapter data) {
       co_await stage->IE_ChangeBg(FindSceneSprite(data.Scene));
       break;
     }
-    case Cmd::ShakeScreen:
-      co_await stage->IE_ScreenShake();
-      break;
-    case Cmd::ShakeRole:
-      co_await stage->IE_RoleShake(data.RoleID);
-      break;
-    case Cmd::DarkIn:
-      co_await stage->IE_DarkIn();
-      break;
-    case Cmd::DarkOut:
-      co_await stage->IE_DarkOut();
-      break;
-    case Cmd::MemoryIn:
-      co_await stage->IE_MemoryIn();
-      break;
-    case Cmd::MemoryOut:
-      co_await stage->IE_MemoryOut();
-      break;
-    case Cmd::CGIn:
-      co_await stage->IE_CGIn(FindSceneSprite(data.Scene));
-      break;
-    case Cmd::CGOut:
-      co_await stage->IE_CGOut();
-      break;
+    case Cmd::ShakeScreen: co_await stage->IE_ScreenShake(); break;
+    case Cmd::ShakeRole: co_await stage->IE_RoleShake(data.RoleID); break;
+    case Cmd::DarkIn: co_await stage->IE_DarkIn(); break;
+    case Cmd::DarkOut: co_await stage->IE_DarkOut(); break;
+    case Cmd::MemoryIn: co_await stage->IE_MemoryIn(); break;
+    case Cmd::MemoryOut: co_await stage->IE_MemoryOut(); break;
+    case Cmd::CGIn: co_await stage->IE_CGIn(FindSceneSprite(data.Scene)); break;
+    case Cmd::CGOut: co_await stage->IE_CGOut(); break;
     case Cmd::End:
       co_await stage->IE_EndStory();
       EndOfStory();
       break;
-    default:
-      break;  // ChoseSrc and unknown commands: nothing to show
+    default: break;  // ChoseSrc and unknown commands: nothing to show
   }
   NowpKey = isEnd ? 0 : GetNextpKey(data, NowpKey);
 }
@@ -399,15 +376,10 @@ Task SysStory::IE_SkipCommand(DialogueChapter data) {
     case Cmd::WalkIn:
     case Cmd::FadeOut:
     case Cmd::WalkOut:
-    case Cmd::ChangeBg:
-      co_await Command(data);
-      break;
+    case Cmd::ChangeBg: co_await Command(data); break;
     case Cmd::Chose:
-    case Cmd::End:
-      bSkip = false;
-      break;
-    default:
-      break;
+    case Cmd::End: bSkip = false; break;
+    default: break;
   }
 }
 

@@ -30,7 +30,9 @@ LANTERN_TYPE(G_CircleMask) {
   t.Method("OnClickNext", &G_CircleMask::OnClickNext);
 }
 
-LANTERN_TYPE(TutorialReveal) { t.Field("StageID", &TutorialReveal::StageID); }
+LANTERN_TYPE(TutorialReveal) {
+  t.Field("StageID", &TutorialReveal::StageID);
+}
 
 LANTERN_TYPE(Tutorial) {
   t.Field("objParticals", &Tutorial::objParticals);
@@ -40,7 +42,9 @@ LANTERN_TYPE(Tutorial) {
 
 namespace {
 
-UIPopupMgr* Popups() { return UIPopupMgr::instance; }
+UIPopupMgr* Popups() {
+  return UIPopupMgr::instance;
+}
 
 bool TipOpen() {
   // The tip closes by destroy; an inactive one counts as closed too.
@@ -48,21 +52,27 @@ bool TipOpen() {
   return p && p->objTip && p->objTip->activeInHierarchy();
 }
 
-SysHouse* House() { return SysHouse::instance; }
+SysHouse* House() {
+  return SysHouse::instance;
+}
 
 Object* HouseChild(const char* name) {
   SysHouse* h = House();
   return h ? h->gameObject()->Find(name) : nullptr;
 }
 
-lantern::SpriteRenderer* SpriteOf(Object* o) { return o ? o->GetComponent<lantern::SpriteRenderer>() : nullptr; }
+lantern::SpriteRenderer* SpriteOf(Object* o) {
+  return o ? o->GetComponent<lantern::SpriteRenderer>() : nullptr;
+}
 
 Vec2 ScreenPoint(const Object* o, float dy = 0) {
   lantern::Vec3 p = o->WorldPosition();
   return lantern::Camera::WorldToCanvas({p.x, p.y + dy, 0});
 }
 
-Vec2 CanvasCentre(const Object* o) { return lantern::CanvasRect(o).Center(); }
+Vec2 CanvasCentre(const Object* o) {
+  return lantern::CanvasRect(o).Center();
+}
 
 // The hole round a button of the interface, with a margin, and the text.
 void PointAt(G_CircleMask* mask, const Object* o, int text) {
@@ -124,7 +134,9 @@ void G_CircleMask::OnClickNext() {
   if (auto* b = myBtn.get()) b->gameObject()->SetActive(false);
 }
 
-void G_CircleMask::Show(bool on) { gameObject()->SetActive(on); }
+void G_CircleMask::Show(bool on) {
+  gameObject()->SetActive(on);
+}
 
 void G_CircleMask::PlaceText() {
   // The text sits in the half of the screen the hole leaves free.
@@ -179,7 +191,9 @@ void Tutorial::Update() {
   if (sawScene_ && !sceneAnchor_) lantern::Destroy(gameObject());
 }
 
-void Tutorial::OnDestroy() { HoldMan(nullptr); }
+void Tutorial::OnDestroy() {
+  HoldMan(nullptr);
+}
 
 void Tutorial::HoldMan(BaseInteractive* man) {
   if (auto* before = heldMan_.get()) before->isTutorial = false;

@@ -36,7 +36,7 @@ class G_CircleMask : public lantern::Component {
  public:
   lantern::Ref<lantern::Object> myRect;  // the hole
   lantern::Ref<lantern::Text> myText;
-  lantern::Ref<lantern::Button> myBtn;    // "next"
+  lantern::Ref<lantern::Button> myBtn;      // "next"
   lantern::Ref<lantern::Object> myTextBox;  // the text's frame, kept clear of the hole
   bool isNext = false;
 

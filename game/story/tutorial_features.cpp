@@ -11,10 +11,18 @@
 namespace TutorialFeatures {
 
 namespace {
-PanelAlchemy* Alchemy() { return SysAlchemy::instance ? SysAlchemy::instance->UI.get() : nullptr; }
-PanelRequest* Request() { return SysQuest::instance ? SysQuest::instance->UI.get() : nullptr; }
-bool Shown(const lantern::Object* o) { return o && o->activeInHierarchy(); }
-PanelGiveItem* Feeding() { return SysGift::instance ? SysGift::instance->UIGiveItem.get() : nullptr; }
+PanelAlchemy* Alchemy() {
+  return SysAlchemy::instance ? SysAlchemy::instance->UI.get() : nullptr;
+}
+PanelRequest* Request() {
+  return SysQuest::instance ? SysQuest::instance->UI.get() : nullptr;
+}
+bool Shown(const lantern::Object* o) {
+  return o && o->activeInHierarchy();
+}
+PanelGiveItem* Feeding() {
+  return SysGift::instance ? SysGift::instance->UIGiveItem.get() : nullptr;
+}
 // The send button of the first food row.
 lantern::Button* FoodSend() {
   lantern::Object* row = Feeding() ? Feeding()->GetFoodPos() : nullptr;
@@ -22,7 +30,9 @@ lantern::Button* FoodSend() {
 }
 }  // namespace
 
-bool FeedingShown() { return Feeding() && Shown(Feeding()->gameObject()); }
+bool FeedingShown() {
+  return Feeding() && Shown(Feeding()->gameObject());
+}
 lantern::Object* FirstFoodSend() {
   lantern::Button* b = FoodSend();
   return b ? b->gameObject() : nullptr;
@@ -43,14 +53,22 @@ lantern::Object* Boiler() {
   SpriteCtrl* pot = SysAlchemy::instance ? SysAlchemy::instance->Boiler.get() : nullptr;
   return pot && Alchemy() ? pot->gameObject() : nullptr;
 }
-bool Brewing() { return SysAlchemy::instance && SysAlchemy::instance->Statu == 0; }
-bool AlchemyShown() { return Alchemy() && Shown(Alchemy()->gameObject()); }
-std::optional<lantern::Vec2> RecipePos() { return Alchemy() ? Alchemy()->GetRecipePos() : std::nullopt; }
+bool Brewing() {
+  return SysAlchemy::instance && SysAlchemy::instance->Statu == 0;
+}
+bool AlchemyShown() {
+  return Alchemy() && Shown(Alchemy()->gameObject());
+}
+std::optional<lantern::Vec2> RecipePos() {
+  return Alchemy() ? Alchemy()->GetRecipePos() : std::nullopt;
+}
 lantern::Object* AlchemyAccept() {
   lantern::Button* b = Alchemy() ? Alchemy()->BtnAccept.get() : nullptr;
   return b ? b->gameObject() : nullptr;
 }
-bool AlchemyBaseShown() { return AlchemyShown() && Shown(Alchemy()->tranBase.get()); }
+bool AlchemyBaseShown() {
+  return AlchemyShown() && Shown(Alchemy()->tranBase.get());
+}
 
 lantern::Object* Bird() {
   SpriteCtrl* bird = SysQuest::instance ? SysQuest::instance->Bird.get() : nullptr;
@@ -60,10 +78,15 @@ bool QuestPending() {
   // Until the first state arrives neither the bird nor its feather is shown.
   SysQuest* q = SysQuest::instance;
   if (!q) return false;
-  return !(q->Bird && q->Bird->gameObject()->activeSelf()) && !(q->Feather && q->Feather->gameObject()->activeSelf());
+  return !(q->Bird && q->Bird->gameObject()->activeSelf()) &&
+         !(q->Feather && q->Feather->gameObject()->activeSelf());
 }
-bool QuestOffered() { return SysQuest::instance && SysQuest::instance->GetNowQuestStatu() == 0; }
-bool QuestPopupShown() { return Request() && Request()->Shown(); }
+bool QuestOffered() {
+  return SysQuest::instance && SysQuest::instance->GetNowQuestStatu() == 0;
+}
+bool QuestPopupShown() {
+  return Request() && Request()->Shown();
+}
 bool QuestPopupReady() {
   if (!QuestPopupShown()) return false;
   lantern::TweenPtr opening = Request()->GetTween();
@@ -76,7 +99,9 @@ lantern::Button* AcceptButton() {
 }
 }  // namespace
 
-bool QuestDeciding() { return SysQuest::instance && SysQuest::instance->Deciding(); }
+bool QuestDeciding() {
+  return SysQuest::instance && SysQuest::instance->Deciding();
+}
 void HideQuestPopup() {
   if (QuestPopupShown()) Request()->OnClickHide();
 }

@@ -80,8 +80,8 @@ TEST_F(TutorialTest, EachStepStartsUnderNoCoverAndHandsOver) {
     int lastStage;
     const char* manName;
     std::vector<int> tips;
-    int markAfter;   // the saved mark once the step ended
-    int checksAfter; // tutorial checks asked of the flow controller
+    int markAfter;    // the saved mark once the step ended
+    int checksAfter;  // tutorial checks asked of the flow controller
     bool asksName;
   };
   const std::string unnamed = Define::Project::OrginManName;
@@ -92,7 +92,7 @@ TEST_F(TutorialTest, EachStepStartsUnderNoCoverAndHandsOver) {
       {1000040, 1000050, unnamed.c_str(), {9001050, 9001060, 9001070}, 1000050, 1, false},
       {1000050, 1000060, unnamed.c_str(), {9001080}, 1000060, 1, false},
       {1000060, 1000070, unnamed.c_str(), {}, 1000060, 0, true},  // goes on from the name reply
-      {1000060, 1000070, "Gil", {}, 1000070, 1, false},            // named already: moves on by itself
+      {1000060, 1000070, "Gil", {}, 1000070, 1, false},           // named already: moves on by itself
       {1000070, 1001010, "Gil", {9001090, 9001100, 9001110}, -1, 0, false},
   };
   for (const auto& c : cases) {

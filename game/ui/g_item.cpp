@@ -2,8 +2,8 @@
 
 #include "engine/scene/registry.h"
 #include "game/base/localization.h"
-#include "game/shell/sys_main.h"
 #include "game/base/system_data.h"
+#include "game/shell/sys_main.h"
 #include "game/ui/item_icon.h"
 #include "game/ui/ui_manager.h"
 

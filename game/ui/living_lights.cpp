@@ -29,9 +29,10 @@ LANTERN_TYPE(RandomLightRadius) {
 
 void RamdomLightScale::Grow() {
   lantern::Ref<RamdomLightScale> self(this);
-  lantern::tween::Scale(gameObject(), RandTool::Effects::NextFloat(ScaleMin, ScaleMax), Duration)->OnComplete([self] {
-    if (auto* s = self.get()) s->Shrink();
-  });
+  lantern::tween::Scale(gameObject(), RandTool::Effects::NextFloat(ScaleMin, ScaleMax), Duration)
+      ->OnComplete([self] {
+        if (auto* s = self.get()) s->Shrink();
+      });
 }
 
 void RamdomLightScale::Shrink() {

@@ -40,21 +40,11 @@ void UIManager::OnDestroy() {
 
 void UIManager::RefreshItemUI(int id) {
   switch (id) {
-    case Define::AssignItem::Stone:
-      EventUpdateStone.Invoke();
-      break;
-    case Define::AssignItem::Energy:
-      EventUpdateEnergy.Invoke();
-      break;
-    case Define::AssignItem::Coin:
-      EventUpdateCoin.Invoke();
-      break;
-    case Define::AssignItem::Cash:
-      EventUpdateCash.Invoke();
-      break;
-    default:
-      EventUpdateItem.Invoke();
-      break;
+    case Define::AssignItem::Stone: EventUpdateStone.Invoke(); break;
+    case Define::AssignItem::Energy: EventUpdateEnergy.Invoke(); break;
+    case Define::AssignItem::Coin: EventUpdateCoin.Invoke(); break;
+    case Define::AssignItem::Cash: EventUpdateCash.Invoke(); break;
+    default: EventUpdateItem.Invoke(); break;
   }
 }
 
@@ -63,7 +53,8 @@ lantern::Object* UIManager::CreateUIObjAtMe(const std::string& filename) {
     lantern::Object* o = p->CreateUIObjAt(gameObject(), filename);
     // The root's popups sit below the popup manager, so the confirmations
     // and tips they open are drawn (and tapped) above them.
-    if (o && p->gameObject()->parent() == gameObject()) o->SetSiblingIndex(p->gameObject()->GetSiblingIndex());
+    if (o && p->gameObject()->parent() == gameObject())
+      o->SetSiblingIndex(p->gameObject()->GetSiblingIndex());
     return o;
   }
   // Without the popup manager there is no cover to raise.

@@ -12,8 +12,8 @@ class UIManager : public lantern::Component {
  public:
   static inline UIManager* instance = nullptr;
   static inline lantern::Event<> EventUpdateItem, EventUpdateCoin, EventUpdateCash, EventUpdateEnergy,
-      EventUpdateStone, EventUpdateCamp, EventUpdateLv, EventUpdatePack, EventUpdateMan, EventUpdateLocalization,
-      EventTouch;
+      EventUpdateStone, EventUpdateCamp, EventUpdateLv, EventUpdatePack, EventUpdateMan,
+      EventUpdateLocalization, EventTouch;
   // Raised by the data itself, with or without a UI root.
   static inline lantern::Event<>& EventUpdateFreeGacha = DataEvents::FreeGachaChanged;
   // The house's interaction panel; it registers itself when it starts.

@@ -217,7 +217,12 @@ TEST_F(UITest, TwoFieldInputMasksPasswordsAndStaysOpenWhenItsCheckRefuses) {
     ++checks;
     return a == b;
   };
-  mgr->PopInputTwo(42, {0, 43, 44}, [&](std::string a, std::string b) { got = {a, b}; }, "", options);
+  mgr->PopInputTwo(
+      42, {0, 43, 44},
+      [&](std::string a, std::string b) {
+        got = {a, b};
+      },
+      "", options);
   auto* p = Popup("Panel_InputTwo")->GetComponent<PanelInputTwo>();
   ASSERT_TRUE(p->Value_1->textComponent && p->Value_2->textComponent);
   p->Value_1->SetText("lamp");

@@ -56,11 +56,13 @@ std::optional<typename RowSheet<T>::Parse> RowSheet<T>::ToParse(std::string_view
 }
 
 // Every row record with a sheet class.
-#define LANTERN_SHEET_ROWS(X)                                                                           \
-  X(LocalizationData)                                                                                   \
-  X(ChapterData) X(StageData) X(ItemsData) X(DialogueRole) X(DialogueScene) X(QuestData) X(AlchemyData) \
-      X(PlayerLevelData) X(WitchShopData) X(CatLvData) X(LoveLevelData) X(ActionData) X(DailyGiftData)  \
-          X(HouseLvData) X(ShopPackData) X(TalkWithData) X(SimpleData) X(DialogueChapter)
+// clang-format off
+#define LANTERN_SHEET_ROWS(X) \
+  X(LocalizationData) X(ChapterData) X(StageData) X(ItemsData) X(DialogueRole) X(DialogueScene) \
+  X(QuestData) X(AlchemyData) X(PlayerLevelData) X(WitchShopData) X(CatLvData) X(LoveLevelData) \
+  X(ActionData) X(DailyGiftData) X(HouseLvData) X(ShopPackData) X(TalkWithData) X(SimpleData) \
+  X(DialogueChapter)
+// clang-format on
 #define LANTERN_SHEET_EXTERN(Row)                \
   extern template class Sheet<SheetDefine::Row>; \
   extern template class RowSheet<SheetDefine::Row>;

@@ -18,10 +18,10 @@
 #include "game/content/http_get.h"
 #include "game/content/sys_patch.h"
 #include "game/features/feature_hooks.h"
-#include "game/features/sys_gift.h"
 #include "game/features/sys_alchemy.h"
-#include "game/features/sys_quest.h"
+#include "game/features/sys_gift.h"
 #include "game/features/sys_pack.h"
+#include "game/features/sys_quest.h"
 #include "game/features/sys_shop.h"
 #include "game/house/house_hooks.h"
 #include "game/house/panel_interactive.h"
@@ -117,12 +117,11 @@ inline void ResetGameForTest() {
   PanelInteractive::FeedCat = nullptr;
   UIManager::instance = nullptr;
   UIPopupMgr::instance = nullptr;
-  for (lantern::Event<>* e : {&UIManager::EventUpdateItem, &UIManager::EventUpdateCoin, &UIManager::EventUpdateCash,
-                              &UIManager::EventUpdateEnergy, &UIManager::EventUpdateStone,
-                              &UIManager::EventUpdateCamp, &UIManager::EventUpdateLv, &UIManager::EventUpdateMan,
-                              &UIManager::EventUpdateFreeGacha, &UIManager::EventUpdatePack,
-                              &UIManager::EventUpdateLocalization,
-                              &UIManager::EventTouch})
+  for (lantern::Event<>* e :
+       {&UIManager::EventUpdateItem, &UIManager::EventUpdateCoin, &UIManager::EventUpdateCash,
+        &UIManager::EventUpdateEnergy, &UIManager::EventUpdateStone, &UIManager::EventUpdateCamp,
+        &UIManager::EventUpdateLv, &UIManager::EventUpdateMan, &UIManager::EventUpdateFreeGacha,
+        &UIManager::EventUpdatePack, &UIManager::EventUpdateLocalization, &UIManager::EventTouch})
     e->Clear();
 
   Items::FindRow = nullptr;
