@@ -11,20 +11,7 @@ namespace {
 using house_e2e::kToHouse;
 namespace json = lantern::json;
 
-class GiftsE2E : public house_e2e::HouseE2E {
- protected:
-  void Hold(const std::string& item, int n) {
-    int rc = -1;
-    server.Admin({"set-item", udid, item, std::to_string(n)}, &rc);
-    ASSERT_EQ(rc, 0) << item;
-  }
-  int64_t Held(int64_t item) {
-    const json::Value shown = server.Show(udid);
-    for (const auto& row : shown["items"].AsArray())
-      if (row["item_id"].AsInt() == item) return row["nums"].AsInt();
-    return -1;
-  }
-};
+class GiftsE2E : public house_e2e::HouseE2E {};
 
 // Tapping the man and his Eat (or Gift) button opens the give list.
 const std::string kOpenFood = kToHouse +
