@@ -42,13 +42,15 @@ const std::string kToFloor =
     "wait-gone **/Panel_TipBox 10\n";
 
 TEST_F(CatsTrashE2E, ADeliveryShowsInTheBagAfterTheWalkAndCollectingItAddsTheFinds) {
-  // Far enough ahead that the login and the house's first check come before it.
-  server.Admin({"set-timer", udid, "cat", "60"});
+  // Far enough ahead that the login and the house's first check come before
+  // it: the client's clock starts from the wall clock at each run, which may
+  // be well past the player's last request on a busy machine.
+  server.Admin({"set-timer", udid, "cat", "3600"});
   ASSERT_EQ(Play(kToFloor +
                  "wait-log \"Receive CheckCatWork\" 20\n"
                  "wait-shown **/SpineCat 10\n"
                  "expect-hidden @SysCatWork.Bag\n"
-                 "advance 61\n"
+                 "advance 3601\n"
                  "wait-log \"A cat walks out with its bag\" 20\n"
                  "expect-hidden @SysCatWork.Bag\n"
                  "wait-shown @SysCatWork.Bag 20\n" +

@@ -56,8 +56,10 @@ TEST_F(GiftsE2E, TwoGiftsGivenOneRightAfterTheOtherEachEndWithTheirOwnCount) {
                             // No wait between the taps: the second goes before the first reply is in.
                             "tap **/G_Gift_2010210/BtnSend 10\n"
                             "tap **/G_Gift_2010220/BtnSend 10\n"
+                            // The replies may come in either order: each count
+                            // is waited for.
                             "wait-gone **/G_Gift_2010220 10\n"
-                            "expect-text **/G_Gift_2010210/Count x1\n"
+                            "expect-text **/G_Gift_2010210/Count x1 10\n"
                             "quit\n"),
             0)
       << output;
