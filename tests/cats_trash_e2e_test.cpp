@@ -43,8 +43,8 @@ const std::string kToFloor =
 
 TEST_F(CatsTrashE2E, ADeliveryShowsInTheBagAfterTheWalkAndCollectingItAddsTheFinds) {
   // Far enough ahead that the login and the house's first check come before
-  // it: the client's clock starts from the wall clock at each run, which may
-  // be well past the player's last request on a busy machine.
+  // it, however slow the machine: the client's clock moves a frame step a
+  // frame while it waits for the replies.
   server.Admin({"set-timer", udid, "cat", "3600"});
   ASSERT_EQ(Play(kToFloor +
                  "wait-log \"Receive CheckCatWork\" 20\n"

@@ -16,11 +16,20 @@ namespace house_e2e {
 
 class HouseE2E : public patch_login::PackedServerE2E {
  protected:
+  // The new player made with the client's clock ten minutes ahead of the
+  // wall clock. Each later run's clock starts from the wall clock, so it
+  // starts behind the player's, and the server carries a clock that is
+  // behind forward: every run goes on exactly from the player's clock, and
+  // due times the admin commands set count from it. Without the lead, the
+  // time a busy machine takes between two runs would pass for the player.
+  static inline const std::string kNewPlayerAhead =
+      "wait-scene Login 30\nadvance 600\n" + std::string(patch_login::kNewPlayer);
+
   void SetUp() override {
     PackedServerE2E::SetUp();
     if (HasFatalFailure()) return;
     server.UseTestClock();
-    ASSERT_EQ(Play(patch_login::kNewPlayer), 0) << output;
+    ASSERT_EQ(Play(kNewPlayerAhead), 0) << output;
     udid = patch_login::PastTutorial(server);
     ASSERT_FALSE(udid.empty());
   }
