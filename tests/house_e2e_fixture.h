@@ -16,20 +16,11 @@ namespace house_e2e {
 
 class HouseE2E : public patch_login::PackedServerE2E {
  protected:
-  // The new player made with the client's clock ten minutes ahead of the
-  // wall clock. Each later run's clock starts from the wall clock, so it
-  // starts behind the player's, and the server carries a clock that is
-  // behind forward: every run goes on exactly from the player's clock, and
-  // due times the admin commands set count from it. Without the lead, the
-  // time a busy machine takes between two runs would pass for the player.
-  static inline const std::string kNewPlayerAhead =
-      "wait-scene Login 30\nadvance 600\n" + std::string(patch_login::kNewPlayer);
-
   void SetUp() override {
     PackedServerE2E::SetUp();
     if (HasFatalFailure()) return;
     server.UseTestClock();
-    ASSERT_EQ(Play(kNewPlayerAhead), 0) << output;
+    ASSERT_EQ(Play(patch_login::kNewPlayerAhead), 0) << output;
     udid = patch_login::PastTutorial(server);
     ASSERT_FALSE(udid.empty());
   }
@@ -47,6 +38,8 @@ class HouseE2E : public patch_login::PackedServerE2E {
   // set-player and set-item of the player.
   void Set(const std::string& field, const std::string& value) { Admin({"set-player", udid, field, value}); }
   void Hold(const std::string& item, int64_t n) { Admin({"set-item", udid, item, std::to_string(n)}); }
+  // The player as "admin show" gives it, and one column of its row.
+  lantern::json::Value Show() { return server.Show(udid); }
   int64_t Column(const std::string& name) { return lantern::server::Column(server, name, udid); }
   // How many of an item the player holds, as "admin show" lists them (0 for
   // one it lists not).

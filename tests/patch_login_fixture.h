@@ -111,6 +111,15 @@ inline const char* kNewPlayer =
     "wait-scene Story 30\n"
     "quit\n";
 
+// kNewPlayer with the client's clock ten minutes ahead of the wall clock
+// (for a server on the test clock). Each later run's clock starts from the
+// wall clock, so behind the player's, and the server carries a client clock
+// that is behind forward: every later run goes on exactly from the player's
+// clock, and the due times admin commands set count from it. Without the
+// lead, the time a busy machine takes between two runs would pass for the
+// player.
+inline const std::string kNewPlayerAhead = "wait-scene Login 30\nadvance 600\n" + std::string(kNewPlayer);
+
 // The only player of `server`, past the tutorial: its stages finished and
 // the first chapter's first stage open, so that the next login goes to the
 // house. Returns the player's udid (empty when there is none).
