@@ -136,6 +136,26 @@ TEST_F(HouseE2E, TheTableShowsWhatTheManDoesAtItAndIsClearedAfterwards) {
   EXPECT_EQ(Lines("Table plays Wait").size(), 1u) << output;  // given back once
 }
 
+TEST_F(HouseE2E, AStatAtNothingCountsUpInTheBookWhenAnActionIsCollected) {
+  Set("game_coin", "1000");
+  Set("int_pt", "0");
+  auto shows = [](const std::string& v) {
+    return "expect-text **/PanelAction/Base/StatInt/Value " + v + "\n";
+  };
+  ASSERT_EQ(Play(kToHouse + "wait-shown @SysHouse.spineMan 10\ntap @OnClickBook 10\n" +
+                 "wait-shown **/G_Action_6000010 10\n" + shows("0") +
+                 "tap **/G_Action_6000010/BtnAction 10\n"
+                 "wait-log \"Receive StartAction\" 10\n"
+                 "advance 61\n"
+                 "wait-shown **/RedTip 30\n"
+                 "tap @OnClickBook 10\n"
+                 "wait-log \"Receive FinishAction\" 10\n" +
+                 shows("0") + "wait 1.1\n" + shows("1") + "wait 0.25\n" + shows("2") + "quit\n"),
+            0)
+      << output;
+  EXPECT_GE(Column("int_pt"), 3);
+}
+
 TEST_F(HouseE2E, ASickOrAwayManShowsAsHisStateSays) {
   Set("man_status", "1");
   ASSERT_EQ(Play("wait-scene Login 30\ntap @SendLogin 10\nwait-scene Main 30\n"
