@@ -98,7 +98,7 @@ TEST_F(HouseE2E, TheTableShowsWhatTheManDoesAtItAndIsClearedAfterwards) {
   Set("house_lv", "3");
   Set("game_coin", "1000");
   Set("hungry_pt", "100");
-  server.Admin({"set-item", udid, "2010110", "2"});
+  Hold("2010110", 2);
   // Reading from the book: the table holds his book until the action's time is up.
   ASSERT_EQ(Play(kToHouse +
                  "wait-shown @SysHouse.spineMan 10\n"
