@@ -61,7 +61,7 @@ admin() { "$bin/lantern-server" admin --db "$work/state/server.db" "$@"; }
 # Starts the server on the state folder's database; sets game_url and patch_url.
 start_server() {
   : >"$work/server.log"
-  "$bin/lantern-server" --host 127.0.0.1 --port 0 --patch-port 0 --test-clock \
+  "$bin/lantern-server" --host 127.0.0.1 --port 0 --patch-port 0 --test-clock --seed 7 \
     --db "$work/state/server.db" --content "$content/sheets" --patch-dir "$content/patch" \
     >"$work/server.log" 2>&1 &
   server_pid=$!
@@ -87,7 +87,7 @@ start_server() {
 # Plays a script with the headless client on its virtual clock; its output
 # goes to $work/client.log and is shown when the run fails.
 play() {
-  if ! XDG_CONFIG_HOME="$work/state/config" timeout 300 "$bin/lantern" --headless --virtual-clock \
+  if ! XDG_CONFIG_HOME="$work/state/config" timeout 300 "$bin/lantern" --headless --virtual-clock --seed 7 \
       --content "$content" --data-dir "$work/state/device" \
       --server "$game_url" --patch-server "$patch_url" --script "$1" >"$work/client.log" 2>&1; then
     tail -n 40 "$work/client.log" >&2
