@@ -108,6 +108,9 @@ TEST_F(PackTest, CheckNamesEachFaultOfABrokenCopy) {
   fs::remove(assets / "art/scene_07.json");
   // A trash spot listed under another spot's name.
   Replace(assets / "scenes/Main.scene", "\"Trash/ObjTrash/3\",", "\"Trash/ObjTrash/7\",");
+  // A position under a key the loader does not read.
+  Replace(assets / "scenes/Main.scene", "\"pivot\": [1, 0], \"pos\": [-30, 30]",
+          "\"pivot\": [1, 0], \"position\": [-30, 30]");
 
   auto packed = pack::Pack(assets.string(), (tmp_ / "out").string());
   ASSERT_TRUE(packed.ok()) << packed.errors[0];
@@ -130,6 +133,7 @@ TEST_F(PackTest, CheckNamesEachFaultOfABrokenCopy) {
            "Prefeb/SpineMan SpineMan: skeleton figures/SpineMan lacks the animation cook_fail_L",
            "Prefeb/SpineCat SpineCat: skeleton figures/SpineCat lacks the slot bags",
            "Scenes/Main.scene: trash spot 3 is \"Trash/ObjTrash/7\", not named after its index",
+           "Scenes/Main.scene: MainCanvas/BtnSetting.rect: unknown key 'position'",
        }) {
     EXPECT_NE(all.find(expected), std::string::npos) << "missing: " << expected << "\nfaults:\n" << all;
   }
