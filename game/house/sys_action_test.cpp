@@ -12,6 +12,7 @@
 
 #include "engine/loop/engine.h"
 #include "engine/scene/world.h"
+#include "game/base/sys_ticker.h"
 #include "game/content/game.h"
 #include "game/house/ctrl_house_obj.h"
 #include "game/house/g_timer.h"
@@ -19,7 +20,6 @@
 #include "game/house/sys_house.h"
 #include "game/net/post_http.h"
 #include "game/shell/sys_main.h"
-#include "game/shell/sys_ticker.h"
 #include "game/shell/testing/base_services.h"
 
 namespace {
@@ -221,6 +221,44 @@ TEST_F(HouseFixture, AHarvestRipensAndIsCollectedOnce) {
   harvest->OnPointerClick();
   Engine::Get().RunFrames(3);
   EXPECT_EQ(Sent("gethouseitemlefttime"), 1);
+}
+
+TEST_F(HouseFixture, TheTableAndThePotFollowTheManAndOnlyTheirUserReleasesThem) {
+  MakeHouse(false);
+  auto* tableObj = scene->CreateRoot("Table");
+  auto* table = tableObj->AddComponent<lantern::Animator>();
+  table->states = {{.name = "Wait"}, {.name = "Eat", .loop = true}, {.name = "Read", .loop = true}};
+  table->defaultState = "Wait";
+  auto* pot = scene->CreateRoot("CookPot");
+  house->animaTable = table;
+  house->objCookPot = pot;
+  Engine::Get().RunFrames(2);
+  using A = Define::ActionType;
+  const struct {
+    A type;
+    bool use;
+    const char* table;
+    bool potShown;
+  } steps[] = {
+      {A::Eat, true, "Eat", true},
+      {A::Eat, false, "Wait", true},
+      {A::Eat, false, "Wait", true},  // a second release changes nothing
+      {A::Read, true, "Read", true},
+      {A::Eat, false, "Read", true},  // not the one reading: he keeps the table
+      {A::Sword, false, "Read", true},
+      {A::Cook, true, "Read", false},
+      {A::Cook, false, "Read", true},
+      {A::Read, false, "Wait", true},
+  };
+  for (const auto& s : steps) {
+    house->UsingHouseObj(s.type, s.use);
+    EXPECT_EQ(table->currentState(), s.table) << int(s.type) << " " << s.use;
+    EXPECT_EQ(pot->activeSelf(), s.potShown) << int(s.type) << " " << s.use;
+  }
+  // A table not in the house yet (below its level) is left alone.
+  tableObj->SetActive(false);
+  house->UsingHouseObj(A::Eat, true);
+  EXPECT_EQ(table->currentState(), "Wait");
 }
 
 }  // namespace
