@@ -63,6 +63,77 @@ TEST_F(HouseE2E, AnOutActionCostsItsPriceTakesHimOutAndBringsHimBackWithItsRewar
   EXPECT_TRUE(Logged("\"dex_pt\":" + std::to_string(Column("dex_pt")))) << output;
 }
 
+TEST_F(HouseE2E, AHouseActionCountsDownMarksTheBookAndIsCollectedOnceWithItsGain) {
+  Set("game_coin", "1000");
+  const int64_t intelligence = Column("int_pt");
+  ASSERT_EQ(Play(kToHouse + "wait-shown @SysHouse.spineMan 10\n"
+                            "tap @OnClickBook 10\n"
+                            "wait-shown **/G_Action_6000010 10\n"
+                            "wait 1\n"
+                            "expect-text **/G_Action_6000010/Times 3/3\n"
+                            "tap **/G_Action_6000010/BtnAction 10\n"
+                            "wait-log \"Receive StartAction\" 10\n"
+                            "expect-text @SysAction.UITimer 01:00\n"
+                            "expect-text @PanelInfo.Coin 950\n"
+                            "expect-hidden @SysAction.RedTip\n"
+                            // Read in the house: he stays.
+                            "expect-shown @SysHouse.spineMan\n"
+                            "advance 61\n"
+                            "wait-shown @SysAction.RedTip 10\n"
+                            "expect-hidden @SysAction.UITimer\n"
+                            "tap @OnClickBook 10\n"
+                            "wait-log \"Receive FinishAction\" 10\n"
+                            "wait-text \"Action finished!\" 10\n"
+                            "wait-text \"Intelligence +\" 1\n"
+                            "expect-hidden @SysAction.RedTip\n"
+                            "quit\n"),
+            0)
+      << output;
+  EXPECT_EQ(Column("game_coin"), 950);
+  EXPECT_EQ(Column("train_id"), 0);
+  EXPECT_GE(Column("int_pt"), intelligence + 1);
+  EXPECT_EQ(Lines("Receive FinishAction").size(), 1u) << output;
+
+  // Started again: nothing left to collect, one use of the day gone.
+  ASSERT_EQ(Play(kToHouse + "wait-log \"Receive GetActionList\" 20\n"
+                            "expect-hidden @SysAction.RedTip\n"
+                            "expect-hidden @SysAction.UITimer\n"
+                            "tap @OnClickBook 10\n"
+                            "wait-shown **/G_Action_6000010 10\n"
+                            "wait 1\n"
+                            "expect-text **/G_Action_6000010/Times 2/3\n"
+                            "expect-usable **/G_Action_6000010/BtnAction\n"
+                            "quit\n"),
+            0)
+      << output;
+  EXPECT_EQ(Lines("Receive FinishAction").size(), 0u) << output;
+}
+
+TEST_F(HouseE2E, ARunningActionIsFinishedNowForOneCashAStartedMinute) {
+  Set("game_coin", "1000");
+  Set("shop_coin", "100");
+  ASSERT_EQ(Play(kToHouse + "wait-shown @SysHouse.spineMan 10\n"
+                            "tap @OnClickBook 10\n"
+                            "wait-shown **/G_Action_6000020 10\n"
+                            "tap **/G_Action_6000020/BtnAction 10\n"
+                            "wait-log \"Receive StartAction\" 10\n"
+                            "tap @OnClickBook 10\n"
+                            "wait-text \"Finish now for 2 Cash?\" 10\n"
+                            "tap @OnClickOk 10\n"
+                            "wait-log \"Receive FinishAction\" 10\n"
+                            "wait-text \"Action finished!\" 10\n"
+                            "expect-text @PanelInfo.Cash 98\n"
+                            "expect-hidden @SysAction.UITimer\n"
+                            "expect-hidden @SysAction.RedTip\n"
+                            "expect-no-text \"_Fail to finish train\"\n"
+                            "quit\n"),
+            0)
+      << output;
+  EXPECT_EQ(Column("shop_coin"), 98);
+  EXPECT_EQ(Column("game_coin"), 1000 - 80);
+  EXPECT_EQ(Column("train_id"), 0);
+}
+
 TEST_F(HouseE2E, AnActionHeCannotPayForIsRefusedAndNothingChanges) {
   Set("game_coin", "100");
   ASSERT_EQ(Play(kToHouse + "tap @OnClickBook 10\n"
@@ -203,6 +274,14 @@ TEST_F(HouseE2E, TheNextHouseLevelIsBoughtForItsPriceAndUnlocksWhatItBrings) {
                  "wait-log \"Receive HouseLvUp\" 10\n"
                  "wait-log \"Receive GetHouseItemTime\" 10\n"
                  "wait-shown **/GreenPot/Glow 10\n"
+                 // Ripe at once: collected, it glows again two hours on.
+                 "tap **/GreenPot 10\n"
+                 "wait-log \"Receive GetHouseItem\" 10\n"
+                 "wait-shown **/Panel_GetItem 10\n"
+                 "wait-gone **/GreenPot/Glow 10\n"
+                 "tap **/Panel_GetItem/Base/BtnClose 10\n"
+                 "advance 7201\n"
+                 "wait-shown **/GreenPot/Glow 10\n"
                  "quit\n"),
             0)
       << output;
@@ -215,12 +294,14 @@ TEST_F(HouseE2E, TheNextHouseLevelIsBoughtForItsPriceAndUnlocksWhatItBrings) {
                             "wait-shown **/G_HouseLv_4 10\n"
                             "tap **/G_HouseLv_4/BtnBuy 10\n"
                             "wait-log \"Receive HouseLvUp\" 10\n"
+                            "wait-text /120 10\n"
+                            "expect-text @PanelInfo.Enegry /120\n"
                             "quit\n"),
             0)
       << output;
   EXPECT_EQ(Column("house_lv"), 4);
   EXPECT_EQ(Column("energy_cap"), 120);
-  ASSERT_EQ(Play(kToHouse + "quit\n"), 0) << output;
+  ASSERT_EQ(Play(kToHouse + "expect-text @PanelInfo.Enegry /120\nquit\n"), 0) << output;
   EXPECT_TRUE(Logged("\"energy_upper_bound\":120")) << output;
 }
 
