@@ -228,13 +228,18 @@ namespace {
 TEST_F(AccountE2E, FirstStoryPlaysThroughToTheHouse) {
   std::string by_taps = std::string(kNewPlayer).substr(0, std::string(kNewPlayer).rfind("quit"));
   for (int i = 0; i < 48; ++i) by_taps += "tap-if @OnClickChose 0.05\ntap-if @OnClickTalk 0.5\nwait 0.5\n";
-  by_taps += "wait-scene Main 30\nquit\n";
+  // The tutorial may take her from the house into its next story at once, so
+  // arriving home is proven by the house's own first request, not by the
+  // scene that is current when the taps end.
+  by_taps += "wait-log \"Receive GetActionList\" 60\nquit\n";
   ASSERT_EQ(Play(by_taps, 0), 0) << output;
   EXPECT_TRUE(Logged("Start Story:1000010")) << output;
   EXPECT_FALSE(Logged("ends early")) << output;
 
   std::string skipped = std::string(kNewPlayer).substr(0, std::string(kNewPlayer).rfind("quit"));
-  skipped += "tap @OnClickSkip 20\ntap @OnClickChose 20\ntap-if @OnClickSkip 5\nwait-scene Main 60\nquit\n";
+  skipped +=
+      "tap @OnClickSkip 20\ntap @OnClickChose 20\ntap-if @OnClickSkip 5\nwait-log \"Receive GetActionList\" "
+      "60\nquit\n";
   ASSERT_EQ(Play(skipped, 1), 0) << output;
   EXPECT_FALSE(Logged("ends early")) << output;
 }
