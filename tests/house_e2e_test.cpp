@@ -209,6 +209,40 @@ TEST_F(HouseE2E, ADeadManLiesUnderTheTombUntilHeIsBroughtBackForItsPrice) {
   EXPECT_GE(Lines("Receive CheckManState").size(), 2u) << output;
 }
 
+TEST_F(HouseE2E, PutToBedHeSleepsInItUntilTheBedHeadIsTappedAndWakesThere) {
+  Set("house_lv", "7");
+  Set("tired_pt", "50");
+  ASSERT_EQ(Play(kToHouse + "wait-shown @SysHouse.spineMan 10\n"
+                            "tap @SysHouse.spineMan 10\n"
+                            "tap **/Btn_ActSleep 10\n"
+                            "wait-log \"Receive SleepStatu\" 10\n"
+                            "wait-shown **/BedHead 30\n"
+                            "expect-hidden @SysHouse.spineMan\n"
+                            "quit\n"),
+            0)
+      << output;
+  EXPECT_EQ(Column("rest_status"), 1);
+
+  // Still asleep at the next login: only the bed head shows him, and a tap
+  // on it wakes him.
+  ASSERT_EQ(Play("wait-scene Login 30\ntap @SendLogin 10\nwait-scene Main 30\n"
+                 "wait-log \"Receive CheckManState\" 20\n"
+                 "tap-if @OnClickClose 5\n"
+                 "wait-shown **/BedHead 10\n"
+                 "expect-hidden @SysHouse.spineMan\n"
+                 "advance 600\n"
+                 "tap **/BedHead 10\n"
+                 "wait-log \"Receive SleepStatu\" 10\n"
+                 "wait-shown @SysHouse.spineMan 10\n"
+                 "expect-hidden **/BedHead\n"
+                 "quit\n"),
+            0)
+      << output;
+  EXPECT_EQ(Column("rest_status"), 0);
+  // Ten minutes in bed gave him ten points of stamina.
+  EXPECT_GE(Column("tired_pt"), 59);
+}
+
 // The neighbour comes on the first pass of the visits loop: the server holds
 // a pending offer (set up here), which it offers again until it is answered.
 const std::string kNeighbourComes =
