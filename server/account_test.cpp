@@ -7,10 +7,6 @@
 namespace lantern::server {
 namespace {
 
-std::string ReplyCode(const json::Value& reply) {
-  return reply["error_code"].AsString();
-}
-
 TEST(AccountTest, NewDeviceCreatesAProfileAndLogsInWithIt) {
   TestServer server;
   json::Value first = server.Login("phone-a");

@@ -8,10 +8,6 @@
 namespace lantern::server {
 namespace {
 
-std::string Code(const json::Value& reply) {
-  return reply["error_code"].AsString();
-}
-
 // The tutorial recipe (one material), one opened by a stage (two materials),
 // one open from the start with three, and a level sheet of three rows.
 const TestServer::Files kSheets = {
@@ -31,12 +27,7 @@ const TestServer::Files kSheets = {
 class AlchemyRulesTest : public ::testing::Test {
  protected:
   void SetUp() override { s.CreatePlayer("p"); }
-  json::Value Req(const std::string& ctrl, const lantern::http::FormFields& fields = {}) {
-    return s.Post(ctrl, ctrl, "p", fields);
-  }
-  json::Value Start(const std::string& id) { return Req("startmake", {{"item_id", id}}); }
-  int64_t Item(int64_t id) { return s.Items("p")[id]; }
-  void Give(int64_t id, int64_t n) { s.Admin({"set-item", "p", std::to_string(id), std::to_string(n)}); }
+  json::Value Start(const std::string& id) { return Req(s, "startmake", {{"item_id", id}}); }
   // What the player holds and is, without the clock.
   std::string State() {
     json::Value v = s.Show("p");
@@ -45,7 +36,7 @@ class AlchemyRulesTest : public ::testing::Test {
   }
   std::vector<int64_t> List() {
     std::vector<int64_t> ids;
-    const json::Value reply = Req("getmakelist");
+    const json::Value reply = Req(s, "getmakelist");
     for (const json::Value& id : reply["item_ids"].AsArray()) ids.push_back(id.AsInt());
     return ids;
   }
@@ -64,14 +55,14 @@ TEST_F(AlchemyRulesTest, TheListHasTheTutorialRecipeTheOpenOnesAndThoseTheirStag
 TEST_F(AlchemyRulesTest, ABrewTakesItsCostsAtOnceAndGivesItsProductOnce) {
   s.Admin({"set-stage", "p", "1000030", "2"});
   s.Admin({"set-player", "p", "game_coin", "1000"});
-  Give(2011020, 5);
-  Give(2011030, 1);
-  const int64_t energy = Item(2019970);
-  ASSERT_EQ(Code(Req("checkmake")), "200");
-  EXPECT_EQ(Req("checkmake")["status"].AsInt(), 2);
+  SetItem(s, 2011020, 5);
+  SetItem(s, 2011030, 1);
+  const int64_t energy = Item(s, 2019970);
+  ASSERT_EQ(ReplyCode(Req(s, "checkmake")), "200");
+  EXPECT_EQ(Req(s, "checkmake")["status"].AsInt(), 2);
 
   auto start = Start("2010020");
-  ASSERT_EQ(Code(start), "200") << json::Write(start);
+  ASSERT_EQ(ReplyCode(start), "200") << json::Write(start);
   EXPECT_EQ(start["left_time"].AsInt(), 91);
   EXPECT_EQ(start["game_coin"].AsInt(), 925);
   EXPECT_EQ(start["energy"].AsInt(), energy - 6);
@@ -80,40 +71,40 @@ TEST_F(AlchemyRulesTest, ABrewTakesItsCostsAtOnceAndGivesItsProductOnce) {
   EXPECT_EQ(start["action_result"][0]["item_id"].AsInt(), 2011020);
   EXPECT_EQ(start["action_result"][0]["total_nums"].AsInt(), 3);
   EXPECT_EQ(start["action_result"][1]["total_nums"].AsInt(), 0);
-  EXPECT_EQ(Item(2011020), 3);
-  EXPECT_EQ(Item(2011030), 0);
+  EXPECT_EQ(Item(s, 2011020), 3);
+  EXPECT_EQ(Item(s, 2011030), 0);
 
-  auto brewing = Req("checkmake");
+  auto brewing = Req(s, "checkmake");
   EXPECT_EQ(brewing["status"].AsInt(), 0);
   EXPECT_EQ(brewing["left_time"].AsInt(), 91);
   // Not ready: refused, and nothing moves.
   const std::string before = State();
-  EXPECT_EQ(Code(Req("finishmake")), "409");
+  EXPECT_EQ(ReplyCode(Req(s, "finishmake")), "409");
   EXPECT_EQ(State(), before);
 
   s.AdvanceClock(92);
-  auto ready = Req("checkmake");
+  auto ready = Req(s, "checkmake");
   EXPECT_EQ(ready["status"].AsInt(), 0);
   EXPECT_EQ(ready["left_time"].AsInt(), 0);
-  const int64_t product = Item(2010020);
-  auto fin = Req("finishmake");
-  ASSERT_EQ(Code(fin), "200");
+  const int64_t product = Item(s, 2010020);
+  auto fin = Req(s, "finishmake");
+  ASSERT_EQ(ReplyCode(fin), "200");
   EXPECT_EQ(fin["item_id"].AsInt(), 2010020);
   EXPECT_EQ(fin["item_quantity"].AsInt(), 2);  // the gain, not the total
-  EXPECT_EQ(Item(2010020), product + 2);
+  EXPECT_EQ(Item(s, 2010020), product + 2);
   EXPECT_EQ(fin["exp"].AsInt(), 30);
-  EXPECT_EQ(Req("checkmake")["status"].AsInt(), 2);
+  EXPECT_EQ(Req(s, "checkmake")["status"].AsInt(), 2);
 
   // A second collection (a double tap, a replayed request) finds the pot empty.
-  EXPECT_EQ(Code(Req("finishmake")), "409");
-  EXPECT_EQ(Item(2010020), product + 2);
+  EXPECT_EQ(ReplyCode(Req(s, "finishmake")), "409");
+  EXPECT_EQ(Item(s, 2010020), product + 2);
 }
 
 TEST_F(AlchemyRulesTest, EveryRefusedStartKeepsEverything) {
   s.Admin({"set-player", "p", "game_coin", "1000"});
-  Give(2011050, 2);
-  Give(2011060, 1);
-  Give(2011070, 1);
+  SetItem(s, 2011050, 2);
+  SetItem(s, 2011060, 1);
+  SetItem(s, 2011070, 1);
   struct Case {
     const char* why;
     std::vector<std::vector<std::string>> setup;
@@ -130,8 +121,8 @@ TEST_F(AlchemyRulesTest, EveryRefusedStartKeepsEverything) {
   for (const Case& c : cases) {
     for (const auto& cmd : c.setup) s.Admin(cmd);
     const std::string before = State();
-    auto r = c.id.empty() ? Req("startmake") : Start(c.id);
-    EXPECT_EQ(Code(r), c.code) << c.why;
+    auto r = c.id.empty() ? Req(s, "startmake") : Start(c.id);
+    EXPECT_EQ(ReplyCode(r), c.code) << c.why;
     EXPECT_EQ(State(), before) << c.why;
     // Put back what the case took away.
     s.Admin({"set-item", "p", "2011070", "1"});
@@ -139,24 +130,24 @@ TEST_F(AlchemyRulesTest, EveryRefusedStartKeepsEverything) {
     s.Admin({"set-player", "p", "game_coin", "1000"});
   }
   // With a brew in the pot a second one is refused, costs untouched.
-  ASSERT_EQ(Code(Start("2010050")), "200");
-  Give(2011050, 2);
-  Give(2011060, 1);
-  Give(2011070, 1);
+  ASSERT_EQ(ReplyCode(Start("2010050")), "200");
+  SetItem(s, 2011050, 2);
+  SetItem(s, 2011060, 1);
+  SetItem(s, 2011070, 1);
   const std::string before = State();
-  EXPECT_EQ(Code(Start("2010050")), "409");
+  EXPECT_EQ(ReplyCode(Start("2010050")), "409");
   EXPECT_EQ(State(), before);
 }
 
 TEST_F(AlchemyRulesTest, ABigHouseBrewsInHalfTheTimeAndExperienceRaisesTheLevelAsFarAsTheSheetGoes) {
   s.Admin({"set-player", "p", "house_lv", "13"});
-  Give(2011010, 1);
+  SetItem(s, 2011010, 1);
   auto start = Start("2010010");
-  ASSERT_EQ(Code(start), "200");
+  ASSERT_EQ(ReplyCode(start), "200");
   EXPECT_EQ(start["left_time"].AsInt(), 15);
   s.AdvanceClock(15);
-  auto fin = Req("finishmake");
-  ASSERT_EQ(Code(fin), "200");
+  auto fin = Req(s, "finishmake");
+  ASSERT_EQ(ReplyCode(fin), "200");
   // 25 experience passes the totals of levels 1 and 2 (10, 20).
   EXPECT_EQ(fin["exp"].AsInt(), 25);
   EXPECT_EQ(fin["level"].AsInt(), 3);
@@ -165,11 +156,11 @@ TEST_F(AlchemyRulesTest, ABigHouseBrewsInHalfTheTimeAndExperienceRaisesTheLevelA
   // Level 3 is the sheet's last: no level beyond it, however much experience.
   s.Admin({"set-player", "p", "house_lv", "1"});
   for (int i = 0; i < 2; ++i) {
-    Give(2011010, 1);
-    ASSERT_EQ(Code(Start("2010010")), "200");
+    SetItem(s, 2011010, 1);
+    ASSERT_EQ(ReplyCode(Start("2010010")), "200");
     s.AdvanceClock(30);
-    fin = Req("finishmake");
-    ASSERT_EQ(Code(fin), "200");
+    fin = Req(s, "finishmake");
+    ASSERT_EQ(ReplyCode(fin), "200");
     EXPECT_FALSE(fin["is_level_up"].AsBool());
     EXPECT_EQ(fin["level"].AsInt(), 3);
   }

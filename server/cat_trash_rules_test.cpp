@@ -16,18 +16,8 @@ const TestServer::Files kSheets = {
     {"content/CatLvData.json", "{\"pkey\":1,\"Coin\":500}\n{\"pkey\":2,\"Coin\":1000}\n"},
 };
 
-json::Value Req(TestServer& s, const std::string& ctrl) {
-  return s.Post(ctrl, ctrl, "p");
-}
 json::Value Cats(TestServer& s) {
   return Req(s, "checkcatitems")["cat_items"];
-}
-int64_t Column(TestServer& s, const std::string& name) {
-  return s.Show("p")["player"][name].AsInt(-12345);
-}
-int64_t Item(TestServer& s, int64_t id) {
-  auto items = s.Items("p");
-  return items.count(id) ? items[id] : 0;
 }
 
 TEST(CatRulesTest, DeliveriesFillTheBagFromTheirDueTimeAndCostFullness) {

@@ -21,23 +21,14 @@ class GiftsTest : public ::testing::Test {
     server.CreatePlayer(kDev);
   }
   const int64_t start = SystemNow();
-  void Set(const std::string& field, int64_t v) {
-    int rc = -1;
-    server.Admin({"set-player", kDev, field, std::to_string(v)}, &rc);
-    ASSERT_EQ(rc, 0) << field;
-  }
-  void Hold(int64_t item, int64_t n) {
-    server.Admin({"set-item", kDev, std::to_string(item), std::to_string(n)});
-  }
   int64_t Held(int64_t item) {
     const json::Value shown = server.Show(kDev);
     for (const auto& row : shown["items"].AsArray())
       if (row["item_id"].AsInt() == item) return row["nums"].AsInt();
     return 0;
   }
-  int64_t Column(const char* name) { return server.Show(kDev)["player"][name].AsInt(-1); }
   json::Value Give(const char* ctrl, const std::string& item) {
-    return server.Post(ctrl, ctrl, kDev, {{"item_id", item}});
+    return Req(server, ctrl, {{"item_id", item}}, kDev);
   }
   TestServer server;
 };
@@ -62,14 +53,14 @@ TEST_F(GiftsTest, FoodRaisesFullnessUpToTheCapAndOnlyTheMedicineFeedsAFullManAnd
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Set("hungry_pt", c.hungry);
-    Set("tired_pt", 80);
-    Set("man_status", c.status);
-    Hold(c.item, c.held);
+    SetPlayer(server, "hungry_pt", c.hungry, kDev);
+    SetPlayer(server, "tired_pt", 80, kDev);
+    SetPlayer(server, "man_status", c.status, kDev);
+    SetItem(server, c.item, c.held, kDev);
     json::Value r = Give("feedfood", std::to_string(c.item));
     EXPECT_EQ(r["error_code"].AsString(), c.code);
-    EXPECT_EQ(Column("hungry_pt"), c.hungry_after);
-    EXPECT_EQ(Column("man_status"), c.status_after);
+    EXPECT_EQ(Column(server, "hungry_pt", kDev), c.hungry_after);
+    EXPECT_EQ(Column(server, "man_status", kDev), c.status_after);
     const int64_t left = c.held - (std::string(c.code) == "200" ? 1 : 0);
     EXPECT_EQ(Held(c.item), left);
     if (std::string(c.code) == "200") {
@@ -96,11 +87,11 @@ TEST_F(GiftsTest, AGiftRaisesLoveUpToItsCap) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Set("good_pt", c.love);
-    Hold(c.item, c.held);
+    SetPlayer(server, "good_pt", c.love, kDev);
+    SetItem(server, c.item, c.held, kDev);
     json::Value r = Give("givegift", std::to_string(c.item));
     EXPECT_EQ(r["error_code"].AsString(), c.code);
-    EXPECT_EQ(Column("good_pt"), c.love_after);
+    EXPECT_EQ(Column(server, "good_pt", kDev), c.love_after);
     if (std::string(c.code) == "200") {
       EXPECT_EQ(r["good_pt"].AsInt(), c.love_after);
       EXPECT_EQ(r["item_num"].AsInt(), c.held - 1);
@@ -133,17 +124,17 @@ void ExpectBoxAccountedFor(const json::Value& r, int64_t coins_before, int64_t c
 }
 
 TEST_F(GiftsTest, TheBoxOpensFreeWhenDueAndForCashBeforeAndNeverTwiceFree) {
-  int64_t coins = Column("game_coin"), cash = Column("shop_coin");
+  int64_t coins = Column(server, "game_coin", kDev), cash = Column(server, "shop_coin", kDev);
   json::Value free = server.Post("getsixhourgift", "getsixhourgift", kDev);
   ExpectBoxAccountedFor(free, coins, cash);
   EXPECT_EQ(server.Show(kDev)["timers"]["gift"].AsInt(), 21600);
   EXPECT_EQ(server.Post("getsixhourgift", "getsixhourgift", kDev)["error_code"].AsString(), "409");
 
-  Set("shop_coin", 299);
+  SetPlayer(server, "shop_coin", 299, kDev);
   EXPECT_EQ(server.Post("payforsixhourgift", "payforsixhourgift", kDev)["error_code"].AsString(), "421");
-  EXPECT_EQ(Column("shop_coin"), 299);
-  Set("shop_coin", 300);
-  coins = Column("game_coin");
+  EXPECT_EQ(Column(server, "shop_coin", kDev), 299);
+  SetPlayer(server, "shop_coin", 300, kDev);
+  coins = Column(server, "game_coin", kDev);
   ExpectBoxAccountedFor(server.Post("payforsixhourgift", "payforsixhourgift", kDev), coins, 0);
 
   server.SetClientClock(start + 21600);

@@ -8,10 +8,6 @@
 namespace lantern::server {
 namespace {
 
-std::string Code(const json::Value& reply) {
-  return reply["error_code"].AsString();
-}
-
 // A neutral quest first (the tutorial's), a light one with no third prize
 // and a dark one.
 const TestServer::Files kSheets = {
@@ -27,9 +23,6 @@ const TestServer::Files kSheets = {
 class QuestRulesTest : public ::testing::Test {
  protected:
   void SetUp() override { s.CreatePlayer("p"); }
-  json::Value Req(const std::string& ctrl) { return s.Post(ctrl, ctrl, "p"); }
-  int64_t Item(int64_t id) { return s.Items("p")[id]; }
-  int64_t Column(const std::string& name) { return s.Show("p")["player"][name].AsInt(-12345); }
   std::string Items() { return json::Write(s.Show("p")["items"]); }
   void Quest(const std::string& status, const std::string& id, const std::string& sec) {
     int rc = -1;
@@ -41,33 +34,33 @@ class QuestRulesTest : public ::testing::Test {
 };
 
 TEST_F(QuestRulesTest, ANewProfileIsOfferedTheFirstQuestAndHandsItInForItsRewards) {
-  auto offered = Req("chkwork");
-  ASSERT_EQ(Code(offered), "200");
+  auto offered = Req(s, "chkwork");
+  ASSERT_EQ(ReplyCode(offered), "200");
   EXPECT_EQ(offered["status"].AsInt(), 0);
   EXPECT_EQ(offered["work_id"].AsInt(), 7000010);
   EXPECT_EQ(offered["left_time"].AsInt(), 3600);
-  EXPECT_EQ(Code(Req("finishwork")), "409");  // not accepted yet
+  EXPECT_EQ(ReplyCode(Req(s, "finishwork")), "409");  // not accepted yet
 
-  auto accepted = Req("getwork");
-  ASSERT_EQ(Code(accepted), "200");
+  auto accepted = Req(s, "getwork");
+  ASSERT_EQ(ReplyCode(accepted), "200");
   EXPECT_EQ(accepted["status"].AsInt(), 1);
   EXPECT_EQ(accepted["left_time"].AsInt(), 4 * 3600);
-  EXPECT_EQ(Code(Req("getwork")), "409");
-  EXPECT_EQ(Code(Req("denywork")), "409");  // an accepted quest is not refused
+  EXPECT_EQ(ReplyCode(Req(s, "getwork")), "409");
+  EXPECT_EQ(ReplyCode(Req(s, "denywork")), "409");  // an accepted quest is not refused
 
   // Two of the three asked for: refused, nothing taken.
   s.Admin({"set-item", "p", "2011010", "2"});
   const std::string before = Items();
-  EXPECT_EQ(Code(Req("finishwork")), "422");
+  EXPECT_EQ(ReplyCode(Req(s, "finishwork")), "422");
   EXPECT_EQ(Items(), before);
-  EXPECT_EQ(Column("quest_status"), 1);
+  EXPECT_EQ(Column(s, "quest_status"), 1);
 
   s.Admin({"set-item", "p", "2011010", "4"});
   s.Admin({"set-player", "p", "game_coin", "1000"});
   s.Admin({"set-item", "p", "2013010", "5"});
-  const int64_t prize = Item(2010110);
-  auto done = Req("finishwork");
-  ASSERT_EQ(Code(done), "200") << json::Write(done);
+  const int64_t prize = Item(s, 2010110);
+  auto done = Req(s, "finishwork");
+  ASSERT_EQ(ReplyCode(done), "200") << json::Write(done);
   EXPECT_EQ(done["game_coin"].AsInt(), 1600);
   EXPECT_EQ(done["item_2013010"].AsInt(), 8);
   EXPECT_EQ(done["prize03"].AsInt(), 2010110);
@@ -75,11 +68,11 @@ TEST_F(QuestRulesTest, ANewProfileIsOfferedTheFirstQuestAndHandsItInForItsReward
   EXPECT_EQ(done["campindex"].AsInt(), 0);  // neutral
   EXPECT_EQ(done["status"].AsInt(), 2);
   EXPECT_EQ(done["left_time"].AsInt(), 600);
-  EXPECT_EQ(Item(2011010), 1);  // taken once
+  EXPECT_EQ(Item(s, 2011010), 1);  // taken once
 
   // Handed in twice (a replayed request): refused, nothing paid again.
   const std::string after = Items();
-  EXPECT_EQ(Code(Req("finishwork")), "409");
+  EXPECT_EQ(ReplyCode(Req(s, "finishwork")), "409");
   EXPECT_EQ(Items(), after);
 }
 
@@ -99,10 +92,10 @@ TEST_F(QuestRulesTest, LightAndDarkQuestsShiftTheCampWithinItsBounds) {
     Quest("1", c.id, "600");
     s.Admin({"set-player", "p", "campindex", c.camp});
     s.Admin({"set-item", "p", c.item, "3"});
-    auto done = Req("finishwork");
-    ASSERT_EQ(Code(done), "200") << c.id;
+    auto done = Req(s, "finishwork");
+    ASSERT_EQ(ReplyCode(done), "200") << c.id;
     EXPECT_EQ(done["campindex"].AsInt(), c.expected) << c.id << " from " << c.camp;
-    EXPECT_EQ(Column("campindex"), c.expected);
+    EXPECT_EQ(Column(s, "campindex"), c.expected);
     EXPECT_EQ(done["prize03"].AsInt(), 0);
     EXPECT_EQ(done["prize03_num"].AsInt(), 0);
   }
@@ -110,21 +103,21 @@ TEST_F(QuestRulesTest, LightAndDarkQuestsShiftTheCampWithinItsBounds) {
 
 TEST_F(QuestRulesTest, ARefusedQuestLeavesCountsAndComesBackAsANewOfferAfterTheRest) {
   const std::string before = Items();
-  const int64_t coins = Column("game_coin");
-  auto refused = Req("denywork");
-  ASSERT_EQ(Code(refused), "200");
+  const int64_t coins = Column(s, "game_coin");
+  auto refused = Req(s, "denywork");
+  ASSERT_EQ(ReplyCode(refused), "200");
   EXPECT_EQ(refused["status"].AsInt(), 2);
   EXPECT_EQ(refused["work_id"].AsInt(), 0);
   EXPECT_EQ(refused["left_time"].AsInt(), 600);
   EXPECT_EQ(Items(), before);
-  EXPECT_EQ(Column("game_coin"), coins);
-  EXPECT_EQ(Code(Req("denywork")), "409");
-  EXPECT_EQ(Code(Req("getwork")), "409");
+  EXPECT_EQ(Column(s, "game_coin"), coins);
+  EXPECT_EQ(ReplyCode(Req(s, "denywork")), "409");
+  EXPECT_EQ(ReplyCode(Req(s, "getwork")), "409");
 
   s.AdvanceClock(599);
-  EXPECT_EQ(Req("chkwork")["status"].AsInt(), 2);
+  EXPECT_EQ(Req(s, "chkwork")["status"].AsInt(), 2);
   s.AdvanceClock(1);
-  auto offer = Req("chkwork");
+  auto offer = Req(s, "chkwork");
   EXPECT_EQ(offer["status"].AsInt(), 0);
   EXPECT_GE(offer["work_id"].AsInt(), 7000010);
   EXPECT_LE(offer["work_id"].AsInt(), 7000030);
@@ -134,17 +127,17 @@ TEST_F(QuestRulesTest, ARefusedQuestLeavesCountsAndComesBackAsANewOfferAfterTheR
 TEST_F(QuestRulesTest, EachStateEndsAtItsDeadlineAndALongAbsenceFindsTheCycleWhereItIs) {
   // An offer not taken goes; an accepted quest not handed in fails.
   s.AdvanceClock(3600);
-  EXPECT_EQ(Req("chkwork")["status"].AsInt(), 2);
+  EXPECT_EQ(Req(s, "chkwork")["status"].AsInt(), 2);
   Quest("1", "7000010", "100");
   s.AdvanceClock(100);
-  auto failed = Req("chkwork");
+  auto failed = Req(s, "chkwork");
   EXPECT_EQ(failed["status"].AsInt(), 2);
-  EXPECT_EQ(Code(Req("finishwork")), "409");
+  EXPECT_EQ(ReplyCode(Req(s, "finishwork")), "409");
 
   // Ten days away: the state is one of the cycle's, due within the cycle.
   s.AdvanceClock(10 * 86400 + 123);
-  auto back = Req("chkwork");
-  ASSERT_EQ(Code(back), "200");
+  auto back = Req(s, "chkwork");
+  ASSERT_EQ(ReplyCode(back), "200");
   const int64_t status = back["status"].AsInt();
   EXPECT_TRUE(status == 0 || status == 2) << status;
   EXPECT_GE(back["left_time"].AsInt(), 5);
@@ -152,7 +145,7 @@ TEST_F(QuestRulesTest, EachStateEndsAtItsDeadlineAndALongAbsenceFindsTheCycleWhe
 
   // A state that is about to end never asks for a check sooner than 5 s.
   Quest("0", "7000010", "1");
-  EXPECT_EQ(Req("chkwork")["left_time"].AsInt(), 5);
+  EXPECT_EQ(Req(s, "chkwork")["left_time"].AsInt(), 5);
 }
 
 TEST_F(QuestRulesTest, SetQuestRefusesWhatIsNoState) {
@@ -164,7 +157,7 @@ TEST_F(QuestRulesTest, SetQuestRefusesWhatIsNoState) {
     s.Admin(bad, &rc);
     EXPECT_EQ(rc, 2) << bad[2];
   }
-  EXPECT_EQ(Column("quest_status"), 0);
+  EXPECT_EQ(Column(s, "quest_status"), 0);
 }
 
 }  // namespace

@@ -10,29 +10,14 @@
 namespace lantern::server {
 namespace {
 
-std::string Code(const json::Value& reply) {
-  return reply["error_code"].AsString();
-}
-
 class ShopRulesTest : public ::testing::Test {
  protected:
   void SetUp() override { s.CreatePlayer("p"); }
-  json::Value Req(const std::string& ctrl, const lantern::http::FormFields& fields = {}) {
-    return s.Post(ctrl == "uscr_energy" ? "useshopcoinrechargeenergy" : ctrl, ctrl, "p", fields);
-  }
-  void SetPlayer(const std::string& field, int64_t value) {
-    s.Admin({"set-player", "p", field, std::to_string(value)});
-  }
-  void SetItem(int64_t id, int64_t count) {
-    s.Admin({"set-item", "p", std::to_string(id), std::to_string(count)});
-  }
   // What the admin view shows of the player, items and all.
   std::string State() {
     json::Value v = s.Show("p");
     return json::Write(v["player"]) + json::Write(v["items"]);
   }
-  int64_t Column(const std::string& name) { return s.Show("p")["player"][name].AsInt(-1); }
-  int64_t Item(int64_t id) { return s.Items("p")[int32_t(id)]; }
 
   TestServer s;
 };
@@ -83,27 +68,27 @@ TEST(Purchase, PricesAreCheckedIn64BitsAndCountsNeverPassTheLargest) {
 }
 
 TEST_F(ShopRulesTest, TheFreeDrawIsOncePerDayAndThePaidOnesCostCash) {
-  SetPlayer("shop_coin", 1000);
+  SetPlayer(s, "shop_coin", 1000);
   // A paid draw while the free one is due is refused, as is a bad form.
-  EXPECT_EQ(Code(Req("gogacha", {{"paid", "1"}})), "602");
-  EXPECT_EQ(Code(Req("gogacha", {{"paid", "2"}})), "400");
-  EXPECT_EQ(Code(Req("gogacha")), "400");
+  EXPECT_EQ(ReplyCode(Req(s, "gogacha", {{"paid", "1"}})), "602");
+  EXPECT_EQ(ReplyCode(Req(s, "gogacha", {{"paid", "2"}})), "400");
+  EXPECT_EQ(ReplyCode(Req(s, "gogacha")), "400");
 
-  auto free = Req("gogacha", {{"paid", "0"}});
-  ASSERT_EQ(Code(free), "200") << json::Write(free);
+  auto free = Req(s, "gogacha", {{"paid", "0"}});
+  ASSERT_EQ(ReplyCode(free), "200") << json::Write(free);
   EXPECT_TRUE(free["next_time"].IsInt());
   EXPECT_GT(free["next_time"].AsInt(), 0);
   EXPECT_LE(free["next_time"].AsInt(), 86400);
   const int64_t won_cash = free["shop_coin"].AsInt();
   EXPECT_EQ(free["action_result"]["shop_coin"].AsInt(), 1000 + won_cash);
-  EXPECT_EQ(Column("shop_coin"), 1000 + won_cash);
+  EXPECT_EQ(Column(s, "shop_coin"), 1000 + won_cash);
 
   const std::string before = State();
-  EXPECT_EQ(Code(Req("gogacha", {{"paid", "0"}})), "601");
+  EXPECT_EQ(ReplyCode(Req(s, "gogacha", {{"paid", "0"}})), "601");
   EXPECT_EQ(State(), before);
 
-  auto paid = Req("gogacha", {{"paid", "1"}});
-  ASSERT_EQ(Code(paid), "200");
+  auto paid = Req(s, "gogacha", {{"paid", "1"}});
+  ASSERT_EQ(ReplyCode(paid), "200");
   EXPECT_EQ(paid["action_result"]["shop_coin"].AsInt(), 1000 + won_cash - 200 + paid["shop_coin"].AsInt());
   EXPECT_GT(paid["next_time"].AsInt(), 0) << "the wait for the free draw goes out after paid draws too";
 
@@ -111,22 +96,22 @@ TEST_F(ShopRulesTest, TheFreeDrawIsOncePerDayAndThePaidOnesCostCash) {
   // player's clock to the wall clock, which may be a second ahead of this
   // server's.)
   s.AdvanceClock(paid["next_time"].AsInt() + 2);
-  EXPECT_EQ(Code(Req("gogacha", {{"paid", "1"}})), "602");
-  EXPECT_EQ(Code(Req("gogacha", {{"paid", "0"}})), "200");
+  EXPECT_EQ(ReplyCode(Req(s, "gogacha", {{"paid", "1"}})), "602");
+  EXPECT_EQ(ReplyCode(Req(s, "gogacha", {{"paid", "0"}})), "200");
 }
 
 TEST_F(ShopRulesTest, TenDrawsCost2000CashAndGiveTenPrizesOrNothing) {
-  Req("gogacha", {{"paid", "0"}});
-  SetPlayer("shop_coin", 1999);
-  SetPlayer("game_coin", 50);
+  Req(s, "gogacha", {{"paid", "0"}});
+  SetPlayer(s, "shop_coin", 1999);
+  SetPlayer(s, "game_coin", 50);
   std::string before = State();
-  EXPECT_EQ(Code(Req("gogacha11")), "603");
-  EXPECT_EQ(Code(Req("gogacha", {{"paid", "0"}})), "601") << "the free draw was taken";
+  EXPECT_EQ(ReplyCode(Req(s, "gogacha11")), "603");
+  EXPECT_EQ(ReplyCode(Req(s, "gogacha", {{"paid", "0"}})), "601") << "the free draw was taken";
   EXPECT_EQ(State(), before);
 
-  SetPlayer("shop_coin", 2000);
-  auto ten = Req("gogacha11");
-  ASSERT_EQ(Code(ten), "200");
+  SetPlayer(s, "shop_coin", 2000);
+  auto ten = Req(s, "gogacha11");
+  ASSERT_EQ(ReplyCode(ten), "200");
   ASSERT_EQ(ten["gachas"].size(), 10u);
   int64_t cash = 0, coins = 50;
   for (size_t i = 0; i < 10; ++i) {
@@ -137,45 +122,45 @@ TEST_F(ShopRulesTest, TenDrawsCost2000CashAndGiveTenPrizesOrNothing) {
   }
   EXPECT_EQ(ten["action_result"]["shop_coin"].AsInt(), cash);
   EXPECT_EQ(ten["action_result"]["game_coin"].AsInt(), coins);
-  EXPECT_EQ(Column("shop_coin"), cash);
+  EXPECT_EQ(Column(s, "shop_coin"), cash);
 }
 
 TEST_F(ShopRulesTest, APrizeThatWouldPassTheLargestCountIsRefused) {
-  SetPlayer("game_coin", kMaxItemCount);
-  SetPlayer("shop_coin", kMaxItemCount);
+  SetPlayer(s, "game_coin", kMaxItemCount);
+  SetPlayer(s, "shop_coin", kMaxItemCount);
   // With coins and Cash at the top, a coin or Cash prize cannot be granted;
   // some draw among a few is one.
   bool refused = false;
   for (int i = 0; i < 20 && !refused; ++i) {
     std::string before = State();
-    auto r = Req("gogacha11");
-    if (Code(r) == "410") {
+    auto r = Req(s, "gogacha11");
+    if (ReplyCode(r) == "410") {
       refused = true;
       EXPECT_EQ(State(), before);
     } else {
-      ASSERT_EQ(Code(r), "200");
-      SetPlayer("shop_coin", kMaxItemCount);
+      ASSERT_EQ(ReplyCode(r), "200");
+      SetPlayer(s, "shop_coin", kMaxItemCount);
     }
   }
   EXPECT_TRUE(refused);
 }
 
 TEST_F(ShopRulesTest, AMaterialCostsItsPriceTimesTheNumberInItsOwnCurrency) {
-  auto coins = Req("getstoreitems", {{"coin_type", "1"}});
-  ASSERT_EQ(Code(coins), "200");
+  auto coins = Req(s, "getstoreitems", {{"coin_type", "1"}});
+  ASSERT_EQ(ReplyCode(coins), "200");
   ASSERT_GT(coins["store_items"].size(), 0u);
   EXPECT_EQ(coins["store_items"][0].AsInt(), 2011010);
-  EXPECT_EQ(Code(Req("getstoreitems", {{"coin_type", "3"}})), "400");
+  EXPECT_EQ(ReplyCode(Req(s, "getstoreitems", {{"coin_type", "3"}})), "400");
 
-  SetPlayer("game_coin", 1000);
-  SetPlayer("shop_coin", 1000);
-  const int64_t held = Item(2011010);
-  auto r = Req("buymaterial", {{"item_id", "2011010"}, {"num", "11"}});
-  ASSERT_EQ(Code(r), "200");
+  SetPlayer(s, "game_coin", 1000);
+  SetPlayer(s, "shop_coin", 1000);
+  const int64_t held = Item(s, 2011010);
+  auto r = Req(s, "buymaterial", {{"item_id", "2011010"}, {"num", "11"}});
+  ASSERT_EQ(ReplyCode(r), "200");
   EXPECT_EQ(r["game_coin"].AsInt(), 1000 - 30 * 11);
   EXPECT_EQ(r["shop_coin"].AsInt(), 1000);
   EXPECT_EQ(r["item_num"].AsInt(), held + 11);
-  EXPECT_EQ(Item(2011010), held + 11);
+  EXPECT_EQ(Item(s, 2011010), held + 11);
 
   struct Refusal {
     const char* item_id;
@@ -189,84 +174,84 @@ TEST_F(ShopRulesTest, AMaterialCostsItsPriceTimesTheNumberInItsOwnCurrency) {
   };
   std::string before = State();
   for (const Refusal& c : refusals) {
-    EXPECT_EQ(Code(Req("buymaterial", {{"item_id", c.item_id}, {"num", c.num}})), c.code)
+    EXPECT_EQ(ReplyCode(Req(s, "buymaterial", {{"item_id", c.item_id}, {"num", c.num}})), c.code)
         << c.item_id << " x " << c.num;
   }
   EXPECT_EQ(State(), before);
 }
 
 TEST_F(ShopRulesTest, AMaterialThatWouldPassTheLargestCountIsRefused) {
-  SetPlayer("game_coin", 1000);
-  SetItem(2011010, kMaxItemCount - 1);
+  SetPlayer(s, "game_coin", 1000);
+  SetItem(s, 2011010, kMaxItemCount - 1);
   std::string before = State();
-  EXPECT_EQ(Code(Req("buymaterial", {{"item_id", "2011010"}, {"num", "2"}})), "410");
+  EXPECT_EQ(ReplyCode(Req(s, "buymaterial", {{"item_id", "2011010"}, {"num", "2"}})), "410");
   EXPECT_EQ(State(), before);
-  EXPECT_EQ(Code(Req("buymaterial", {{"item_id", "2011010"}, {"num", "1"}})), "200");
+  EXPECT_EQ(ReplyCode(Req(s, "buymaterial", {{"item_id", "2011010"}, {"num", "1"}})), "200");
 }
 
 TEST_F(ShopRulesTest, EnergyRefillsToTheCapForCashOrATicket) {
-  const int64_t cap = Column("energy_cap");
-  SetPlayer("energy", 10);
-  SetPlayer("shop_coin", 199);
+  const int64_t cap = Column(s, "energy_cap");
+  SetPlayer(s, "energy", 10);
+  SetPlayer(s, "shop_coin", 199);
   std::string before = State();
-  EXPECT_EQ(Code(Req("uscr_energy")), "421");
+  EXPECT_EQ(ReplyCode(Req(s, "uscr_energy")), "421");
   EXPECT_EQ(State(), before);
 
-  SetPlayer("shop_coin", 200);
-  auto r = Req("uscr_energy");
-  ASSERT_EQ(Code(r), "200");
+  SetPlayer(s, "shop_coin", 200);
+  auto r = Req(s, "uscr_energy");
+  ASSERT_EQ(ReplyCode(r), "200");
   EXPECT_EQ(r["action_result"]["energy"].AsInt(), cap);
   EXPECT_EQ(r["action_result"]["shop_coin"].AsInt(), 0);
-  EXPECT_EQ(Column("energy"), cap);
-  EXPECT_EQ(Column("shop_coin"), 0);
+  EXPECT_EQ(Column(s, "energy"), cap);
+  EXPECT_EQ(Column(s, "shop_coin"), 0);
 
   // Full energy is refused, and so is a ticket without one held.
-  SetPlayer("shop_coin", 500);
-  SetItem(2019960, 1);
+  SetPlayer(s, "shop_coin", 500);
+  SetItem(s, 2019960, 1);
   before = State();
-  EXPECT_EQ(Code(Req("uscr_energy")), "409");
-  EXPECT_EQ(Code(Req("useenergyticket")), "409");
+  EXPECT_EQ(ReplyCode(Req(s, "uscr_energy")), "409");
+  EXPECT_EQ(ReplyCode(Req(s, "useenergyticket")), "409");
   EXPECT_EQ(State(), before);
 
-  SetPlayer("energy", 3);
-  auto t = Req("useenergyticket");
-  ASSERT_EQ(Code(t), "200");
+  SetPlayer(s, "energy", 3);
+  auto t = Req(s, "useenergyticket");
+  ASSERT_EQ(ReplyCode(t), "200");
   EXPECT_EQ(t["action_result"]["energy"].AsInt(), cap);
   EXPECT_EQ(t["action_result"]["energy_ticket"].AsInt(), 0);
-  SetPlayer("energy", 3);
-  EXPECT_EQ(Code(Req("useenergyticket")), "422");
+  SetPlayer(s, "energy", 3);
+  EXPECT_EQ(ReplyCode(Req(s, "useenergyticket")), "422");
 }
 
 TEST_F(ShopRulesTest, OnceOnlyPacksAreSoldOnceAndOthersStayOnSale) {
-  auto list = Req("getpack");
-  ASSERT_EQ(Code(list), "200");
+  auto list = Req(s, "getpack");
+  ASSERT_EQ(ReplyCode(list), "200");
   EXPECT_EQ(list["pack_ids"].size(), 0u) << json::Write(list);
 
-  SetPlayer("shop_coin", 1000);
-  SetPlayer("game_coin", 0);
-  const int64_t tickets = Item(2019960);
+  SetPlayer(s, "shop_coin", 1000);
+  SetPlayer(s, "game_coin", 0);
+  const int64_t tickets = Item(s, 2019960);
   // Pack 1: free, once only; 1000 coins, a ticket and two cat foods.
-  auto r = Req("buypack", {{"pack_id", "1"}});
-  ASSERT_EQ(Code(r), "200");
+  auto r = Req(s, "buypack", {{"pack_id", "1"}});
+  ASSERT_EQ(ReplyCode(r), "200");
   EXPECT_EQ(r["action_result"]["game_coin"].AsInt(), 1000);
   EXPECT_EQ(r["action_result"]["shop_coin"].AsInt(), 1000);
   EXPECT_EQ(r["action_result"]["item_1_id"].AsInt(), 2019960);
   EXPECT_EQ(r["action_result"]["item_1_total"].AsInt(), tickets + 1);
-  list = Req("getpack");
+  list = Req(s, "getpack");
   ASSERT_EQ(list["pack_ids"].size(), 1u);
   EXPECT_EQ(list["pack_ids"][0].AsInt(), 1);
 
   std::string before = State();
-  EXPECT_EQ(Code(Req("buypack", {{"pack_id", "1"}})), "409");
-  EXPECT_EQ(Code(Req("buypack", {{"pack_id", "99"}})), "400");
-  EXPECT_EQ(Code(Req("buypack", {{"pack_id", "12"}})), "421");  // 1200 Cash
+  EXPECT_EQ(ReplyCode(Req(s, "buypack", {{"pack_id", "1"}})), "409");
+  EXPECT_EQ(ReplyCode(Req(s, "buypack", {{"pack_id", "99"}})), "400");
+  EXPECT_EQ(ReplyCode(Req(s, "buypack", {{"pack_id", "12"}})), "421");  // 1200 Cash
   EXPECT_EQ(State(), before);
 
   // Pack 2 stays on sale after it was bought.
-  ASSERT_EQ(Code(Req("buypack", {{"pack_id", "2"}})), "200");
-  ASSERT_EQ(Code(Req("buypack", {{"pack_id", "2"}})), "200");
-  EXPECT_EQ(Column("shop_coin"), 600);
-  EXPECT_EQ(Req("getpack")["pack_ids"].size(), 1u);
+  ASSERT_EQ(ReplyCode(Req(s, "buypack", {{"pack_id", "2"}})), "200");
+  ASSERT_EQ(ReplyCode(Req(s, "buypack", {{"pack_id", "2"}})), "200");
+  EXPECT_EQ(Column(s, "shop_coin"), 600);
+  EXPECT_EQ(Req(s, "getpack")["pack_ids"].size(), 1u);
 }
 
 }  // namespace

@@ -7,10 +7,6 @@
 namespace lantern::server {
 namespace {
 
-std::string ReplyCode(const json::Value& reply) {
-  return reply["error_code"].AsString();
-}
-
 const TestServer::Files kSheets = {
     {"content/ItemsData.json",
      "{\"pkey\":2019980}\n{\"pkey\":2010110,\"IsFood\":true}\n{\"pkey\":2010210,\"IsGift\":true}\n"

@@ -21,6 +21,7 @@
 
 #include "engine/json/value.h"
 #include "server/admin.h"
+#include "server/catalogue.h"
 #include "server/config.h"
 #include "server/form.h"
 #include "server/game_server.h"
@@ -216,5 +217,45 @@ class TestServer {
   std::optional<int64_t> client_clock_;
   std::optional<std::string> client_zone_;
 };
+
+// The rule tests speak for one player on one server. These helpers are for
+// them: the device they play on (unless they name another), a request posted
+// to the gateway of its control word, and the player's columns and items as
+// the server holds them.
+inline constexpr const char* kTestDevice = "p";
+// What Column reads for a column the player row does not have.
+inline constexpr int64_t kNoColumn = -12345;
+
+// Posts `ctrl` with `fields` to the gateway the catalogue names for it (an
+// unknown word to the gateway of its own name); returns the reply.
+inline json::Value Req(TestServer& s, const std::string& ctrl, const FormFields& fields = {},
+                       const std::string& udid = kTestDevice) {
+  const CatalogueEntry* entry = FindCtrl(ctrl);
+  return s.Post(entry ? std::string(entry->gateway) : ctrl, ctrl, udid, fields);
+}
+// A column of the player's row, as "admin show" gives it; kNoColumn when
+// there is no such column.
+inline int64_t Column(TestServer& s, const std::string& name, const std::string& udid = kTestDevice) {
+  return s.Show(udid)["player"][name].AsInt(kNoColumn);
+}
+// How many of an item the player holds ("chkitems"; 0 for an item it lists not).
+inline int64_t Item(TestServer& s, int64_t id, const std::string& udid = kTestDevice) {
+  auto items = s.Items(udid);
+  auto it = items.find(id);
+  return it == items.end() ? 0 : it->second;
+}
+// Sets a column of the player's row, or how many of an item it holds, with
+// the admin command; throws when the command refuses (a test set up wrong).
+inline void SetPlayer(TestServer& s, const std::string& field, int64_t value,
+                      const std::string& udid = kTestDevice) {
+  int rc = -1;
+  std::string said = s.Admin({"set-player", udid, field, std::to_string(value)}, &rc);
+  if (rc != 0) throw std::runtime_error("set-player " + field + ": " + said);
+}
+inline void SetItem(TestServer& s, int64_t id, int64_t count, const std::string& udid = kTestDevice) {
+  int rc = -1;
+  std::string said = s.Admin({"set-item", udid, std::to_string(id), std::to_string(count)}, &rc);
+  if (rc != 0) throw std::runtime_error("set-item " + std::to_string(id) + ": " + said);
+}
 
 }  // namespace lantern::server

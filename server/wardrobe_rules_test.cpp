@@ -17,12 +17,6 @@ const TestServer::Files kClothes = {
      "{\"pkey\":2020040,\"ClothesType\":2}\n{\"pkey\":2020070,\"ClothesType\":3}\n"},
 };
 
-json::Value Req(TestServer& s, const std::string& ctrl, const lantern::http::FormFields& fields = {}) {
-  return s.Post(ctrl, ctrl, "p", fields);
-}
-std::string Code(const json::Value& r) {
-  return r["error_code"].AsString();
-}
 std::vector<int64_t> Worn(TestServer& s) {
   auto p = s.Show("p")["player"];
   return {p["clothes1"].AsInt(), p["clothes2"].AsInt(), p["clothes3"].AsInt()};
@@ -43,19 +37,19 @@ TEST(WardrobeRulesTest, AHatGoesOnlyOverARealOutfitAndThePlainOneTakesItOff) {
   TestServer s(kClothes);
   s.CreatePlayer("p");
   // Over the plain outfit a hat is refused, and nothing changes.
-  EXPECT_EQ(Code(Req(s, "wearclothes", {{"item_id", "2020040"}})), "409");
+  EXPECT_EQ(ReplyCode(Req(s, "wearclothes", {{"item_id", "2020040"}})), "409");
   EXPECT_EQ(Worn(s), (std::vector<int64_t>{2020010, 0, 0}));
 
   auto r = Req(s, "wearclothes", {{"item_id", "2020030"}});
-  ASSERT_EQ(Code(r), "200");
+  ASSERT_EQ(ReplyCode(r), "200");
   EXPECT_EQ(r["clothes_1"].AsInt(), 2020030);
   r = Req(s, "wearclothes", {{"item_id", "2020040"}});
-  ASSERT_EQ(Code(r), "200");
+  ASSERT_EQ(ReplyCode(r), "200");
   EXPECT_EQ(r["clothes_2"].AsInt(), 2020040);
   EXPECT_EQ(Worn(s), (std::vector<int64_t>{2020030, 2020040, 0}));
 
   r = Req(s, "wearclothes", {{"item_id", "2020010"}});
-  ASSERT_EQ(Code(r), "200");
+  ASSERT_EQ(ReplyCode(r), "200");
   EXPECT_EQ(Worn(s), (std::vector<int64_t>{2020010, 0, 0}));
 }
 
@@ -72,7 +66,7 @@ TEST(WardrobeRulesTest, ClothesNotOwnedOrNotClothesAreRefused) {
       {"abc", "400"},      // not a number
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Code(Req(s, "wearclothes", {{"item_id", c.item}})), c.code) << c.item;
+    EXPECT_EQ(ReplyCode(Req(s, "wearclothes", {{"item_id", c.item}})), c.code) << c.item;
   }
   EXPECT_EQ(Worn(s), (std::vector<int64_t>{2020010, 0, 0}));
 }

@@ -31,7 +31,7 @@ class HouseE2E : public patch_login::PackedServerE2E {
     server.Admin({"set-player", udid, field, value}, &rc);
     ASSERT_EQ(rc, 0) << field;
   }
-  int64_t Column(const std::string& name) { return server.Show(udid)["player"][name].AsInt(-1); }
+  int64_t Column(const std::string& name) { return lantern::server::Column(server, name, udid); }
   // A screenshot step into the run's folder; with LANTERN_HOUSE_SHOTS set,
   // the pictures are copied there at the end (to look at them).
   std::string Shot(const std::string& name) {

@@ -113,8 +113,9 @@ struct Checker {
     for (auto& f : CheckFigures(doc, where, env)) Fault(f);
   }
 
-  // The figures placed in the scenes (the witch in the house).
-  void SceneFigures() {
+  // Each scene loads without a fault, and the figures placed in the scenes
+  // (the witch in the house) are whole.
+  void Scenes() {
     std::error_code ec;
     if (!fs::is_directory(out / "Scenes", ec)) return;
     for (auto& e : fs::directory_iterator(out / "Scenes", ec)) {
@@ -123,8 +124,10 @@ struct Checker {
       if (!lantern::ReadWholeFile(e.path(), text)) continue;
       auto doc = lantern::json::Parse(text);
       if (!doc.ok()) continue;
-      Figures(*doc.value, "Scenes/" + e.path().filename().string());
-      TrashSpots(*doc.value, "Scenes/" + e.path().filename().string());
+      std::string where = "Scenes/" + e.path().filename().string();
+      for (auto& f : lantern::CheckSceneDocument(*doc.value, where)) Fault(f);
+      Figures(*doc.value, where);
+      TrashSpots(*doc.value, where);
     }
   }
 
@@ -377,7 +380,7 @@ CheckResult Check(const std::string& outDir, const std::string& requiredNamesPat
   c.Fixed(req);
   c.PerRow(req);
   c.Dialogues();
-  c.SceneFigures();
+  c.Scenes();
   for (auto& [name, b] : c.opened)
     if (b) b->Unload(false);
   Game::Reset();

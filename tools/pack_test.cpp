@@ -112,6 +112,9 @@ TEST_F(PackTest, CheckNamesEachFaultOfABrokenCopy) {
           "{\"pkey\":6001010,\"Type\":3,\"ShowType\":\"dance\"");
   // A trash spot listed under another spot's name.
   Replace(assets / "scenes/Main.scene", "\"Trash/ObjTrash/3\",", "\"Trash/ObjTrash/7\",");
+  // A position under a key the loader does not read.
+  Replace(assets / "scenes/Main.scene", "\"pivot\": [1, 0], \"pos\": [-30, 30]",
+          "\"pivot\": [1, 0], \"position\": [-30, 30]");
 
   auto packed = pack::Pack(assets.string(), (tmp_ / "out").string());
   ASSERT_TRUE(packed.ok()) << packed.errors[0];
@@ -135,6 +138,7 @@ TEST_F(PackTest, CheckNamesEachFaultOfABrokenCopy) {
            "Prefeb/SpineCat SpineCat: skeleton figures/SpineCat lacks the slot bags",
            "Scenes/Main.scene: trash spot 3 is \"Trash/ObjTrash/7\", not named after its index",
            "ActionData row 6001010 is above 6001000 but is played in the house (dance)",
+           "Scenes/Main.scene: MainCanvas/BtnSetting.rect: unknown key 'position'",
        }) {
     EXPECT_NE(all.find(expected), std::string::npos) << "missing: " << expected << "\nfaults:\n" << all;
   }

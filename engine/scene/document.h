@@ -3,9 +3,13 @@
 // An object document:
 //   {"name": "PanelTip", "active": true,
 //    "pos": [x, y] or [x, y, z], "scale": [sx, sy] or s, "rot": degrees,
-//    "rect": {"anchorMin": [0,0], "anchorMax": [1,1], "pivot": [0.5,0.5], "size": [w, h]},
+//    "rect": {"anchorMin": [0,0], "anchorMax": [1,1], "pivot": [0.5,0.5], "size": [w, h],
+//             "pos": [x, y]},
 //    "components": [{"type": "Image", "sprite": "icon", "color": [1,1,1,1]}, ...],
 //    "children": [ ...object documents... ]}
+// A UI object's position (relative to its anchors) is "pos" inside "rect" or
+// beside it, not both. A key of an object or of its rect outside these is
+// refused: it would be read by nothing.
 // A scene document: {"name": "Login", "objects": [ ...object documents... ]}.
 // References to objects and components are paths of names relative to the
 // document's root object ("." is the root itself, "Base/TextSrc" a child); in
@@ -37,7 +41,13 @@ Object* Instantiate(const json::Value& doc, Object* parent, std::vector<std::str
 // registered fields are copied and references inside the copy are remapped.
 Object* Instantiate(const Object* original, Object* parent = nullptr);
 
+// Builds the root objects of a scene document into `scene` (not activated)
+// and runs the reference fix-ups; faults are collected in ctx.errors.
+void BuildScene(const json::Value& doc, Scene* scene, LoadContext& ctx);
+
 // Checks a document without keeping anything: the faults it would report.
 std::vector<std::string> CheckDocument(const json::Value& doc, const std::string& where);
+// The same for a scene document, its references resolved among its own roots.
+std::vector<std::string> CheckSceneDocument(const json::Value& doc, const std::string& where);
 
 }  // namespace lantern

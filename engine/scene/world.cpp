@@ -114,10 +114,7 @@ Scene* World::LoadSceneNow(const std::string& name) {
   LoadContext ctx;
   ctx.scene = scene;
   ctx.where = "scene " + name;
-  for (auto& od : (*doc)["objects"].AsArray()) {
-    if (auto o = BuildObject(od, ctx)) scene->Adopt(std::move(o));
-  }
-  ResolveReferences(ctx);
+  BuildScene(*doc, scene, ctx);
   std::vector<Ref<Object>> roots;
   for (auto& r : scene->roots()) roots.emplace_back(r.get());
   for (auto& r : roots) {

@@ -86,7 +86,7 @@ constexpr double kSlack = 3 * kFrame;
 TEST_F(StageTest, TheSceneIsCompleteAndLaidOutForAPortraitScreen) {
   auto doc = ReadSourceScene("Story");
   ASSERT_TRUE(doc);
-  EXPECT_TRUE(lantern::CheckDocument(*doc, "Story").empty());
+  EXPECT_EQ(lantern::CheckSceneDocument(*doc, "Story"), std::vector<std::string>{});
   Open();
   for (auto* ref : {panel->Background.get(), panel->Black.get(), panel->Yellow.get(), panel->CG.get(),
                     panel->TalkDot.get(), panel->Head.get(), panel->imgSkip.get()}) {
