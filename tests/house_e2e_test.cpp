@@ -243,6 +243,44 @@ TEST_F(HouseE2E, PutToBedHeSleepsInItUntilTheBedHeadIsTappedAndWakesThere) {
   EXPECT_GE(Column("tired_pt"), 59);
 }
 
+TEST_F(HouseE2E, ATalkWithLocksTheTalkButtonForSixHoursAcrossARestart) {
+  Set("house_lv", "3");
+  ASSERT_EQ(Play(kToHouse +
+                 "wait-shown @SysHouse.spineMan 10\n"
+                 "tap @SysHouse.spineMan 10\n"
+                 "wait-shown **/Btn_ActTalk 10\n"
+                 "expect-usable **/Btn_ActTalk\n"
+                 "expect-hidden **/Btn_ActTalk/Timer\n"
+                 "tap **/Btn_ActTalk 10\n"
+                 "wait-shown **/G_ActTalk/Btn_TalkChoose 10\n"
+                 "tap **/G_ActTalk/Btn_TalkChoose 10\n"
+                 "wait-log \"Talk with 8000\" 10\n"
+                 "wait 1\n"
+                 "tap @SysHouse.spineMan 10\n"
+                 "wait-shown **/Btn_ActTalk 10\n"
+                 "expect-unusable **/Btn_ActTalk\n"
+                 "expect-text **/Btn_ActTalk/Timer 359:5\n" +
+                 Shot("talk_locked") + "quit\n"),
+            0)
+      << output;
+
+  // The lock was kept on the device: still there after a restart, and
+  // the button opens again when it has run out.
+  ASSERT_EQ(Play(kToHouse + "wait-shown @SysHouse.spineMan 10\n"
+                            "tap @SysHouse.spineMan 10\n"
+                            "wait-shown **/Btn_ActTalk 10\n"
+                            "expect-unusable **/Btn_ActTalk\n"
+                            "expect-shown **/Btn_ActTalk/Timer\n"
+                            "advance 21601\n"
+                            "wait-gone **/Btn_ActTalk/Timer 10\n"
+                            "expect-usable **/Btn_ActTalk\n"
+                            "tap **/Btn_ActTalk 10\n"
+                            "wait-shown **/G_ActTalk/Btn_TalkChoose 10\n"
+                            "quit\n"),
+            0)
+      << output;
+}
+
 // The neighbour comes on the first pass of the visits loop: the server holds
 // a pending offer (set up here), which it offers again until it is answered.
 const std::string kNeighbourComes =
