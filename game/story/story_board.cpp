@@ -9,6 +9,7 @@
 #include "game/base/system_data.h"
 #include "game/content/game.h"
 #include "game/content/toolkit_assets.h"
+#include "game/ui/layout_helpers.h"
 #include "game/ui/prefeb.h"
 #include "game/ui/ui_popup_mgr.h"
 
@@ -31,6 +32,7 @@ LANTERN_TYPE(PanelStoryBorad) {
   t.Field("rectContent", &PanelStoryBorad::rectContent);
   t.Field("lastBtnIndex", &PanelStoryBorad::lastBtnIndex);
   t.Field("colorBtn", &PanelStoryBorad::colorBtn);
+  t.Field("colorBtnOn", &PanelStoryBorad::colorBtnOn);
   t.Method("OnClickChapterAt", &PanelStoryBorad::OnClickChapterAt);
 }
 
@@ -106,8 +108,14 @@ void PanelStoryBorad::Refresh() {
     if (n >= BtnChapters.size() || !BtnChapters[n]) break;  // no more buttons than the list holds
     lantern::Object* btn = BtnChapters[n]->gameObject();
     btn->SetActive(true);
-    if (auto* text = btn->GetComponentInChildren<lantern::Text>(true))
+    if (auto* text = btn->GetComponentInChildren<lantern::Text>(true)) {
+      // A title wraps inside its button's cell, shrinking when two lines are
+      // not enough, so neighbouring titles never run into each other.
+      if (titleSizes_.size() <= n) titleSizes_.resize(n + 1, 0);
+      if (titleSizes_[n] == 0) titleSizes_[n] = text->fontSize;
       text->text = Localization::GetString(id);
+      FitTextToRect(*text, titleSizes_[n]);
+    }
     listedChapters.push_back(id);
   }
 }
@@ -125,7 +133,7 @@ void PanelStoryBorad::OnClickChapter(int index, int id, lantern::Image* img, lan
   if (auto* prev = imgPreBtn.get()) prev->sprite = "adventu_menu_1";
   if (auto* prev = textPreBtn.get()) prev->color = colorBtn;
   if (img) img->sprite = "adventu_menu_2";
-  if (text) text->color = lantern::Color::White();
+  if (text) text->color = colorBtnOn;
   imgPreBtn = img;
   textPreBtn = text;
 }

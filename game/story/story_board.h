@@ -54,7 +54,8 @@ class PanelStoryBorad : public UIFullScreen {
   lantern::Ref<lantern::Text> textPreBtn;
   lantern::Ref<lantern::Image> imgPreBtn;
   int lastBtnIndex = 0;
-  lantern::Color colorBtn{0.34f, 0.28f, 0.17f, 1};
+  lantern::Color colorBtn{0.34f, 0.28f, 0.17f, 1};  // a chapter title; the chosen one's below
+  lantern::Color colorBtnOn = lantern::Color::White();
   // The chapter id each shown chapter button opens, in list order.
   std::vector<int> listedChapters;
 
@@ -69,6 +70,7 @@ class PanelStoryBorad : public UIFullScreen {
  private:
   bool prepared_ = false;
   uint64_t typeListener_ = 0;
+  std::vector<int> titleSizes_;  // each chapter button's title size in the template
 };
 
 class BtnActiveStoryDetail : public lantern::Component {

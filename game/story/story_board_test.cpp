@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/text_block.h"
 #include "engine/scene/document.h"
+#include "engine/scene/world.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/layout_group.h"
 #include "game/content/game.h"
 #include "game/ui/prefeb.h"
 #include "game/ui/ui_test_fixture.h"
@@ -64,6 +68,88 @@ TEST_F(StoryBoardTest, StageButtonsShowLockUnlockAndFinish) {
   locked->gameObject()->SetActive(false);
   locked->gameObject()->SetActive(true);
   EXPECT_EQ(locked->myStatu, Statu::UnLock);
+}
+
+// The board's chapter buttons as the Main scene lays them out, with the
+// sample titles in the real font: in every language each title stays whole
+// inside its own cell, so neighbouring titles never run into each other.
+TEST_F(StoryBoardTest, ChapterTitlesFitTheirCellsInEveryLanguage) {
+  namespace json = lantern::json;
+  // The board alone of the Main scene, under its canvas, so its paths hold.
+  json::Value main = *json::Parse(lantern::ReadFileText(Source() / "assets/scenes/Main.scene")).value;
+  json::Value canvas;
+  for (auto& o : main["objects"].AsArray())
+    if (o["name"].AsString() == "MainCanvas") canvas = o;
+  json::Array board;
+  for (auto& o : canvas["children"].AsArray())
+    if (o["name"].AsString() == "PanelStoryBorad") board.push_back(o);
+  canvas.Set("children", json::Value(board));
+  json::Value scene(json::Object{});
+  scene.Set("objects", json::Value(json::Array{canvas}));
+  lantern::World::Get().SetSceneSource([scene](const std::string& name) -> std::optional<json::Value> {
+    if (name == "Main") return scene;
+    return std::nullopt;
+  });
+  ASSERT_TRUE(lantern::World::Get().LoadSceneNow("Main"));
+  auto* panel =
+      lantern::World::Get().FindObject("MainCanvas/PanelStoryBorad")->GetComponent<PanelStoryBorad>();
+  ASSERT_TRUE(panel);
+
+  // The sample chapters and their titles.
+  Game::sheetChapter.Merge(lantern::ReadFileText(Source() / "assets/sheets/ChapterData.json"));
+  std::vector<int> ids;
+  for (const auto& [id, row] : Game::sheetChapter.GetEnumerator())
+    if (row.Type == int(Define::ChapterType::Main)) ids.push_back(id);
+  ASSERT_GE(ids.size(), 2u);
+  std::istringstream lines(lantern::ReadFileText(Source() / "assets/sheets/LocalizationData.json"));
+  for (std::string line; std::getline(lines, line);) {
+    auto row = json::Parse(line);
+    if (!row.ok()) continue;
+    int key = int((*row.value)["pkey"].AsInt());
+    if (std::find(ids.begin(), ids.end(), key) != ids.end())
+      texts[key] = {(*row.value)["zh_CHT"].AsString(), (*row.value)["zh_CHS"].AsString(),
+                    (*row.value)["en_US"].AsString()};
+  }
+  SysStoryBook::PayStory = SysStoryBook::StartStory = [](int) {};
+  SystemData::PlayerData.myStory.lastChapter = ids.back();
+
+  lantern::render::InstallTextMeasure();
+  lantern::Text probe;
+  probe.text = "Chapter";
+  ASSERT_GT(lantern::measureText(probe, 0).x, 0) << "no font to measure with";
+  for (const std::string& language : {Define::Language::Cht, Define::Language::Chs, Define::Language::Eng}) {
+    SCOPED_TRACE(language);
+    Localization::UseLanguage(language);
+    panel->Refresh();
+    ASSERT_EQ(panel->listedChapters, ids);
+    float rightOfLast = -1e9f;
+    for (size_t i = 0; i < ids.size(); ++i) {
+      auto* text = panel->BtnChapters[i]->gameObject()->GetComponentInChildren<lantern::Text>(true);
+      ASSERT_TRUE(text);
+      EXPECT_EQ(text->text, Localization::GetString(ids[i])) << "the whole title";
+      lantern::Rect cell = lantern::CanvasRect(text->gameObject());
+      lantern::Vec2 drawn = lantern::measureText(*text, cell.w);
+      EXPECT_LE(drawn.x, cell.w) << text->text;
+      EXPECT_LE(drawn.y, cell.h) << text->text;
+      EXPECT_GE(cell.x, rightOfLast) << "the cells of " << text->text << " and its neighbour overlap";
+      rightOfLast = cell.x + cell.w;
+    }
+  }
+  // A title longer than two lines of the template's size shrinks to fit, and
+  // a short one later grows back.
+  auto* first = panel->BtnChapters[0]->gameObject()->GetComponentInChildren<lantern::Text>(true);
+  const int size = first->fontSize;
+  texts[ids[0]].en_US = "Chapter 9: The Long Road Home Through the Northern Snow";
+  panel->Refresh();
+  lantern::Rect cell = lantern::CanvasRect(first->gameObject());
+  EXPECT_LT(first->fontSize, size);
+  EXPECT_LE(lantern::measureText(*first, cell.w).y, cell.h);
+  texts[ids[0]].en_US = "Prologue";
+  panel->Refresh();
+  EXPECT_EQ(first->fontSize, size);
+
+  lantern::measureText = nullptr;
+  SysStoryBook::PayStory = SysStoryBook::StartStory = nullptr;
 }
 
 TEST(StoryBoard, StageLabelsAndCosts) {

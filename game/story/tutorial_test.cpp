@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/offscreen.h"
 #include "engine/scene/world.h"
 #include "engine/ui/blocker.h"
+#include "engine/ui/button.h"
 #include "engine/ui/hit_testing.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"
@@ -178,6 +180,46 @@ TEST_F(TutorialTest, TheMaskTakesTapsOnlyOutsideItsHole) {
   mask->OnClickNext();
   EXPECT_TRUE(mask->isNext);
   EXPECT_FALSE(mask->myBtn->gameObject()->activeSelf());
+}
+
+// The house's UI lives in the Main scene, loaded after the base scene that
+// holds the overlay: the dim still covers all of it (the info strip along
+// the top too), and only what lies in the hole takes taps.
+TEST_F(TutorialTest, TheMaskDimsAndBlocksTheHousesUiOutsideItsHole) {
+  lantern::Object* canvas = World::Get().FindScene("Main")->CreateRoot("MainCanvas");
+  canvas->rect = {true, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}};
+  auto add_button = [&](const char* name, lantern::Vec2 at) {
+    lantern::Object* o = canvas->CreateChild(name);
+    o->rect = {true, {0, 0}, {0, 0}, {0.5f, 0.5f}, {200, 200}};
+    o->transform.localPosition = {at.x, at.y, 0};
+    o->AddComponent<lantern::Image>()->color = lantern::Color::White();
+    o->AddComponent<lantern::Button>();
+    return o;
+  };
+  add_button("Strip", {540, 1820});
+  lantern::Object* inHole = add_button("InHole", {300, 400});
+
+  Overlay(1000020);
+  Run(0.1);
+  auto* mask = overlay->GetComponentInChildren<G_CircleMask>(true);
+  ASSERT_TRUE(mask);
+  mask->Show(true);
+  mask->SetSize(200, 200);
+  mask->SetRectPos(300, 400, 0);
+  Run(0.1);
+
+  EXPECT_EQ(lantern::HitTest({540, 1820}), mask->gameObject()) << "the strip is under the mask";
+  EXPECT_EQ(lantern::HitTest({300, 400}), inHole) << "the hole lets taps through";
+  lantern::OffscreenCanvas shot;
+  ASSERT_TRUE(shot.ok());
+  shot.Render();
+  auto brightness = [&](lantern::Vec2 at) {
+    SDL_Color c = shot.Pixel(int(at.x), int(lantern::kCanvasHeight - at.y));
+    return c.r + c.g + c.b;
+  };
+  EXPECT_LT(brightness({540, 1820}), 3 * 140) << "the strip is dimmed";
+  EXPECT_GT(brightness({300, 400}), 3 * 230) << "what the hole shows is not";
+  lantern::CloseOffscreen();
 }
 
 }  // namespace

@@ -62,19 +62,36 @@ void LinkParentSizeFitter::FitParent() {
     lantern::SetSizeWithCurrentAnchors(parent, lantern::Axis::Vertical, own.y);
 }
 
-void FitTextToWidth(lantern::Text& text, int baseSize, float minScale) {
+namespace {
+
+// Steps the font down from `baseSize` until the text fits its rect (one line,
+// or wrapped at the rect's width within its height), then cuts whole
+// characters off the end until the rest and the ellipsis fit.
+void FitText(lantern::Text& text, int baseSize, float minScale, bool wrapped) {
   text.fontSize = baseSize;
   if (!lantern::measureText) return;
-  float width = lantern::RectSize(text.gameObject()).x;
-  if (width <= 0) return;
-  auto fits = [&] { return lantern::measureText(text, 0).x <= width; };
+  lantern::Vec2 box = lantern::RectSize(text.gameObject());
+  if (box.x <= 0 || (wrapped && box.y <= 0)) return;
+  auto fits = [&] {
+    lantern::Vec2 size = lantern::measureText(text, wrapped ? box.x : 0);
+    return size.x <= box.x && (!wrapped || size.y <= box.y);
+  };
   int smallest = std::max(1, int(float(baseSize) * minScale));
   while (!fits() && text.fontSize > smallest) --text.fontSize;
   if (fits()) return;
-  // Cut whole characters off the end until the rest and the ellipsis fit.
   const std::string whole = text.text;
   for (size_t n = lantern::Utf8Length(whole); n-- > 0;) {
     text.text = lantern::Utf8Truncate(whole, n) + "\u2026";
     if (fits()) return;
   }
+}
+
+}  // namespace
+
+void FitTextToWidth(lantern::Text& text, int baseSize, float minScale) {
+  FitText(text, baseSize, minScale, false);
+}
+
+void FitTextToRect(lantern::Text& text, int baseSize, float minScale) {
+  FitText(text, baseSize, minScale, true);
 }

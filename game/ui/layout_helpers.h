@@ -28,3 +28,6 @@ class LinkParentSizeFitter : public lantern::ContentSizeFitter {
 // fit is cut with "…". It starts from `baseSize` (the template's size), so a
 // shorter text later grows back.
 void FitTextToWidth(lantern::Text& text, int baseSize, float minScale = 0.6f);
+// The same for a text wrapped into lines at its rect's width (a title in a
+// narrow cell): the font steps down until the lines fit the rect's height.
+void FitTextToRect(lantern::Text& text, int baseSize, float minScale = 0.6f);
