@@ -4,52 +4,26 @@
 // both sides; a brew without its materials is refused and changes nothing;
 // a quest is accepted and handed in for its rewards and camp shift; a
 // refused quest leaves every count as it was. Screenshots of the pot panel,
-// the brewing, the request and the camp popup go to LANTERN_SHOT_DIR when set.
-#include <cstdlib>
-
-#include "patch_login_fixture.h"
+// the brewing, the request and the camp popup are kept in LANTERN_SHOT_DIR when set.
+#include "house_e2e_fixture.h"
 #include "server/test_server.h"
 
 namespace {
 
 namespace json = lantern::json;
 
-class PotBirdE2E : public patch_login::PastTutorialE2E {
- protected:
-  void Admin(const std::vector<std::string>& command) {
-    int rc = -1;
-    std::string out = server.Admin(command, &rc);
-    ASSERT_EQ(rc, 0) << out;
-  }
-  int64_t Item(int64_t id) {
-    const json::Value shown = server.Show(udid);
-    for (const json::Value& e : shown["items"].AsArray())
-      if (e["item_id"].AsInt() == id) return e["nums"].AsInt();
-    return 0;
-  }
-  int64_t Column(const std::string& name) { return server.Show(udid)["player"][name].AsInt(-1); }
-  // A screenshot step when LANTERN_SHOT_DIR names a folder, else nothing.
-  static std::string Shot(const std::string& name) {
-    const char* dir = std::getenv("LANTERN_SHOT_DIR");
-    return dir ? "screenshot " + std::string(dir) + "/" + name + ".png\n" : "";
-  }
-};
+class PotBirdE2E : public house_e2e::HouseE2E {};
 
 // Into the house, past the tip about the man's state, once the pot and the
 // bird know their states.
-const std::string kToHouse =
-    "wait-scene Login 30\n"
-    "tap @SendLogin 10\n"
-    "wait-scene Main 30\n"
-    "wait-log \"Receive CheckManState\" 20\n"
-    "tap-if @OnClickClose 5\n"
-    "wait-log \"Receive CheckAlchemy\" 10\n"
-    "wait-log \"Receive CheckWork\" 10\n";
+const std::string kToHouse = house_e2e::kToHouse +
+                             "wait-log \"Receive CheckAlchemy\" 10\n"
+                             "wait-log \"Receive CheckWork\" 10\n";
 
 TEST_F(PotBirdE2E, ABrewTakesItsMaterialsAtOnceAndGivesItsProductOnBothSidesWhenItsTimeHasPassed) {
-  Admin({"set-item", udid, "2011010", "3"});
-  Admin({"set-player", udid, "game_coin", "1000"});
-  const int64_t product = Item(2010010);
+  Hold("2011010", 3);
+  Set("game_coin", "1000");
+  const int64_t product = Held(2010010);
   ASSERT_EQ(Play(kToHouse +
                  "tap **/Boiler 10\n"
                  "wait-shown **/PanelAlchemy/Base 10\n"
@@ -73,7 +47,7 @@ TEST_F(PotBirdE2E, ABrewTakesItsMaterialsAtOnceAndGivesItsProductOnBothSidesWhen
             0)
       << output;
   // The materials, energy and coins fell with the start.
-  EXPECT_EQ(Item(2011010), 2);
+  EXPECT_EQ(Held(2011010), 2);
   EXPECT_EQ(Column("game_coin"), 950);
   EXPECT_EQ(Column("brew_recipe"), 2010010);
 
@@ -96,7 +70,7 @@ TEST_F(PotBirdE2E, ABrewTakesItsMaterialsAtOnceAndGivesItsProductOnBothSidesWhen
                  "quit\n"),
             0)
       << output;
-  EXPECT_EQ(Item(2010010), product + 1);
+  EXPECT_EQ(Held(2010010), product + 1);
   EXPECT_EQ(Column("brew_recipe"), 0);
   EXPECT_GT(Column("exp"), 0);
   // The client holds what the server holds, and collected once.
@@ -105,7 +79,7 @@ TEST_F(PotBirdE2E, ABrewTakesItsMaterialsAtOnceAndGivesItsProductOnBothSidesWhen
 }
 
 TEST_F(PotBirdE2E, WithoutTheMaterialsTheStartIsRefusedAndNothingChanges) {
-  Admin({"set-item", udid, "2011010", "0"});
+  Hold("2011010", 0);
   const std::string before = json::Write(server.Show(udid)["items"]);
   ASSERT_EQ(Play(kToHouse + "tap **/Boiler 10\n"
                             "wait-shown **/PanelAlchemy/Base 10\n"
@@ -122,8 +96,8 @@ TEST_F(PotBirdE2E, WithoutTheMaterialsTheStartIsRefusedAndNothingChanges) {
 TEST_F(PotBirdE2E, ABigHouseShowsHalfTheTimeAndWithoutEnergyTheStartCannotBeTapped) {
   Set("house_lv", "13");
   Set("energy", "0");
-  Admin({"set-item", udid, "2011020", "2"});
-  Admin({"set-item", udid, "2011030", "1"});
+  Hold("2011020", 2);
+  Hold("2011030", 1);
   ASSERT_EQ(Play(kToHouse +
                  "tap **/Boiler 10\n"
                  "wait-shown **/G_Recipe_2010020 10\n"
@@ -139,15 +113,15 @@ TEST_F(PotBirdE2E, ABigHouseShowsHalfTheTimeAndWithoutEnergyTheStartCannotBeTapp
   EXPECT_FALSE(Logged("startmake")) << output;
   json::Value r = server.Post("startmake", "startmake", udid, {{"item_id", "2010020"}});
   EXPECT_EQ(r["error_code"].AsString(), "423");
-  EXPECT_EQ(Item(2011020), 2);
+  EXPECT_EQ(Held(2011020), 2);
 }
 
 TEST_F(PotBirdE2E, AnAcceptedQuestHandedInPaysItsRewardsAndMovesTheCamp) {
   // A light quest asking for two of 2011100: three coins' worth of rewards and a prize.
   Admin({"set-quest", udid, "0", "7000020", "3600"});
-  Admin({"set-item", udid, "2011100", "2"});
-  Admin({"set-player", udid, "game_coin", "1000"});
-  const int64_t stones = Item(2013010), prize = Item(2010210);
+  Hold("2011100", 2);
+  Set("game_coin", "1000");
+  const int64_t stones = Held(2013010), prize = Held(2010210);
   ASSERT_EQ(Play(kToHouse +
                  "wait-shown **/Bird 10\n"
                  "expect-hidden **/Bird/Tip\n"
@@ -175,10 +149,10 @@ TEST_F(PotBirdE2E, AnAcceptedQuestHandedInPaysItsRewardsAndMovesTheCamp) {
                  "quit\n"),
             0)
       << output;
-  EXPECT_EQ(Item(2011100), 0);  // taken once
+  EXPECT_EQ(Held(2011100), 0);  // taken once
   EXPECT_EQ(Column("game_coin"), 1400);
-  EXPECT_EQ(Item(2013010), stones + 2);
-  EXPECT_EQ(Item(2010210), prize + 1);
+  EXPECT_EQ(Held(2013010), stones + 2);
+  EXPECT_EQ(Held(2010210), prize + 1);
   EXPECT_EQ(Column("campindex"), 100);
   EXPECT_EQ(Column("quest_status"), -1);
   EXPECT_TRUE(Logged("\"campindex\":100")) << output;

@@ -4,7 +4,6 @@
 // a hungry cat is fed with one cat food; trash set on the server shows on the
 // floor, the man cleans a piece for its reward, refuses while asleep, and a
 // new piece appears when the countdown comes round.
-#include <cstdlib>
 #include <fstream>
 
 #include "house_e2e_fixture.h"
@@ -16,20 +15,6 @@ namespace json = lantern::json;
 
 class CatsTrashE2E : public house_e2e::HouseE2E {
  protected:
-  json::Value Show() { return server.Show(udid); }
-  std::map<int64_t, int64_t> Items() {
-    std::map<int64_t, int64_t> out;
-    const json::Value shown = Show();
-    for (const auto& e : shown["items"].AsArray()) out[e["item_id"].AsInt()] = e["nums"].AsInt();
-    return out;
-  }
-  // A screenshot step; LANTERN_HOUSE_SHOTS names a folder that keeps the
-  // pictures (to look at them), else they go with the run's folder.
-  std::string Shot(const std::string& name) {
-    const char* keep = std::getenv("LANTERN_HOUSE_SHOTS");
-    std::string dir = keep ? std::string(keep) : std::string(tmp.path());
-    return "screenshot " + dir + "/" + name + ".png\n";
-  }
   // An item's name in English, from the packed localization sheet.
   static std::string EnglishName(int64_t id) {
     std::ifstream in(Content() / "sheets" / "LocalizationData.json");
@@ -57,13 +42,15 @@ const std::string kToFloor =
     "wait-gone **/Panel_TipBox 10\n";
 
 TEST_F(CatsTrashE2E, ADeliveryShowsInTheBagAfterTheWalkAndCollectingItAddsTheFinds) {
-  // Far enough ahead that the login and the house's first check come before it.
-  server.Admin({"set-timer", udid, "cat", "60"});
+  // Far enough ahead that the login and the house's first check come before
+  // it, however slow the machine: the client's clock moves a frame step a
+  // frame while it waits for the replies.
+  server.Admin({"set-timer", udid, "cat", "3600"});
   ASSERT_EQ(Play(kToFloor +
                  "wait-log \"Receive CheckCatWork\" 20\n"
                  "wait-shown **/SpineCat 10\n"
                  "expect-hidden @SysCatWork.Bag\n"
-                 "advance 61\n"
+                 "advance 3601\n"
                  "wait-log \"A cat walks out with its bag\" 20\n"
                  "expect-hidden @SysCatWork.Bag\n"
                  "wait-shown @SysCatWork.Bag 20\n" +
@@ -79,7 +66,7 @@ TEST_F(CatsTrashE2E, ADeliveryShowsInTheBagAfterTheWalkAndCollectingItAddsTheFin
   json::Value bag = server.Post("checkcatitems", "checkcatitems", udid)["cat_items"];
   ASSERT_EQ(bag["item_nums"].AsInt(), 1);
   const int64_t find = bag["item_01"].AsInt();
-  const int64_t held = Items()[find];
+  const int64_t held = Held(find);
   ASSERT_EQ(Play(kToFloor +
                  "wait-shown @SysCatWork.Bag 20\n"
                  "tap @SysCatWork.Bag 10\n"
@@ -94,7 +81,7 @@ TEST_F(CatsTrashE2E, ADeliveryShowsInTheBagAfterTheWalkAndCollectingItAddsTheFin
                  "quit\n"),
             0)
       << output;
-  EXPECT_EQ(Items()[find], held + 1);
+  EXPECT_EQ(Held(find), held + 1);
   EXPECT_EQ(server.Post("checkcatitems", "checkcatitems", udid)["cat_items"]["item_nums"].AsInt(), 0);
 }
 
@@ -146,11 +133,11 @@ TEST_F(CatsTrashE2E, AHungryCatIsFedWithOneCatFoodAndItsMarkerGoes) {
                  "quit\n"),
             0)
       << output;
-  EXPECT_EQ(Items()[2010600], 2);
+  EXPECT_EQ(Held(2010600), 2);
   EXPECT_EQ(Column("cat_full"), 100);
 
   // With no cat food the count is red and nothing is sent.
-  server.Admin({"set-item", udid, "2010600", "0"});
+  Hold("2010600", 0);
   ASSERT_EQ(Play(kToFloor +
                  "wait-log \"Receive CheckCatWork\" 20\n"
                  "tap **/SpineCat 10\n"

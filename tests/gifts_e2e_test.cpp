@@ -11,20 +11,7 @@ namespace {
 using house_e2e::kToHouse;
 namespace json = lantern::json;
 
-class GiftsE2E : public house_e2e::HouseE2E {
- protected:
-  void Hold(const std::string& item, int n) {
-    int rc = -1;
-    server.Admin({"set-item", udid, item, std::to_string(n)}, &rc);
-    ASSERT_EQ(rc, 0) << item;
-  }
-  int64_t Held(int64_t item) {
-    const json::Value shown = server.Show(udid);
-    for (const auto& row : shown["items"].AsArray())
-      if (row["item_id"].AsInt() == item) return row["nums"].AsInt();
-    return -1;
-  }
-};
+class GiftsE2E : public house_e2e::HouseE2E {};
 
 // Tapping the man and his Eat (or Gift) button opens the give list.
 const std::string kOpenFood = kToHouse +
@@ -69,8 +56,10 @@ TEST_F(GiftsE2E, TwoGiftsGivenOneRightAfterTheOtherEachEndWithTheirOwnCount) {
                             // No wait between the taps: the second goes before the first reply is in.
                             "tap **/G_Gift_2010210/BtnSend 10\n"
                             "tap **/G_Gift_2010220/BtnSend 10\n"
+                            // The replies may come in either order: each count
+                            // is waited for.
                             "wait-gone **/G_Gift_2010220 10\n"
-                            "expect-text **/G_Gift_2010210/Count x1\n"
+                            "expect-text **/G_Gift_2010210/Count x1 10\n"
                             "quit\n"),
             0)
       << output;

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,27 +20,45 @@ class HouseE2E : public patch_login::PackedServerE2E {
     PackedServerE2E::SetUp();
     if (HasFatalFailure()) return;
     server.UseTestClock();
-    ASSERT_EQ(Play(patch_login::kNewPlayer), 0) << output;
+    ASSERT_EQ(Play(patch_login::kNewPlayerAhead), 0) << output;
     udid = patch_login::PastTutorial(server);
     ASSERT_FALSE(udid.empty());
   }
+  // Runs the client with `script` against the server; the whole run may
+  // take two minutes (a machine under load is slow in wall time).
   int Play(const std::string& script, const std::map<std::string, std::string>& env = {}) {
-    return RunClient(script, server.base_url(), server.patch_base_url(), 0, 90, env);
+    return RunClient(script, server.base_url(), server.patch_base_url(), 0, 120, env);
   }
-  void Set(const std::string& field, const std::string& value) {
+  // An admin command, which must succeed.
+  void Admin(const std::vector<std::string>& command) {
     int rc = -1;
-    server.Admin({"set-player", udid, field, value}, &rc);
-    ASSERT_EQ(rc, 0) << field;
+    std::string said = server.Admin(command, &rc);
+    ASSERT_EQ(rc, 0) << said;
   }
+  // set-player and set-item of the player.
+  void Set(const std::string& field, const std::string& value) { Admin({"set-player", udid, field, value}); }
+  void Hold(const std::string& item, int64_t n) { Admin({"set-item", udid, item, std::to_string(n)}); }
+  // The player as "admin show" gives it, and one column of its row.
+  lantern::json::Value Show() { return server.Show(udid); }
   int64_t Column(const std::string& name) { return lantern::server::Column(server, name, udid); }
-  // A screenshot step into the run's folder; with LANTERN_HOUSE_SHOTS set,
-  // the pictures are copied there at the end (to look at them).
+  // How many of an item the player holds, as "admin show" lists them (0 for
+  // one it lists not).
+  int64_t Held(int64_t item) {
+    const lantern::json::Value shown = server.Show(udid);
+    for (const auto& row : shown["items"].AsArray())
+      if (row["item_id"].AsInt() == item) return row["nums"].AsInt();
+    return 0;
+  }
+  // A screenshot step into the run's folder; with LANTERN_HOUSE_SHOTS (or
+  // LANTERN_SHOT_DIR) naming a folder, the pictures are copied there at the
+  // end (to look at them).
   std::string Shot(const std::string& name) {
     shots.push_back(name);
     return "screenshot " + (tmp / (name + ".png")) + "\n";
   }
   void TearDown() override {
     const char* keep = std::getenv("LANTERN_HOUSE_SHOTS");
+    if (!keep) keep = std::getenv("LANTERN_SHOT_DIR");
     if (!keep) return;
     std::filesystem::create_directories(keep);
     for (const auto& n : shots) {

@@ -165,6 +165,68 @@ TEST_F(HouseE2E, ARipeHarvestIsCollectedOnce) {
   EXPECT_EQ(server.Show(udid)["timers"]["green"].AsInt(-1) > 0, true);
 }
 
+TEST_F(HouseE2E, TheTableShowsWhatTheManDoesAtItAndIsClearedAfterwards) {
+  Set("house_lv", "3");
+  Set("game_coin", "1000");
+  Set("hungry_pt", "100");
+  Hold("2010110", 2);
+  // Reading from the book: the table holds his book until the action's time is up.
+  ASSERT_EQ(Play(kToHouse +
+                 "wait-shown @SysHouse.spineMan 10\n"
+                 "tap @OnClickBook 10\n"
+                 "wait-shown **/G_Action_6000010 10\n"
+                 "wait 1\n" +
+                 Shot("book") +
+                 "tap **/G_Action_6000010/BtnAction 10\n"
+                 "wait-log \"Receive StartAction\" 10\n"
+                 "wait-log \"Table plays Read\" 30\n"
+                 "wait 2\n" +
+                 Shot("table_read") +
+                 "expect-no-log \"Table plays Wait\"\n"
+                 "advance 61\n"
+                 "wait-log \"Table plays Wait\" 30\n"
+                 "quit\n"),
+            0)
+      << output;
+  EXPECT_EQ(Lines("Table plays Read").size(), 1u) << output;
+  EXPECT_EQ(Lines("Table plays Wait").size(), 1u) << output;
+
+  // Fed, he eats at the table and clears it when he is done.
+  ASSERT_EQ(Play(kToHouse +
+                 "wait-shown @SysHouse.spineMan 10\n"
+                 "tap @SysHouse.spineMan 10\n"
+                 "tap **/Btn_ActEat 10\n"
+                 "tap **/G_Food_2010110/BtnSend 10\n"
+                 "wait-log \"Table plays Eat\" 30\n"
+                 "tap **/PanelGiveItem/Base/BtnClose 5\n"
+                 "wait 1.5\n" +
+                 Shot("table_eat") + "wait-log \"Table plays Wait\" 30\nquit\n"),
+            0)
+      << output;
+  EXPECT_EQ(Lines("Table plays Eat").size(), 1u) << output;
+  EXPECT_EQ(Lines("Table plays Wait").size(), 1u) << output;  // given back once
+}
+
+TEST_F(HouseE2E, AStatAtNothingCountsUpInTheBookWhenAnActionIsCollected) {
+  Set("game_coin", "1000");
+  Set("int_pt", "0");
+  auto shows = [](const std::string& v) {
+    return "expect-text **/PanelAction/Base/StatInt/Value " + v + "\n";
+  };
+  ASSERT_EQ(Play(kToHouse + "wait-shown @SysHouse.spineMan 10\ntap @OnClickBook 10\n" +
+                 "wait-shown **/G_Action_6000010 10\n" + shows("0") +
+                 "tap **/G_Action_6000010/BtnAction 10\n"
+                 "wait-log \"Receive StartAction\" 10\n"
+                 "advance 61\n"
+                 "wait-shown **/RedTip 30\n"
+                 "tap @OnClickBook 10\n"
+                 "wait-log \"Receive FinishAction\" 10\n" +
+                 shows("0") + "wait 1.1\n" + shows("1") + "wait 0.25\n" + shows("2") + "quit\n"),
+            0)
+      << output;
+  EXPECT_GE(Column("int_pt"), 3);
+}
+
 TEST_F(HouseE2E, ASickOrAwayManShowsAsHisStateSays) {
   Set("man_status", "1");
   ASSERT_EQ(Play("wait-scene Login 30\ntap @SendLogin 10\nwait-scene Main 30\n"

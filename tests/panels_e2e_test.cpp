@@ -116,8 +116,11 @@ TEST_F(PanelsE2E, ANoticeShowsOnceAtLoginAndAgainInTheNextPeriod) {
                  "quit\n"),
             0)
       << output;
-  // Past them it shows again.
-  ASSERT_EQ(Play("advance 43201\n" + login + "wait-text Maintenance 20\nquit\n"), 0) << output;
+  // Past them it shows again. The board's next time is kept on the client's
+  // clock, which in each run starts from the wall clock and then moves a
+  // frame step a frame: the first run may have run ahead of the wall clock
+  // while it waited for the server, so this run goes an hour past the period.
+  ASSERT_EQ(Play("advance 46800\n" + login + "wait-text Maintenance 20\nquit\n"), 0) << output;
 }
 
 }  // namespace

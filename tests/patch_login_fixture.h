@@ -102,25 +102,6 @@ class PackedServerE2E : public ClientE2E {
   lantern::server::TestServer server;
 };
 
-// A player past the tutorial on the test clock: a new device's profile made
-// through the first start, then the tutorial stages finished and the next
-// stage opened with the admin command, so the next login goes to the house.
-class PastTutorialE2E : public PackedServerE2E {
- protected:
-  void SetUp() override;
-  int Play(const std::string& script) {
-    return RunClient(script, server.base_url(), server.patch_base_url(), 0, 120);
-  }
-  // set-player through the admin command, which must accept it.
-  void Set(const std::string& field, const std::string& value) {
-    int rc = -1;
-    server.Admin({"set-player", udid, field, value}, &rc);
-    ASSERT_EQ(rc, 0) << field;
-  }
-
-  std::string udid;
-};
-
 // A new device: the name asked for and given, on to the first story stage.
 inline const char* kNewPlayer =
     "wait-scene Login 30\n"
@@ -129,6 +110,15 @@ inline const char* kNewPlayer =
     "tap @OnClickOK 10\n"
     "wait-scene Story 30\n"
     "quit\n";
+
+// kNewPlayer with the client's clock ten minutes ahead of the wall clock
+// (for a server on the test clock). Each later run's clock starts from the
+// wall clock, so behind the player's, and the server carries a client clock
+// that is behind forward: every later run goes on exactly from the player's
+// clock, and the due times admin commands set count from it. Without the
+// lead, the time a busy machine takes between two runs would pass for the
+// player.
+inline const std::string kNewPlayerAhead = "wait-scene Login 30\nadvance 600\n" + std::string(kNewPlayer);
 
 // The only player of `server`, past the tutorial: its stages finished and
 // the first chapter's first stage open, so that the next login goes to the
@@ -156,19 +146,5 @@ inline std::string TransferScript(const std::string& code, const std::string& pa
 
 // A loopback address where nothing listens.
 inline const std::string kNoServer = "http://127.0.0.1:9/";
-
-inline void PastTutorialE2E::SetUp() {
-  PackedServerE2E::SetUp();
-  if (HasFatalFailure()) return;
-  server.UseTestClock();
-  ASSERT_EQ(Play(kNewPlayer), 0) << output;
-  std::istringstream in(server.Admin({"players"}));
-  in >> udid;
-  ASSERT_FALSE(udid.empty());
-  for (const char* stage :
-       {"1000010", "1000020", "1000030", "1000040", "1000050", "1000060", "1000070", "1001010"})
-    server.Admin({"set-stage", udid, stage, "2"});
-  server.Admin({"set-stage", udid, "1001020", "1"});
-}
 
 }  // namespace patch_login

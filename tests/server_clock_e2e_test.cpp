@@ -10,7 +10,6 @@
 
 namespace {
 
-using patch_login::kNewPlayer;
 using patch_login::PackedServerE2E;
 using patch_login::TransferScript;
 namespace fs = std::filesystem;
@@ -41,15 +40,12 @@ class ServerClockE2E : public PackedServerE2E {
 };
 
 TEST_F(ServerClockE2E, AnAdvanceBetweenTwoRequestsRefillsTheServersEnergy) {
-  ASSERT_EQ(Play(kNewPlayer), 0) << output;
+  ASSERT_EQ(Play(patch_login::kNewPlayerAhead), 0) << output;
   auto players = Players();
   ASSERT_EQ(players.size(), 1u);
   ASSERT_EQ(players[0].size(), 3u);
   const std::string udid = players[0][0], code = players[0][2];
-  for (const char* stage :
-       {"1000010", "1000020", "1000030", "1000040", "1000050", "1000060", "1000070", "1001010"})
-    server.Admin({"set-stage", udid, stage, "2"});
-  server.Admin({"set-stage", udid, "1001020", "1"});
+  ASSERT_EQ(patch_login::PastTutorial(server), udid);
   server.Post("setpassword", "setpassword", udid, {{"password", "lamp-oil"}});
   int rc = -1;
   server.Admin({"set-player", udid, "energy", "40"}, &rc);

@@ -2,9 +2,7 @@
 // player past the tutorial opens the board from the house, plays the stage
 // whose cost is held (paid once, the next stage opens) and cannot pay for the
 // next one without its item.
-#include <sstream>
-
-#include "patch_login_fixture.h"
+#include "house_e2e_fixture.h"
 #include "server/test_server.h"
 
 namespace {
@@ -12,11 +10,8 @@ namespace {
 namespace fs = std::filesystem;
 namespace json = lantern::json;
 
-class StoryBoardE2E : public patch_login::PackedServerE2E {
+class StoryBoardE2E : public house_e2e::HouseE2E {
  protected:
-  int Play(const std::string& script) {
-    return RunClient(script, server.base_url(), server.patch_base_url(), 0, 120);
-  }
   static int64_t Count(const json::Value& list, const char* key, int64_t id, const char* field) {
     for (const auto& row : list.AsArray())
       if (row[key].AsInt() == id) return row[field].AsInt();
@@ -25,20 +20,8 @@ class StoryBoardE2E : public patch_login::PackedServerE2E {
 };
 
 TEST_F(StoryBoardE2E, AHeldCostPlaysOnceAndAMissingOneCannotBePaid) {
-  ASSERT_EQ(Play("wait-scene Login 30\ntap @SendLogin 10\ntype @PanelInputName.Name Ann\n"
-                 "tap @OnClickOK 10\nwait-scene Story 30\nquit\n"),
-            0)
-      << output;
-  std::istringstream players(server.Admin({"players"}));
-  std::string udid;
-  players >> udid;
-  ASSERT_FALSE(udid.empty());
-  for (const char* stage :
-       {"1000010", "1000020", "1000030", "1000040", "1000050", "1000060", "1000070", "1001010"})
-    server.Admin({"set-stage", udid, stage, "2"});
-  server.Admin({"set-stage", udid, "1001020", "1"});
-  server.Admin({"set-item", udid, "2013030", "1"});
-  server.Admin({"set-item", udid, "2019980", "1000"});
+  Hold("2013030", 1);
+  Hold("2019980", 1000);
 
   const std::string shots = (server.root() / "shots").string();
   fs::create_directories(shots);

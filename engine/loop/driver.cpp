@@ -374,11 +374,18 @@ const std::map<std::string, StepFn, std::less<>>& Steps() {
        }},
       {"expect-text",
        [](StepCall& c) {
-         if (!c.Need(3)) return false;
-         Target t = Driver::Resolve(c.a[1]);
+         if (!c.Need(3) || !c.SecondsAt(3, 0)) return false;
+         Target t;
+         std::string shown;
+         bool found = c.driver.WaitFor(
+             [&] {
+               t = Driver::Resolve(c.a[1]);
+               shown = Driver::ShownText(t);
+               return (t.object || t.component) && shown.find(c.a[2]) != std::string::npos;
+             },
+             c.secs);
+         if (found) return true;
          if (!t.object && !t.component) return c.Fail("target " + c.a[1] + " not found");
-         std::string shown = Driver::ShownText(t);
-         if (shown.find(c.a[2]) != std::string::npos) return true;
          return c.Fail("text is \"" + shown + "\"");
        }},
       {"wait",
@@ -392,6 +399,12 @@ const std::map<std::string, StepFn, std::less<>>& Steps() {
        [](StepCall& c) {
          if (!c.Need(2) || !c.SecondsAt(1)) return false;
          if (!Clock::Get().IsVirtual()) return c.Fail("advance needs --virtual-clock");
+         // A reply the server computed at the old time, landing after the
+         // move, would count its times left from the new one (and a server
+         // on the client's clock would have answered for the wrong moment):
+         // the clock moves only between exchanges.
+         if (Driver::idle && !c.driver.WaitFor(Driver::idle, Driver::idleSeconds))
+           return c.Fail("requests still in flight after " + std::to_string(int(Driver::idleSeconds)) + " s");
          Engine::Get().Advance(c.secs);
          return true;
        }},

@@ -17,9 +17,11 @@
 //   drag TARGET DX DY            presses on the target, moves by (DX, DY) canvas units, releases
 //   scroll TARGET DY             turns the wheel over the target by DY canvas units (up: positive)
 //   type TARGET TEXT             sets an input field's text (or a text field)
-//   expect-text TARGET TEXT      the target's shown text contains TEXT
+//   expect-text TARGET TEXT [SECONDS]  the target's shown text contains TEXT, now or
+//                                      within that long (default 0)
 //   wait SECONDS                 lets the game run for that long (frame by frame)
-//   advance SECONDS              moves the virtual clock as a long pause would
+//   advance SECONDS              moves the virtual clock as a long pause would, once no
+//                                exchange with a server is in flight
 //   screenshot FILE              writes what the player sees as PNG
 //   quit                         ends the run
 // TARGET is an object path ("Canvas/PanelTip/BtnClose"), "**/NAME" (the
@@ -68,6 +70,11 @@ class Driver {
   static inline std::function<bool(Object*)> reachable;
   // Paces frames in real-time mode (sleeps to the frame rate); set by the app.
   static inline std::function<void()> pace;
+  // Whether no exchange with a server is in flight; set by the network
+  // layer. Without it the game counts as idle.
+  static inline std::function<bool()> idle;
+  // How long (real seconds) `advance` waits for the game to be idle.
+  static inline double idleSeconds = 60;
 
   // Runs the script to the end; 0 on success, 1 with a message naming the
   // failing step and line otherwise.

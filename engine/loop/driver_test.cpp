@@ -40,6 +40,34 @@ TEST(Script, WaitRunsTheGameForThatLong) {
   Engine::Get().ResetForTest();
 }
 
+// The clock moves between exchanges: `advance` waits for the game to be
+// idle (frames run meanwhile), and fails when it never is.
+TEST(Script, AdvanceMovesTheClockOnlyOnceNoExchangeIsInFlight) {
+  Engine::Get().ResetForTest();
+  int busy_frames = 5;
+  auto frames = Engine::Get().AddHook(Phase::Early, [&] {
+    if (busy_frames > 0) --busy_frames;
+  });
+  double moved_at = -1;
+  Driver::idle = [&] {
+    if (busy_frames == 0 && moved_at < 0) moved_at = Clock::Get().Monotonic();
+    return busy_frames == 0;
+  };
+  const double start = Clock::Get().Monotonic();
+  std::string failure;
+  EXPECT_EQ(Driver().Run(ParseScript("advance 100\n").steps, &failure), 0) << failure;
+  EXPECT_EQ(busy_frames, 0);
+  EXPECT_GT(moved_at, start);                             // frames ran while it waited
+  EXPECT_GE(Clock::Get().Monotonic() - moved_at, 100.0);  // and the move came after them
+
+  Driver::idle = [] { return false; };
+  Driver::idleSeconds = 0.2;
+  EXPECT_EQ(Driver().Run(ParseScript("advance 100\n").steps, &failure), 1);
+  EXPECT_NE(failure.find("in flight"), std::string::npos) << failure;
+  Engine::Get().ResetForTest();
+  EXPECT_FALSE(Driver::idle);
+}
+
 class Clicker : public Component {
  public:
   int clicks = 0;
@@ -74,6 +102,36 @@ TEST(Script, TargetsByMethodAndComponentField) {
   EXPECT_EQ(d.Run(script.steps, &failure), 1);
   EXPECT_EQ(panel->Find("Name")->GetComponent<InputField>()->text(), "Anna");
   EXPECT_NE(failure.find("line 3"), std::string::npos) << failure;
+  Engine::Get().ResetForTest();
+}
+
+// With seconds, expect-text waits for the text (a reply still to come);
+// without, it looks once.
+TEST(Script, ExpectTextWaitsForTheTextWhenGivenSeconds) {
+  Engine::Get().ResetForTest();
+  Object* panel = Instantiate(
+      *json::Parse(R"({"name":"Panel","children":[{"name":"Count","components":[{"type":"InputField"}]}]})")
+           .value,
+      nullptr);
+  auto* count = panel->Find("Count")->GetComponent<InputField>();
+  count->SetText("x2");
+  int frames = 0;
+  auto reply = Engine::Get().AddHook(Phase::Early, [&] {
+    if (++frames == 30) count->SetText("x1");
+  });
+  struct Case {
+    const char* script;
+    bool ok;
+  } cases[] = {
+      {"expect-text Panel/Count x1\n", false},      {"expect-text Panel/Count x1 5\n", true},
+      {"expect-text Panel/Count x3 0.2\n", false},  {"expect-text Panel/Nope x1 0.2\n", false},
+      {"expect-text Panel/Count x1 soon\n", false},
+  };
+  for (const Case& c : cases) {
+    std::string failure;
+    EXPECT_EQ(Driver().Run(ParseScript(c.script).steps, &failure), c.ok ? 0 : 1) << c.script << failure;
+  }
+  EXPECT_GE(frames, 30);
   Engine::Get().ResetForTest();
 }
 

@@ -93,6 +93,8 @@ void Engine::ResetForTest() {
   Driver::screenshot = nullptr;
   Driver::reachable = nullptr;
   Driver::pace = nullptr;
+  Driver::idle = nullptr;
+  Driver::idleSeconds = 60;
   fixed_acc_ = 0;
   quit_ = false;
   Clock::Get().SetVirtual(true);

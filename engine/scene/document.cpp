@@ -120,7 +120,13 @@ void LoadComponent(Object& o, const json::Value& cd, const std::string& path, Lo
     if (value.IsNull()) continue;
     if (!f->load(*c, value, ctx)) ctx.Error(path + "." + type + "." + key + ": value of the wrong kind");
   }
-  if (auto* en = cd.Find("enabled"); en && en->IsBool()) c->SetEnabled(en->AsBool());
+  if (auto* en = cd.Find("enabled")) {
+    if (en->IsBool()) {
+      c->SetEnabled(en->AsBool());
+    } else {
+      ctx.Error(path + "." + type + ": bad enabled");
+    }
+  }
   // Not active yet: attaching runs no callbacks.
   o.Attach(std::move(c));
 }

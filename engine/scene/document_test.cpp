@@ -58,10 +58,11 @@ TEST_F(DocumentTest, RectPositionsAreReadInEitherPlaceAndUnknownKeysAreReported)
        {1, 2, 0},
        {100, 100},
        {"Doc: Root/Btn: rect is not an object"}},
-      {R"("rot": "90", "active": 1, "children": {})",
+      {R"("rot": "90", "active": 1, "children": {}, "components": [{"type": "Image", "enabled": "no"}])",
        {0, 0, 0},
        {100, 100},
-       {"Doc: Root/Btn: bad active", "Doc: Root/Btn: bad rot", "Doc: Root/Btn: children is not a list"}},
+       {"Doc: Root/Btn.Image: bad enabled", "Doc: Root/Btn: bad active", "Doc: Root/Btn: bad rot",
+        "Doc: Root/Btn: children is not a list"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.child);

@@ -11,6 +11,7 @@
 #include "game/content/game.h"
 #include "game/features/sys_gift.h"
 #include "game/ui/item_icon.h"
+#include "game/ui/layout_helpers.h"
 #include "game/ui/prefeb.h"
 #include "game/ui/ui_manager.h"
 
@@ -68,7 +69,12 @@ void G_GiftFood::Refresh() {
   }
   SetText(textInBagNum, "x" + std::to_string(entry->Nums));
   SetText(textName, Localization::GetString(ItemID));
-  SetText(textSrc, Localization::GetString(ItemID + 1));
+  if (lantern::Text* src = textSrc.get()) {
+    // The description wraps inside the row, shrinking when two lines are not enough.
+    if (srcSize_ == 0) srcSize_ = src->fontSize;
+    src->text = Localization::GetString(ItemID + 1);
+    FitTextToRect(*src, srcSize_);
+  }
   if (lantern::Image* img = imgIcon.get()) ItemIcon::Show(*img, ItemID);
   if (!gameObject()->activeSelf()) gameObject()->SetActive(true);
 }

@@ -30,6 +30,7 @@ class G_GiftFood : public lantern::Component {
 
  private:
   uint64_t listening_ = 0;
+  int srcSize_ = 0;  // the description's template size
 };
 
 class PanelGiveItem : public lantern::Component {

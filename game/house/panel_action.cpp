@@ -3,6 +3,7 @@
 #include "engine/log/log.h"
 #include "engine/scene/document.h"
 #include "engine/scene/registry.h"
+#include "engine/tween/tweens.h"
 #include "engine/ui/effects.h"
 #include "game/base/localization.h"
 #include "game/base/system_data.h"
@@ -77,20 +78,67 @@ void PanelAction::Show() {
   gameObject()->SetActive(true);
   UIManager::EventUpdateMan.Remove(listening_);
   listening_ = UIManager::EventUpdateMan.Add(this, [this] { RefreshMan(); });
-  if (auto* i = imgMan.get()) i->sprite = "role3/" + SystemData::PlayerData.GetManSpriteName();
-  RefreshMan();
+  if (auto* i = imgMan.get()) {
+    i->sprite = "role3/" + SystemData::PlayerData.GetManSpriteName();
+    lantern::tween::Kill(i->gameObject());
+    i->color.a = 0;
+    lantern::tween::Fade(i, 1, FadeSec);
+  }
+  // The book opens on the stats as they are; only later changes count.
+  const auto& st = SystemData::ManData.Status;
+  for (size_t i = 0; i < kStats && i < st.size(); ++i) ShowStat(i, st[i]);
   Refresh();
   if (SysAction::instance) SysAction::instance->GetActionList();
 }
 
 void PanelAction::Close() {
   UIManager::EventUpdateMan.Remove(listening_);
+  // Hidden at once, so a tap right after the close reaches the house; the
+  // portrait starts from clear at the next opening.
+  if (auto* i = imgMan.get()) {
+    lantern::tween::Kill(i->gameObject());
+    i->color.a = 0;
+  }
   gameObject()->SetActive(false);
+}
+
+void PanelAction::OnDisable() {
+  // Hiding stops the counting sequences: what they counted toward is shown.
+  for (size_t i = 0; i < kStats; ++i)
+    if (counting_[i]) ShowStat(i, goal_[i]);
 }
 
 void PanelAction::RefreshMan() {
   const auto& st = SystemData::ManData.Status;
-  for (size_t i = 0; i < txtStatus.size() && i < st.size(); ++i) SetText(txtStatus[i], std::to_string(st[i]));
+  for (size_t i = 0; i < kStats && i < st.size(); ++i) {
+    int value = st[i];
+    if (counting_[i]) {
+      goal_[i] = value;  // the running count turns toward it
+    } else if (shown_[i] <= 0 && value != shown_[i] && gameObject()->activeInHierarchy()) {
+      goal_[i] = value;
+      counting_[i] = true;
+      StartSequence(IE_CountStat(i), "PanelAction count");
+    } else {
+      ShowStat(i, value);
+    }
+  }
+}
+
+void PanelAction::ShowStat(size_t i, int value) {
+  shown_[i] = goal_[i] = value;
+  counting_[i] = false;
+  if (i < txtStatus.size()) SetText(txtStatus[i], std::to_string(value));
+}
+
+lantern::Task PanelAction::IE_CountStat(size_t i) {
+  co_await lantern::WaitRealSeconds(CountDelaySec);
+  while (shown_[i] != goal_[i]) {
+    shown_[i] += goal_[i] > shown_[i] ? 1 : -1;
+    if (i < txtStatus.size()) SetText(txtStatus[i], std::to_string(shown_[i]));
+    if (shown_[i] == goal_[i]) break;
+    co_await lantern::WaitRealSeconds(CountStepSec);
+  }
+  counting_[i] = false;
 }
 
 void PanelAction::Refresh() {

@@ -76,12 +76,6 @@ LANTERN_TYPE(SpineTalk) {
   t.Base<BaseAction>();
 }
 
-namespace {
-void UseFurniture(A type, bool on) {
-  if (HouseHooks::UsingHouseObj) HouseHooks::UsingHouseObj(type, on);
-}
-}  // namespace
-
 Task SpineIdle::StartAction() {
   Ctrl->PlayAnima("idle", true, GetRandomFaceDir());
   co_await WaitSeconds(RandTool::NextFloat(2, 5));
@@ -96,17 +90,17 @@ Task SpineWalk::StartAction() {
 }
 
 Task SpineEat::StartAction() {
-  UseFurniture(Type, true);
+  UseFurniture(true);
   co_await Ctrl->WalkTo(TargetPos, WalkSpeed, "move");
   Ctrl->PlayAnima("eat", true, "_L");
   co_await WaitSeconds(EatTime);
-  UseFurniture(Type, false);
+  UseFurniture(false);
   StopOwnType();
 }
 
 void SpineEat::StopAction() {
   Ctrl->PlayAnima("idle", true, "");
-  UseFurniture(Type, false);
+  UseFurniture(false);
   StopAllSequences();
 }
 
@@ -188,7 +182,7 @@ Task SpineOut::Return() {
 
 Task SpineAction::StartAction() {
   co_await Ctrl->WalkTo(TargetPos, WalkSpeed, "move");
-  UseFurniture(Type, true);
+  UseFurniture(true);
   while (Ctrl && Ctrl->nowAction == Type) {
     if (isRandFaceDir) strFaceDir = GetRandomFaceDir();
     bool fail = RandTool::Effects::NextInt(0, 10) >= 8;  // 2 in 10
@@ -198,7 +192,7 @@ Task SpineAction::StartAction() {
 }
 
 void SpineAction::StopAction() {
-  UseFurniture(Type, false);
+  UseFurniture(false);
   Ctrl->PlayAnima("idle", true, "");
   StopAllSequences();
 }

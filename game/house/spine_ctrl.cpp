@@ -245,6 +245,19 @@ void BaseAction::StopOwnType() {
   if (auto* c = Ctrl.get()) c->StopAction(Type);
 }
 
+void BaseAction::UseFurniture(bool on) {
+  // The house's furniture follows the man; the cats eat from their own bowl.
+  if (!dynamic_cast<CtrlMan*>(Ctrl.get())) return;
+  if (usingFurniture_ == on) return;
+  usingFurniture_ = on;
+  if (HouseHooks::UsingHouseObj) HouseHooks::UsingHouseObj(Type, on);
+}
+
+void BaseAction::OnDestroy() {
+  // A character taken away in the middle of his action gives the furniture back.
+  UseFurniture(false);
+}
+
 std::string BaseAction::GetRandomAnima(const std::vector<std::string>& list) {
   if (list.empty()) return "idle";
   return RandTool::NextList(list);

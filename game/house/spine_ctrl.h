@@ -128,6 +128,7 @@ class BaseAction : public lantern::Component {
   lantern::Ref<SpineCtrl> Ctrl;
 
   void Awake() override;
+  void OnDestroy() override;
   // The script's timed sequence (run as a sequence of the character).
   virtual lantern::Task StartAction();
   virtual void StopAction() {}
@@ -141,4 +142,10 @@ class BaseAction : public lantern::Component {
  protected:
   // Ends the script's action: the character returns to None.
   void StopOwnType();
+  // Puts the house's furniture for this action in use, or gives it back;
+  // each use is given back once, however the action ends.
+  void UseFurniture(bool on);
+
+ private:
+  bool usingFurniture_ = false;
 };

@@ -332,6 +332,53 @@ TEST_F(SpineTest, ALoopingActionRunsUntilAnotherActionAndReleasesItsFurniture) {
   EXPECT_EQ(c->nowAction, A::Idle);
 }
 
+TEST_F(SpineTest, EachUseOfTheFurnitureIsGivenBackOnceHoweverTheActionEnds) {
+  using Uses = std::vector<std::pair<A, bool>>;
+  const struct {
+    const char* name;
+    A type;
+    double before;  // seconds into the action before it is ended
+    int end;        // 0: by itself, 1: another action, 2: the man taken away
+    Uses uses;
+    bool cat = false;  // a cat eats from its bowl, not at the table
+  } cases[] = {
+      {"eat to its end", A::Eat, 0, 0, {{A::Eat, true}, {A::Eat, false}}},
+      {"eat cut short", A::Eat, 1, 1, {{A::Eat, true}, {A::Eat, false}}},
+      {"eat, man gone", A::Eat, 1, 2, {{A::Eat, true}, {A::Eat, false}}},
+      {"read cut on the way", A::Read, 0.2, 1, {}},
+      {"read, man gone", A::Read, 2, 2, {{A::Read, true}, {A::Read, false}}},
+      {"a cat eats", A::Eat, 0, 0, {}, true},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    SpineCtrl* c = k.cat ? static_cast<SpineCtrl*>(Make<CtrlCat>(k.name)) : Make(k.name);
+    Script<SpineEat>(c, A::Eat)->TargetPos = {-1.5f, 0};
+    auto* read = Script<SpineAction>(c, A::Read);
+    read->strActionName = "read";
+    read->TargetPos = {1.5f, 0};
+    Script<SpineIdle>(c, A::Idle);
+    Engine::Get().RunFrame();
+    furniture.clear();
+    c->DoAction(k.type);
+    if (k.end == 0) {
+      UntilNone(c);
+    } else {
+      Run(k.before);
+      if (k.end == 1) {
+        c->isAct = false;
+        c->DoAction(A::Idle);
+      } else {
+        lantern::Destroy(c->gameObject());
+      }
+    }
+    Run(0.5);
+    EXPECT_EQ(furniture, k.uses);
+    if (k.end != 2) lantern::Destroy(c->gameObject());
+    Engine::Get().RunFrame();
+    EXPECT_EQ(furniture, k.uses);  // nothing more when it goes afterwards
+  }
+}
+
 TEST_F(SpineTest, SpellingGoesOnUntilStoppedAndTheWitchThenIdles) {
   auto* w = Make<CtrlPlayer>("Witch");
   Script<SpineSpell>(w, A::Spell);

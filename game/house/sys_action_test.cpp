@@ -229,4 +229,42 @@ TEST_F(HouseFixture, AHarvestRipensAndIsCollectedOnce) {
   EXPECT_TRUE(harvest->canClick);
 }
 
+TEST_F(HouseFixture, TheTableAndThePotFollowTheManAndOnlyTheirUserReleasesThem) {
+  MakeHouse(false);
+  auto* tableObj = scene->CreateRoot("Table");
+  auto* table = tableObj->AddComponent<lantern::Animator>();
+  table->states = {{.name = "Wait"}, {.name = "Eat", .loop = true}, {.name = "Read", .loop = true}};
+  table->defaultState = "Wait";
+  auto* pot = scene->CreateRoot("CookPot");
+  house->animaTable = table;
+  house->objCookPot = pot;
+  Engine::Get().RunFrames(2);
+  using A = Define::ActionType;
+  const struct {
+    A type;
+    bool use;
+    const char* table;
+    bool potShown;
+  } steps[] = {
+      {A::Eat, true, "Eat", true},
+      {A::Eat, false, "Wait", true},
+      {A::Eat, false, "Wait", true},  // a second release changes nothing
+      {A::Read, true, "Read", true},
+      {A::Eat, false, "Read", true},  // not the one reading: he keeps the table
+      {A::Sword, false, "Read", true},
+      {A::Cook, true, "Read", false},
+      {A::Cook, false, "Read", true},
+      {A::Read, false, "Wait", true},
+  };
+  for (const auto& s : steps) {
+    house->UsingHouseObj(s.type, s.use);
+    EXPECT_EQ(table->currentState(), s.table) << int(s.type) << " " << s.use;
+    EXPECT_EQ(pot->activeSelf(), s.potShown) << int(s.type) << " " << s.use;
+  }
+  // A table not in the house yet (below its level) is left alone.
+  tableObj->SetActive(false);
+  house->UsingHouseObj(A::Eat, true);
+  EXPECT_EQ(table->currentState(), "Wait");
+}
+
 }  // namespace

@@ -33,6 +33,7 @@ LANTERN_TYPE(SysHouse) {
   t.Field("objBed", &SysHouse::objBed);
   t.Field("objBedHead", &SysHouse::objBedHead);
   t.Field("objCookPot", &SysHouse::objCookPot);
+  t.Field("animaTable", &SysHouse::animaTable);
   t.Field("objStorePaintVfx", &SysHouse::objStorePaintVfx);
   t.Field("objNpc", &SysHouse::objNpc);
   t.Field("vecNpcPos", &SysHouse::vecNpcPos);
@@ -293,7 +294,17 @@ void SysHouse::StopManAction(int actionid) {
 }
 
 void SysHouse::UsingHouseObj(ActionType type, bool isuse) {
-  if (type == ActionType::Cook) SetShown(objCookPot, !isuse);
+  if (type == ActionType::Cook) {
+    SetShown(objCookPot, !isuse);
+    return;
+  }
+  if (type != ActionType::Eat && type != ActionType::Read) return;
+  if (!isuse && tableUser_ != type) return;  // not the one at the table
+  tableUser_ = isuse ? type : ActionType::None;
+  auto* table = animaTable.get();
+  if (!table || !table->gameObject()->activeInHierarchy()) return;
+  const char* state = !isuse ? "Wait" : type == ActionType::Eat ? "Eat" : "Read";
+  if (table->Play(state)) lantern::Log::Info(std::string("Table plays ") + state);
 }
 
 void SysHouse::RefreshManClothes() {

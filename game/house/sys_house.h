@@ -14,6 +14,7 @@
 #include "engine/scene/object.h"
 #include "engine/scene/ref.h"
 #include "engine/time/clock.h"
+#include "engine/ui/animator.h"
 #include "engine/ui/pointer.h"
 #include "game/base/define.h"
 #include "game/base/packet_define.h"
@@ -32,6 +33,8 @@ class SysHouse : public lantern::Component {
   lantern::Ref<SpineCtrl> spinePlayer;
   lantern::Ref<lantern::Object> pointBird, pointBoiler, pointPlayerSpell;
   lantern::Ref<lantern::Object> objTomb, objBed, objBedHead, objCookPot, objStorePaintVfx;
+  // The table's states: "Wait", and "Eat" or "Read" while the man uses it.
+  lantern::Ref<lantern::Animator> animaTable;
   lantern::Ref<lantern::Object> objNpc;
   lantern::Ref<CtrlNpc> ctrlNpc;
   lantern::Vec2 vecNpcPos{-5.3f, -5.4f};
@@ -67,6 +70,9 @@ class SysHouse : public lantern::Component {
   void StopAction(lantern::WallTime time);
   void StopFreeAction(lantern::WallTime time);
   void StopManAction(int actionid);
+  // The furniture follows the man: the table while he eats or reads at it,
+  // the cooking pot (taken off its place) while he cooks. A release counts
+  // only from the action that holds the piece.
   void UsingHouseObj(Define::ActionType type, bool isuse);
   void RefreshManClothes();
 
@@ -102,6 +108,7 @@ class SysHouse : public lantern::Component {
  private:
   void DestroyMan();
   void Place(SpineCtrl* man, lantern::Vec2 pos);
+  Define::ActionType tableUser_ = Define::ActionType::None;
 };
 
 // A harvestable object (the green pot, the purple pot, the tree ladder): ripe

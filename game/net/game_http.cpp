@@ -1,5 +1,6 @@
 #include "game/net/game_http.h"
 
+#include "engine/loop/driver.h"
 #include "engine/loop/engine.h"
 #include "game/base/define.h"
 #include "game/net/panel_bulletin.h"
@@ -66,6 +67,7 @@ void InstallHttpTransport(http::HttpClient& client) {
   pump = lantern::Engine::Get().AddHook(lantern::Phase::Early, [&client] { client.Pump(); });
   PostHttpImpl = [&client](PacketA packet) { return PostHttpWith(std::move(packet), PostThrough(client)); };
   SysBulletin::poster = PostThrough(client);
+  lantern::Driver::idle = [&client] { return client.InFlight() == 0; };
 }
 
 }  // namespace Game
