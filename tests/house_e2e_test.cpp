@@ -4,8 +4,9 @@
 // back with his reward once the time has passed; is refused an action he
 // cannot pay for; collects a ripe harvest once; finds the man as his stored
 // state says; brings a dead man back; answers a neighbour's offer (or lets it
-// go); buys a house level; dresses the man; and watches the button overlay
-// fade and come back.
+// go); buys a house level; dresses the man; watches the table and the
+// kitchen pot follow what he does and a stat at nothing count up in the
+// book; and watches the button overlay fade and come back.
 #include <algorithm>
 
 #include "house_e2e_fixture.h"
@@ -165,7 +166,7 @@ TEST_F(HouseE2E, ARipeHarvestIsCollectedOnce) {
   EXPECT_EQ(server.Show(udid)["timers"]["green"].AsInt(-1) > 0, true);
 }
 
-TEST_F(HouseE2E, TheTableShowsWhatTheManDoesAtItAndIsClearedAfterwards) {
+TEST_F(HouseE2E, TheTableAndTheKitchenPotShowWhatTheManDoesAndComeBackAfterwards) {
   Set("house_lv", "3");
   Set("game_coin", "1000");
   Set("hungry_pt", "100");
@@ -205,6 +206,21 @@ TEST_F(HouseE2E, TheTableShowsWhatTheManDoesAtItAndIsClearedAfterwards) {
       << output;
   EXPECT_EQ(Lines("Table plays Eat").size(), 1u) << output;
   EXPECT_EQ(Lines("Table plays Wait").size(), 1u) << output;  // given back once
+
+  // Cooking takes the kitchen pot off its stove until the action's time is up.
+  ASSERT_EQ(Play(kToHouse + "wait-shown **/Kitchen/KitchenPot 10\n"
+                            "tap @OnClickBook 10\n"
+                            "wait-log \"Receive FinishAction\" 10\n"
+                            "tap-if @OnClickClose 5\n"
+                            "wait-shown **/G_Action_6000020 10\n"
+                            "tap **/G_Action_6000020/BtnAction 10\n"
+                            "wait-log \"Receive StartAction\" 10\n"
+                            "wait-gone **/Kitchen/KitchenPot 30\n"
+                            "advance 91\n"
+                            "wait-shown **/Kitchen/KitchenPot 30\n"
+                            "quit\n"),
+            0)
+      << output;
 }
 
 TEST_F(HouseE2E, AStatAtNothingCountsUpInTheBookWhenAnActionIsCollected) {

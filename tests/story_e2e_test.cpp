@@ -103,7 +103,6 @@ class StoryE2E : public ::testing::Test {
     lantern::SpriteSource = nullptr;
     Localization::SetTable(nullptr);
     Items::FindRow = nullptr;
-    SysMain::ShowRecipeUnlockTip = nullptr;
     lantern::ForgetSprites();
     lantern::CloseOffscreen();
     Engine::Get().ResetForTest();

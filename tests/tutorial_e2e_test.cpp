@@ -74,10 +74,10 @@ TEST_F(TutorialE2E, AFreshDeviceIsLedThroughEveryStepToFreePlayAndThenLogsStraig
                        "wait-text \"The pot is at work\" 30\ntap @OnClickClose 10\n"
                        // The kitchen.
                        "wait-log \"Start Story:1000050\" 60\n" +
-                       kSkip + "wait-text \"The kitchen is back\" 60\ntap @OnClickClose 10\nwait 0.5\n" +
-                       kRecipeTip +
-                       // Naming the man.
-                       "wait-log \"Start Story:1000060\" 60\n" + kSkip +
+                       kSkip + "wait-text \"The kitchen is back\" 60\ntap @OnClickClose 10\n" +
+                       // Naming the man. The kitchen's recipe tip, left open
+                       // under the step's own, does not stay over the story.
+                       "wait-log \"Start Story:1000060\" 60\nwait-gone **/Panel_TipBox 5\n" + kSkip +
                        "wait-text \"Give him a name\" 60\ntype @PanelInputName.Name Gil\ntap @OnClickOK 10\n"
                        "wait-log \"Receive SetManName\" 20\n"
                        // The last stage, the bird's tips and free play.
@@ -133,9 +133,10 @@ TEST_F(TutorialE2E, AFreshDeviceIsLedThroughEveryStepToFreePlayAndThenLogsStraig
 TEST_F(TutorialE2E, AStartBrokenOffInAStepFindsTheSameStepAgain) {
   ASSERT_EQ(Play(FirstStoryToFeeding() + "quit\n"), 0) << output;
   // The feeding stage was paid and played; its step comes back after it is
-  // played again, with the same spotlight.
+  // played again, with the same spotlight, but not the tip of the recipe the
+  // stage unlocked: that was announced when it was passed.
   ASSERT_EQ(Play("wait-scene Login 60\ntap @SendLogin 10\nwait-scene Story 60\n" + std::string(kSkip) +
-                 "wait-text \"He looks hungry\" 60\n" + kRecipeTip +
+                 "wait-text \"He looks hungry\" 60\nexpect-no-text \"New recipe unlocked\" 1\n"
                  "wait-shown **/G_CircleMask 10\n"
                  "tap @SysHouse.spineMan 10\nwait-text \"Tap Eat\" 10\nquit\n"),
             0)

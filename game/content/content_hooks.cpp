@@ -10,9 +10,7 @@
 #include "game/content/content_paths.h"
 #include "game/content/game.h"
 #include "game/content/toolkit_assets.h"
-#include "game/shell/sys_main.h"
 #include "game/ui/item_icon.h"
-#include "game/ui/ui_popup_mgr.h"
 
 namespace Game {
 
@@ -91,19 +89,6 @@ std::shared_ptr<const lantern::SkeletonData> SkeletonByName(const std::string& n
   return entry.second;
 }
 
-void RecipeUnlockTip(int pre_stage) {
-  // 0: no story has ended in this run, so no stage was passed (and the
-  // recipes that need none would match it).
-  if (pre_stage <= 0) return;
-  for (const auto& [pkey, recipe] : sheetAlchemy) {
-    if (recipe.Unlock_Stage != pre_stage) continue;
-    if (auto* p = UIPopupMgr::instance) {
-      p->PopTip(Localization::Format(SysMain::GetStringBypKey(9000502), {SysMain::GetStringBypKey(pkey)}));
-    }
-    return;
-  }
-}
-
 }  // namespace
 
 void InstallSpriteSource() {
@@ -117,7 +102,6 @@ void InstallContentHooks() {
   Localization::SetTable(&SheetTexts);
   Items::FindRow = &SheetItem;
   InstallSpriteSource();
-  SysMain::ShowRecipeUnlockTip = &RecipeUnlockTip;
 }
 
 }  // namespace Game

@@ -1,6 +1,6 @@
 // Connects the loaded content to the parts that read it without knowing the
 // content layer: texts by key, item rows for the player state, pictures by
-// name for the renderer, and the recipe a finished stage unlocks.
+// name for the renderer.
 #pragma once
 
 namespace Game {

@@ -13,6 +13,7 @@
 #include "engine/log/log.h"
 #include "engine/loop/engine.h"
 #include "engine/scene/world.h"
+#include "game/base/sys_ticker.h"
 #include "game/content/game.h"
 #include "game/house/spine_actions.h"
 #include "game/house/spine_ctrl.h"
@@ -21,7 +22,6 @@
 #include "game/house/sys_trash.h"
 #include "game/net/post_http.h"
 #include "game/shell/sys_main.h"
-#include "game/shell/sys_ticker.h"
 #include "game/shell/testing/base_services.h"
 
 namespace {

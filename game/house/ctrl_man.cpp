@@ -1,13 +1,13 @@
 // The man's think loop: every few seconds, unless he is busy, tapped or held
 // by the tutorial, he may say a line and, when idle, picks a small behaviour
 // from his state.
+#include "game/base/sys_ticker.h"
 #include "game/base/system_data.h"
 #include "game/content/game.h"
 #include "game/house/man_rules.h"
 #include "game/house/spine_ctrl.h"
 #include "game/house/sys_action.h"
 #include "game/house/sys_house.h"
-#include "game/shell/sys_ticker.h"
 #include "game/util/rand_tool.h"
 
 using A = Define::ActionType;

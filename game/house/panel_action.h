@@ -49,9 +49,8 @@ class PanelAction : public lantern::Component {
   // Follows a change of the man's stats (see above).
   void RefreshMan();
   void OnDisable() override;
-  // The figure a stat shows now, and whether it is still counting.
-  int ShownStat(size_t i) const { return shown_[i]; }
-  bool IsCounting(size_t i) const { return counting_[i]; }
+  // Whether a stat (0 Int .. 4 Chr) is still counting toward its value.
+  bool IsCounting(size_t i) const { return i < kStats && counting_[i]; }
 
  private:
   static constexpr size_t kStats = 5;

@@ -7,6 +7,7 @@
 #include "engine/scene/registry.h"
 #include "game/audio/sys_music.h"
 #include "game/base/localization.h"
+#include "game/base/sys_ticker.h"
 #include "game/base/system_data.h"
 #include "game/content/game.h"
 #include "game/house/g_timer.h"
@@ -15,8 +16,7 @@
 #include "game/house/panel_action.h"
 #include "game/house/spine_ctrl.h"
 #include "game/house/sys_house.h"
-#include "game/shell/sys_main.h"
-#include "game/shell/sys_ticker.h"
+#include "game/net/flow_hooks.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_popup_mgr.h"
 
@@ -47,17 +47,12 @@ void Tip(const std::string& s) {
   if (auto* p = UIPopupMgr::instance) p->PopTip(s);
 }
 std::string Text(int key) {
-  return SysMain::GetStringBypKey(key);
+  return Localization::GetString(key);
 }
 // The request runs on the flow controller and may outlive the main scene: its
 // reply reaches the controller that sent it only while that one lives.
 void Send(PacketA p) {
-  if (!SysMain::instance) return;
-  lantern::Ref<SysAction> sender(SysAction::instance);
-  p.callback = [sender, reply = std::move(p.callback)](const std::string& b) {
-    if (sender && reply) reply(b);
-  };
-  SysMain::instance->SendToSever(std::move(p));
+  FlowHooks::SendFor(SysAction::instance, std::move(p));
 }
 PlayerData& Player() {
   return SystemData::PlayerData;
@@ -171,7 +166,7 @@ void SysAction::OnClickBook() {
 }
 
 void SysAction::StartAction(int id) {
-  if (!SysMain::instance || !SysHouse::instance) return;
+  if (!FlowHooks::FlowExists() || !SysHouse::instance) return;
   switch (ActionFlow::CanStart(FlowState(), Now(), Man().isSleep, SysHouse::instance->IsManBuzy())) {
     case StartCheck::AlreadyRequested: Log::Info("Action start ignored: a start is on its way"); return;
     case StartCheck::ManUnavailable: Tip(Localization::Format(Text(9000306), {Man().Name})); return;

@@ -12,6 +12,7 @@
 
 #include "engine/loop/engine.h"
 #include "engine/scene/world.h"
+#include "game/base/sys_ticker.h"
 #include "game/content/game.h"
 #include "game/house/ctrl_house_obj.h"
 #include "game/house/g_timer.h"
@@ -19,7 +20,6 @@
 #include "game/house/sys_house.h"
 #include "game/net/post_http.h"
 #include "game/shell/sys_main.h"
-#include "game/shell/sys_ticker.h"
 #include "game/shell/testing/base_services.h"
 
 namespace {

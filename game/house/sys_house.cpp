@@ -5,6 +5,7 @@
 #include "engine/scene/registry.h"
 #include "game/audio/sys_music.h"
 #include "game/base/localization.h"
+#include "game/base/sys_ticker.h"
 #include "game/base/system_data.h"
 #include "game/content/game.h"
 #include "game/house/ctrl_house_obj.h"
@@ -12,8 +13,7 @@
 #include "game/house/man_rules.h"
 #include "game/house/spine_ctrl.h"
 #include "game/house/sys_action.h"
-#include "game/shell/sys_main.h"
-#include "game/shell/sys_ticker.h"
+#include "game/net/flow_hooks.h"
 #include "game/ui/prefeb.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_popup_mgr.h"
@@ -58,7 +58,7 @@ void SetShown(const lantern::Ref<lantern::Object>& o, bool on) {
   if (auto* obj = o.get()) obj->SetActive(on);
 }
 std::string Text(int key) {
-  return SysMain::GetStringBypKey(key);
+  return Localization::GetString(key);
 }
 ManData& Man() {
   return SystemData::ManData;
@@ -71,8 +71,6 @@ PlayerData& Player() {
 
 void SysHouse::Awake() {
   instance = this;
-  SysMain::CheckManStateTip = [this] { CheckManStateTip(); };
-  SysMain::RefeshHarvest = [this] { RefeshHarvest(nullptr); };
   HouseHooks::UsingHouseObj = [this](ActionType type, bool isuse) { UsingHouseObj(type, isuse); };
   HouseHooks::HouseLevel = [] { return SystemData::PlayerData.HouseLv; };
   HouseHooks::ShowBedHead = [this] {
@@ -85,8 +83,6 @@ void SysHouse::Awake() {
 void SysHouse::OnDestroy() {
   if (instance == this) {
     instance = nullptr;
-    SysMain::CheckManStateTip = nullptr;
-    SysMain::RefeshHarvest = nullptr;
     HouseHooks::UsingHouseObj = nullptr;
     HouseHooks::HouseLevel = nullptr;
     HouseHooks::ShowBedHead = nullptr;
@@ -406,9 +402,8 @@ void SysHouse::RemoveHarvest(CtrlHarvest* harvest) {
 
 void SysHouse::SendHarvest(TickerType type) {
   int itemType = ManRules::HarvestItemType(type);
-  if (itemType == 0 || !SysMain::instance) return;
-  SysMain::instance->SendToSever(
-      Packet::GetHouseItem(itemType, [this](const std::string& b) { ReceiveGetHouseItem(b); }));
+  if (itemType == 0 || !FlowHooks::FlowExists()) return;
+  FlowHooks::Send(Packet::GetHouseItem(itemType, [this](const std::string& b) { ReceiveGetHouseItem(b); }));
 }
 
 void SysHouse::ReceiveGetHouseItem(const std::string& body) {
@@ -427,9 +422,8 @@ void SysHouse::ReceiveGetHouseItem(const std::string& body) {
 }
 
 void SysHouse::SendGetHarvestTime() {
-  if (!SysMain::instance) return;
-  SysMain::instance->SendToSever(
-      Packet::GetHouseItemTime([this](const std::string& b) { ReceiveGetHouseItemTime(b); }));
+  if (!FlowHooks::FlowExists()) return;
+  FlowHooks::Send(Packet::GetHouseItemTime([this](const std::string& b) { ReceiveGetHouseItemTime(b); }));
 }
 
 void SysHouse::ReceiveGetHouseItemTime(const std::string& body) {
@@ -444,26 +438,26 @@ void SysHouse::ReceiveGetHouseItemTime(const std::string& body) {
 }
 
 void SysHouse::RefeshHarvest(const PacketDefine::GetHouseItem* data) {
-  if (data && SysMain::instance) {
-    SysMain::instance->InitHarvestTime(TickerType::GreenPot, data->greenpot_time_left);
-    SysMain::instance->InitHarvestTime(TickerType::PerplePot, data->purplepot_time_left);
-    SysMain::instance->InitHarvestTime(TickerType::Tree, data->treeladder_time_left);
+  if (data && FlowHooks::InitHarvestTime) {
+    FlowHooks::InitHarvestTime(TickerType::GreenPot, data->greenpot_time_left);
+    FlowHooks::InitHarvestTime(TickerType::PerplePot, data->purplepot_time_left);
+    FlowHooks::InitHarvestTime(TickerType::Tree, data->treeladder_time_left);
   }
   for (auto& [type, h] : ctrlHarvest) h->Refresh();
 }
 
 bool SysHouse::SendToServer(PacketA packet) {
-  if (!SysMain::instance) return false;
-  SysMain::instance->SendToSever(std::move(packet));
+  if (!FlowHooks::FlowExists()) return false;
+  FlowHooks::Send(std::move(packet));
   return true;
 }
 
 // ---- house level
 
 void SysHouse::SendHouseLvUp() {
-  if (!SysMain::instance) return;
+  if (!FlowHooks::FlowExists()) return;
   Hold(true);
-  SysMain::instance->SendToSever(Packet::HouseLvUp([this](const std::string& b) { ReceiveHouseLvUp(b); }));
+  FlowHooks::Send(Packet::HouseLvUp([this](const std::string& b) { ReceiveHouseLvUp(b); }));
 }
 
 void SysHouse::ReceiveHouseLvUp(const std::string& body) {

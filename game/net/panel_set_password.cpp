@@ -3,7 +3,7 @@
 #include "engine/log/log.h"
 #include "engine/scene/registry.h"
 #include "game/base/system_data.h"
-#include "game/shell/sys_main.h"
+#include "game/net/flow_hooks.h"
 
 LANTERN_TYPE(PanelSetPassword) {
   t.Field("ID", &PanelSetPassword::ID);
@@ -25,9 +25,8 @@ void PanelSetPassword::SendSetPassword() {
     return;
   }
   if (Tip) Tip->text.clear();
-  auto* m = SysMain::instance;
-  if (!m) return;
-  m->SendToSever(Packet::SetPassword(pw, [ref = lantern::Ref<PanelSetPassword>(this)](const std::string& b) {
+  if (!FlowHooks::FlowExists()) return;
+  FlowHooks::Send(Packet::SetPassword(pw, [ref = lantern::Ref<PanelSetPassword>(this)](const std::string& b) {
     if (auto* p = ref.get()) p->ReceiveSetPassword(b);
   }));
 }

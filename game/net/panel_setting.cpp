@@ -8,8 +8,8 @@
 #include "game/base/define.h"
 #include "game/base/localization.h"
 #include "game/base/system_data.h"
+#include "game/net/flow_hooks.h"
 #include "game/net/login_popups.h"
-#include "game/shell/sys_main.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_popup.h"
 #include "game/ui/ui_popup_mgr.h"
@@ -70,23 +70,21 @@ void PanelSetting::OnClickSetPassword() {
       InputTwoOptions{
           .masked_1 = true, .masked_2 = true, .check = [](const std::string& pw, const std::string& again) {
             if (pw == again) return true;
-            Tip(SysMain::GetStringBypKey(9001262));
+            Tip(Localization::GetString(9001262));
             return false;
           }});
 }
 
 void PanelSetting::SendSetPassword(const std::string& password, const std::string& again) {
   if (password != again) {
-    Tip(SysMain::GetStringBypKey(9001262));
+    Tip(Localization::GetString(9001262));
     return;
   }
   Password = password;
-  if (auto* m = SysMain::instance) {
-    m->SendToSever(
-        Packet::SetPassword(password, [ref = lantern::Ref<PanelSetting>(this)](const std::string& b) {
-          if (auto* p = ref.get()) p->ReceiveSetPassword(b);
-        }));
-  }
+  FlowHooks::Send(
+      Packet::SetPassword(password, [ref = lantern::Ref<PanelSetting>(this)](const std::string& b) {
+        if (auto* p = ref.get()) p->ReceiveSetPassword(b);
+      }));
 }
 
 void PanelSetting::ReceiveSetPassword(const std::string& body) {
@@ -95,11 +93,11 @@ void PanelSetting::ReceiveSetPassword(const std::string& body) {
   if (m.ok()) {
     // The link code is what the other device needs with the password.
     int code = SystemData::Link_Code;
-    Tip(Localization::Format(SysMain::GetStringBypKey(9001263),
+    Tip(Localization::Format(Localization::GetString(9001263),
                              {code == -1 ? std::string() : std::to_string(code)}));
     SystemData::SavePassword(Password);
   } else {
-    Tip(Localization::Format(SysMain::GetStringBypKey(9001264), {m.error_code}));
+    Tip(Localization::Format(Localization::GetString(9001264), {m.error_code}));
   }
   Password.clear();
 }
@@ -109,7 +107,7 @@ void PanelSetting::OnClickDelAccount() {
   if (!p) return;
   CheckBoxInfo info;
   info.title = 9001600;
-  info.src = SysMain::GetStringBypKey(9001601);
+  info.src = Localization::GetString(9001601);
   info.yesstrid = 9001606;
   info.nostrid = 9000610;
   info.callback = [ref = lantern::Ref<PanelSetting>(this)](bool yes) {
@@ -119,11 +117,9 @@ void PanelSetting::OnClickDelAccount() {
 }
 
 void PanelSetting::SendDelAccount() {
-  if (auto* m = SysMain::instance) {
-    m->SendToSever(Packet::DelAccount([ref = lantern::Ref<PanelSetting>(this)](const std::string& b) {
-      if (auto* p = ref.get()) p->ReceiveDelAccount(b);
-    }));
-  }
+  FlowHooks::Send(Packet::DelAccount([ref = lantern::Ref<PanelSetting>(this)](const std::string& b) {
+    if (auto* p = ref.get()) p->ReceiveDelAccount(b);
+  }));
 }
 
 void PanelSetting::ReceiveDelAccount(const std::string& body) {
@@ -134,8 +130,8 @@ void PanelSetting::ReceiveDelAccount(const std::string& body) {
   // profile's deletion time is not known until the next login.
   auto when = lantern::Clock::Get().Now() + std::chrono::duration_cast<lantern::WallTime::duration>(
                                                 std::chrono::duration<double>(m.died_left_time));
-  Tip(Localization::Format(SysMain::GetStringBypKey(9001602), {FormatDateTime(when)}), [] {
-    if (auto* main = SysMain::instance) main->BackToLogin();
+  Tip(Localization::Format(Localization::GetString(9001602), {FormatDateTime(when)}), [] {
+    if (FlowHooks::BackToLogin) FlowHooks::BackToLogin();
   });
 }
 

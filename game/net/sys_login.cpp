@@ -7,8 +7,8 @@
 #include "game/base/define.h"
 #include "game/base/localization.h"
 #include "game/base/system_data.h"
+#include "game/net/flow_hooks.h"
 #include "game/net/login_popups.h"
-#include "game/shell/sys_main.h"
 #include "game/ui/ui_popup_mgr.h"
 
 using lantern::Log;
@@ -30,7 +30,7 @@ void TipByID(int id) {
   if (auto* p = UIPopupMgr::instance) p->PopTipByID(id);
 }
 void Send(PacketA packet) {
-  if (auto* m = SysMain::instance) m->SendToSever(std::move(packet));
+  FlowHooks::Send(std::move(packet));
 }
 
 // A reply handler that reaches this controller only while it lives; a reply
@@ -72,7 +72,7 @@ void SysLogin::ReceiveLogin(const std::string& body) {
   const bool had_code = SystemData::Link_Code != -1;
   if (SystemData::Link_Code != -1 || reply.link_code != -1) SystemData::SaveLinkCode(reply.link_code);
   if (reply.available != 0) {
-    if (auto* m = SysMain::instance) m->ReadyLogin(reply);
+    if (FlowHooks::ReadyLogin) FlowHooks::ReadyLogin(reply);
   } else {
     // A device that held a link code had an account that the server no
     // longer keeps here (moved to another device, or deleted): say so first.
@@ -112,7 +112,7 @@ void SysLogin::ReceiveCreateNew(const std::string& body) {
     // The refusal is shown; the next login asks for a name again once the
     // player has read it.
     std::string why = m.error_msg.empty() ? m.error_code : m.error_msg;
-    UIPopupMgr::instance->PopTip(Localization::Format(SysMain::GetStringBypKey(9001212), {why}),
+    UIPopupMgr::instance->PopTip(Localization::Format(Localization::GetString(9001212), {why}),
                                  [ref = lantern::Ref<SysLogin>(this)] {
                                    if (SysLogin* s = ref.get()) s->SendLogin();
                                  });

@@ -1,20 +1,24 @@
 #include "game/shell/sys_main.h"
 
 #include <chrono>
+#include <utility>
 
 #include "engine/log/log.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"
 #include "game/base/localization.h"
 #include "game/base/system_data.h"
+#include "game/content/game.h"
 #include "game/content/toolkit_scenes.h"
-#include "game/features/feature_hooks.h"
 #include "game/features/sys_gift.h"
 #include "game/features/sys_pack.h"
+#include "game/house/sys_house.h"
+#include "game/net/flow_hooks.h"
 #include "game/net/post_http.h"
 #include "game/story/story_board.h"
 #include "game/story/sys_story.h"
 #include "game/story/tutorial.h"
+#include "game/ui/panels.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_popup_mgr.h"
 
@@ -48,9 +52,12 @@ void SysMain::Awake() {
   };
   SysStory::EndStory = [this] { EndStory(); };
   Game::FailedToConnect = [this] { FailedToConnect(); };
-  FeatureHooks::SendToSever = [this](PacketA p) { return SendToSever(std::move(p)); };
-  FeatureHooks::InitEnergyTimer = [this](double sec) { InitEnergyTimer(sec); };
-  FeatureHooks::InitSixGiftTimer = [this](double sec) { InitSixGiftTimer(sec); };
+  FlowHooks::SendToSever = [this](PacketA p) { return SendToSever(std::move(p)); };
+  FlowHooks::ReadyLogin = [this](const PacketDefine::LoginData& data) { ReadyLogin(data); };
+  FlowHooks::BackToLogin = [this] { BackToLogin(); };
+  FlowHooks::InitEnergyTimer = [this](double sec) { InitEnergyTimer(sec); };
+  FlowHooks::InitSixGiftTimer = [this](double sec) { InitSixGiftTimer(sec); };
+  FlowHooks::InitHarvestTime = [this](Define::TickerType type, double sec) { InitHarvestTime(type, sec); };
   // The gift box countdown shows on the house's gift controller, when there is one.
   RefreshGiftTimer = [](lantern::WallTime t) {
     if (SysGift::instance) SysGift::instance->RefreshTimer(t);
@@ -60,6 +67,13 @@ void SysMain::Awake() {
   };
   RefreshPacks = [] {
     if (SysPack::instance) SysPack::instance->GetPack();
+  };
+  // The man's state tip and the harvests show in the house, when it is loaded.
+  CheckManStateTip = [] {
+    if (SysHouse::instance) SysHouse::instance->CheckManStateTip();
+  };
+  RefeshHarvest = [] {
+    if (SysHouse::instance) SysHouse::instance->RefeshHarvest(nullptr);
   };
   // Persisting across scene loads is given: this object lives in the base
   // scene, which is never unloaded. The JSON null rule is the reply
@@ -76,9 +90,11 @@ void SysMain::OnDestroy() {
     Tutorial::SendSetManName = nullptr;
     SysStory::EndStory = nullptr;
     Game::FailedToConnect = nullptr;
-    FeatureHooks::ClearAll();
+    FlowHooks::ClearAll();
     RefreshGiftTimer = nullptr;
     ReadyOpenGift = nullptr;
+    CheckManStateTip = nullptr;
+    RefeshHarvest = nullptr;
   }
 }
 
@@ -246,6 +262,7 @@ void SysMain::ReceiveFinishStage(const std::string& body) {
                           std::pair{r.item_03, r.item_03_nums}}) {
     if (id != 0) SystemData::PlayerData.UpdateItemNums(id, nums);
   }
+  passedStage_ = SystemData::PlayerData.myStory.playStage;
   StartSequence(ToStory(), "ToStory");
 }
 
@@ -256,6 +273,7 @@ void SysMain::StartStory(int id) {
 }
 
 Task SysMain::ToStory() {
+  CloseRecipeTip();
   LoadingText("Summoning character...");
   co_await ChangeScene(SystemData::SceneName, "Loading");
   co_await ChangeScene("Loading", "Story");
@@ -291,7 +309,26 @@ void SysMain::StoryEndShow() {
   } else if (T != -1 && T <= Define::Project::Chapter1Stage1) {
     if (auto* ui = UIManager::instance) ui->CreateUIObjAtMe("Tutorial/" + std::to_string(T));
   }
-  if (ShowRecipeUnlockTip) ShowRecipeUnlockTip(SystemData::PlayerData.myStory.preStage);
+  int passed = std::exchange(passedStage_, 0);
+  if (passed != 0 && passed == SystemData::PlayerData.myStory.preStage) ShowRecipeUnlockTip(passed);
+}
+
+void SysMain::ShowRecipeUnlockTip(int stage) {
+  auto* p = Popups();
+  if (!p) return;
+  for (const auto& [pkey, recipe] : Game::sheetAlchemy) {
+    if (recipe.Unlock_Stage != stage) continue;
+    lantern::Object* before = p->objTip.get();
+    p->PopTip(Localization::Format(GetStringBypKey(9000502), {GetStringBypKey(pkey)}));
+    if (p->objTip.get() != before) recipeTip_ = p->objTip;
+    return;
+  }
+}
+
+void SysMain::CloseRecipeTip() {
+  lantern::Object* o = recipeTip_.get();
+  recipeTip_.Reset(nullptr);
+  if (auto* tip = o ? o->GetComponentInChildren<PanelTip>() : nullptr) tip->OnClickClose();
 }
 
 std::string SysMain::CleanName(const std::string& name) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/scene/object.h"
+#include "engine/scene/ref.h"
 #include "engine/time/clock.h"
 #include "game/base/define.h"
 #include "game/base/packet_define.h"
@@ -81,13 +82,24 @@ class SysMain : public lantern::Component {
   static inline std::function<void()> RefeshHarvest;                      // harvests re-read their times
 
   // Services of later features, reached only when they exist.
-  static inline std::function<void()> RefreshPacks;            // the pack shop's list refresh
-  static inline std::function<void()> CheckManStateTip;        // the house's man-state tip
-  static inline std::function<void(int)> ShowRecipeUnlockTip;  // the recipe unlocked by a stage
+  static inline std::function<void()> RefreshPacks;      // the pack shop's list refresh
+  static inline std::function<void()> CheckManStateTip;  // the house's man-state tip
   void RegisterEnergyLoop();
   // The last "getstagestatus" reply was read.
   bool stagesRead = false;
 
   // Swaps one scene for another through the scene routine (cover, bundles).
   static lantern::Task ChangeScene(std::string del, std::string add);
+
+ private:
+  // The tip naming the recipe that `stage` unlocks, when one does.
+  void ShowRecipeUnlockTip(int stage);
+  void CloseRecipeTip();
+
+  // The stage whose pass the server granted in this run and whose story has
+  // not ended yet (0: none). Its story's end announces the recipe it
+  // unlocked, once; a stage read again unlocks nothing.
+  int passedStage_ = 0;
+  // That announcement while it is open: the next story closes it.
+  lantern::Ref<lantern::Object> recipeTip_;
 };

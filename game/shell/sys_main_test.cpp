@@ -1,14 +1,19 @@
 #include "game/shell/sys_main.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <map>
 
+#include "engine/assets/asset_folders.h"
 #include "engine/log/log.h"
 #include "engine/loop/engine.h"
 #include "engine/scene/world.h"
 #include "game/base/local_store.h"
+#include "game/base/localization.h"
 #include "game/base/system_data.h"
+#include "game/content/game.h"
 #include "game/net/post_http.h"
 #include "game/shell/testing/base_services.h"
 #include "game/ui/ui_popup_mgr.h"
@@ -249,6 +254,69 @@ TEST_F(FlowTest, FinishStageSkipsEmptyItemSlotsAndFailuresChangeNothing) {
   EXPECT_EQ(SystemData::ManData.Name, Define::Project::OrginManName);
   EXPECT_EQ(popups->lastTip, "_更新男角名稱失敗 error code: 501error msg: bad");
   EXPECT_EQ(popups->LoadingPage, 0);
+}
+
+// The recipe a stage unlocks is announced at the end of the story whose pass
+// unlocked it, once: reading the stage again or passing a stage that unlocks
+// nothing (a recipe that needs no stage included) shows no tip, and the tip
+// left open does not stay over the next story.
+TEST_F(FlowTest, ARecipeIsAnnouncedOnceWhenItsStageIsPassedAndNotOverTheNextStory) {
+  namespace fs = std::filesystem;
+  const fs::path source = fs::path(__FILE__).parent_path().parent_path().parent_path();
+  const fs::path resources = fs::temp_directory_path() / ("lantern_flow_" + std::to_string(getpid()));
+  fs::remove_all(resources);
+  fs::create_directories(resources / "Prefeb");
+  fs::copy_file(source / "assets/templates/Panel_TipBox.prefab", resources / "Prefeb/Panel_TipBox.prefab");
+  const std::string savedResources = lantern::AssetFolders::Resources();
+  lantern::AssetFolders::SetResources(resources.string());
+  Game::sheetAlchemy.Merge(
+      "{\"pkey\":2010010,\"Unlock_Stage\":0}\n"
+      "{\"pkey\":2010020,\"Unlock_Stage\":1000030}\n");
+  Localization::SetTable([](int k) -> std::optional<Localization::Texts> {
+    if (k == 9000502) return Localization::Texts{"", "", "New recipe: {0}"};
+    if (k == 2010020) return Localization::Texts{"", "", "Moon tea"};
+    return std::nullopt;
+  });
+  Localization::UseLanguage("en_US");
+  SysMain* m = MakeMain();
+  auto playToTheEnd = [&](int stage, bool pay) {
+    popups->lastTip.clear();
+    if (pay) {
+      m->PayStory(stage);
+    } else {
+      m->StartStory(stage);
+    }
+    Engine::Get().RunFrames(20);
+    ASSERT_TRUE(Loaded("Story")) << stage;
+    SystemData::PlayerData.myStory.SetPreStage(stage);  // as the story player does at its last line
+    m->EndStory();
+    Engine::Get().RunFrames(20);
+    ASSERT_TRUE(Loaded("Main")) << stage;
+  };
+
+  playToTheEnd(1000020, true);
+  EXPECT_EQ(popups->lastTip, "") << "the stage unlocks nothing";
+  playToTheEnd(1000030, true);
+  EXPECT_EQ(popups->lastTip, "New recipe: Moon tea");
+  lantern::Ref<lantern::Object> tip = popups->objTip;
+  ASSERT_TRUE(tip && tip->activeInHierarchy());
+
+  // Read again while its tip is still open: the tip closes as the story
+  // starts, and the story's end announces nothing.
+  playToTheEnd(1000030, false);
+  EXPECT_FALSE(tip) << "the tip stayed over the next story";
+  EXPECT_EQ(popups->lastTip, "");
+
+  // A pass whose story was broken off announces nothing at another story's end.
+  m->PayStory(1000040);
+  Engine::Get().RunFrames(20);
+  playToTheEnd(1000030, false);
+  EXPECT_EQ(popups->lastTip, "");
+
+  Game::Reset();
+  Localization::SetTable(nullptr);
+  lantern::AssetFolders::SetResources(savedResources);
+  fs::remove_all(resources);
 }
 
 TEST(CleanName, KeepsWordCharactersDotAtAndDash) {

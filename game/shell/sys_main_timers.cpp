@@ -4,9 +4,9 @@
 #include <chrono>
 #include <cmath>
 
+#include "game/base/sys_ticker.h"
 #include "game/base/system_data.h"
 #include "game/shell/sys_main.h"
-#include "game/shell/sys_ticker.h"
 
 using lantern::Clock;
 using lantern::WallTime;

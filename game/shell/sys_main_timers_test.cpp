@@ -5,9 +5,9 @@
 #include <string>
 
 #include "engine/log/log.h"
+#include "game/base/sys_ticker_test_util.h"
 #include "game/base/system_data.h"
 #include "game/shell/sys_main.h"
-#include "game/shell/sys_ticker_test_util.h"
 
 namespace {
 

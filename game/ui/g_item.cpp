@@ -3,7 +3,6 @@
 #include "engine/scene/registry.h"
 #include "game/base/localization.h"
 #include "game/base/system_data.h"
-#include "game/shell/sys_main.h"
 #include "game/ui/item_icon.h"
 #include "game/ui/ui_manager.h"
 
@@ -29,13 +28,14 @@ void G_Item::Refresh() {
     gameObject()->SetActive(false);
     return;
   }
-  if (!SysMain::instance) return;
+  // Before the device data exists the game is not up: nothing to show yet.
+  if (!SystemData::instance) return;
   // An item never held counts as none held: a received item is shown
   // before its new total is applied, and a stage may need one never owned.
   const ::Items* entry = SystemData::PlayerData.GetItem(ItemID);
   int held = entry ? entry->Nums : 0;
   if (lantern::Text* t = TextInBagNum.get()) t->text = Localization::Format("{0}", {held});
-  if (lantern::Text* t = Name.get()) t->text = SysMain::GetStringBypKey(ItemID);
+  if (lantern::Text* t = Name.get()) t->text = Localization::GetString(ItemID);
   if (lantern::Image* img = imgIcon.get()) {
     img->color = lantern::Color::White();
     ItemIcon::Show(*img, ItemID);

@@ -1,7 +1,8 @@
 #include "game/ui/text_localization.h"
 
 #include "engine/scene/registry.h"
-#include "game/shell/sys_main.h"
+#include "game/base/localization.h"
+#include "game/base/system_data.h"
 #include "game/ui/ui_manager.h"
 
 LANTERN_TYPE(TextLocalization) {
@@ -22,6 +23,7 @@ void TextLocalization::OnDisable() {
 }
 
 void TextLocalization::Refresh() {
-  if (!SysMain::instance) return;
-  if (lantern::Text* t = text.get()) t->text = SysMain::GetStringBypKey(PKey);
+  // Before the device data exists the game is not up: the label keeps its text.
+  if (!SystemData::instance) return;
+  if (lantern::Text* t = text.get()) t->text = Localization::GetString(PKey);
 }

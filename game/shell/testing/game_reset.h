@@ -14,6 +14,7 @@
 #include "game/base/items.h"
 #include "game/base/local_store.h"
 #include "game/base/localization.h"
+#include "game/base/sys_ticker.h"
 #include "game/base/system_data.h"
 #include "game/content/http_get.h"
 #include "game/content/sys_patch.h"
@@ -32,7 +33,6 @@
 #include "game/net/post_http.h"
 #include "game/net/sys_login.h"
 #include "game/shell/sys_main.h"
-#include "game/shell/sys_ticker.h"
 #include "game/story/sys_story.h"
 #include "game/story/tutorial.h"
 #include "game/ui/ui_manager.h"
@@ -78,7 +78,7 @@ inline void ResetGameForTest() {
   SysMain::ReadyOpenGift = nullptr;
   SysMain::RefeshHarvest = nullptr;
   SysMain::RefreshPacks = nullptr;
-  SysMain::CheckManStateTip = nullptr;  // (ShowRecipeUnlockTip is installed once, with the content)
+  SysMain::CheckManStateTip = nullptr;
   SysLogin::instance = nullptr;
   SysPatch::instance = nullptr;
   SysPatch::LaunchGame = Game::LaunchGame;

@@ -1,4 +1,4 @@
-#include "game/shell/sys_ticker.h"
+#include "game/base/sys_ticker.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "game/shell/sys_ticker.h"
+#include "game/base/sys_ticker.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/shell/sys_ticker_test_util.h"
+#include "game/base/sys_ticker_test_util.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "engine/loop/engine.h"
 #include "engine/scene/world.h"
-#include "game/shell/sys_ticker.h"
+#include "game/base/sys_ticker.h"
 
 class TickerFixture : public ::testing::Test {
  protected:
