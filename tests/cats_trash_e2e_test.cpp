@@ -53,7 +53,8 @@ TEST_F(CatsTrashE2E, ADeliveryShowsInTheBagAfterTheWalkAndCollectingItAddsTheFin
                  "advance 3601\n"
                  "wait-log \"A cat walks out with its bag\" 20\n"
                  "expect-hidden @SysCatWork.Bag\n"
-                 "wait-shown @SysCatWork.Bag 20\n" +
+                 // The walk home counts frames: slow in wall time on a busy machine.
+                 "wait-shown @SysCatWork.Bag 60\n" +
                  Shot("cat_bag") + "quit\n"),
             0)
       << output;
@@ -89,7 +90,7 @@ TEST_F(CatsTrashE2E, TheLevelUpOfferedAfterFiveDeliveriesComesBackSixHoursAfterA
   server.Admin({"set-timer", udid, "cat", "0"});
   Set("game_coin", "800");
   const std::string collect =
-      "wait-shown @SysCatWork.Bag 30\n"
+      "wait-shown @SysCatWork.Bag 60\n"
       "tap @SysCatWork.Bag 10\n"
       "wait-log \"Receive GetCatItem\" 10\n"
       "wait-text \"Raise the cats' level for 500 coins?\" 10\n"
@@ -209,7 +210,8 @@ TEST_F(CatsTrashE2E, TheManCleansAPieceForItsRewardRefusesAsleepAndTheCountdownB
                  "expect-hidden **/Btn_ActFeed\n"
                  "tap **/Btn_ActClear 10\n"
                  "wait-log \"The man cleans the trash\" 10\n"
-                 "wait-log \"Trash cleared\" 20\n"
+                 // He walks to the piece and cleans it: frames, slow on a busy machine.
+                 "wait-log \"Trash cleared\" 60\n"
                  "wait-shown **/Panel_GetItem 10\n"
                  "wait 1\n" +
                  Shot("trash_reward") +

@@ -268,6 +268,12 @@ bool NeverFor(StepCall& c, const std::function<bool()>& cond) {
   return !c.driver.WaitFor(cond, c.secs);
 }
 
+// Runs frames until no exchange with a server is in flight.
+bool WaitIdle(StepCall& c) {
+  if (!Driver::idle || c.driver.WaitFor(Driver::idle, Driver::idleSeconds)) return true;
+  return c.Fail("requests still in flight after " + std::to_string(int(Driver::idleSeconds)) + " s");
+}
+
 bool ParseFloat(const std::string& s, float* out) {
   char* end = nullptr;
   double v = std::strtod(s.c_str(), &end);
@@ -403,8 +409,7 @@ const std::map<std::string, StepFn, std::less<>>& Steps() {
          // move, would count its times left from the new one (and a server
          // on the client's clock would have answered for the wrong moment):
          // the clock moves only between exchanges.
-         if (Driver::idle && !c.driver.WaitFor(Driver::idle, Driver::idleSeconds))
-           return c.Fail("requests still in flight after " + std::to_string(int(Driver::idleSeconds)) + " s");
+         if (!WaitIdle(c)) return false;
          Engine::Get().Advance(c.secs);
          return true;
        }},
@@ -412,6 +417,9 @@ const std::map<std::string, StepFn, std::less<>>& Steps() {
        [](StepCall& c) {
          if (!c.Need(2)) return false;
          if (!Driver::screenshot) return c.Fail("no renderer to take screenshots");
+         // The picture shows the replies that are on their way, and writing
+         // it (a long frame) does not keep a request waiting half sent.
+         if (!WaitIdle(c)) return false;
          std::string err;
          if (!Driver::screenshot(c.a[1], &err)) return c.Fail(err);
          Log::Info("Screenshot " + c.a[1]);

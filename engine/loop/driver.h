@@ -22,7 +22,8 @@
 //   wait SECONDS                 lets the game run for that long (frame by frame)
 //   advance SECONDS              moves the virtual clock as a long pause would, once no
 //                                exchange with a server is in flight
-//   screenshot FILE              writes what the player sees as PNG
+//   screenshot FILE              writes what the player sees as PNG, once no exchange with
+//                                a server is in flight
 //   quit                         ends the run
 // TARGET is an object path ("Canvas/PanelTip/BtnClose"), "**/NAME" (the
 // shown object of that name anywhere under the loaded scenes, the topmost of
@@ -73,7 +74,7 @@ class Driver {
   // Whether no exchange with a server is in flight; set by the network
   // layer. Without it the game counts as idle.
   static inline std::function<bool()> idle;
-  // How long (real seconds) `advance` waits for the game to be idle.
+  // How long (real seconds) `advance` and `screenshot` wait for the game to be idle.
   static inline double idleSeconds = 60;
 
   // Runs the script to the end; 0 on success, 1 with a message naming the

@@ -40,30 +40,42 @@ TEST(Script, WaitRunsTheGameForThatLong) {
   Engine::Get().ResetForTest();
 }
 
-// The clock moves between exchanges: `advance` waits for the game to be
-// idle (frames run meanwhile), and fails when it never is.
-TEST(Script, AdvanceMovesTheClockOnlyOnceNoExchangeIsInFlight) {
+// The clock moves, and pictures are taken, between exchanges: `advance` and
+// `screenshot` wait for the game to be idle (frames run meanwhile), and fail
+// when it never is.
+TEST(Script, AdvanceAndScreenshotWaitUntilNoExchangeIsInFlight) {
   Engine::Get().ResetForTest();
   int busy_frames = 5;
   auto frames = Engine::Get().AddHook(Phase::Early, [&] {
     if (busy_frames > 0) --busy_frames;
   });
-  double moved_at = -1;
+  double idle_at = -1;
   Driver::idle = [&] {
-    if (busy_frames == 0 && moved_at < 0) moved_at = Clock::Get().Monotonic();
+    if (busy_frames == 0 && idle_at < 0) idle_at = Clock::Get().Monotonic();
     return busy_frames == 0;
   };
   const double start = Clock::Get().Monotonic();
   std::string failure;
   EXPECT_EQ(Driver().Run(ParseScript("advance 100\n").steps, &failure), 0) << failure;
   EXPECT_EQ(busy_frames, 0);
-  EXPECT_GT(moved_at, start);                             // frames ran while it waited
-  EXPECT_GE(Clock::Get().Monotonic() - moved_at, 100.0);  // and the move came after them
+  EXPECT_GT(idle_at, start);                             // frames ran while it waited
+  EXPECT_GE(Clock::Get().Monotonic() - idle_at, 100.0);  // and the move came after them
+
+  int busy_at_shot = -1;
+  Driver::screenshot = [&](const std::string&, std::string*) {
+    busy_at_shot = busy_frames;
+    return true;
+  };
+  busy_frames = 3;
+  EXPECT_EQ(Driver().Run(ParseScript("screenshot x.png\n").steps, &failure), 0) << failure;
+  EXPECT_EQ(busy_at_shot, 0);
 
   Driver::idle = [] { return false; };
   Driver::idleSeconds = 0.2;
-  EXPECT_EQ(Driver().Run(ParseScript("advance 100\n").steps, &failure), 1);
-  EXPECT_NE(failure.find("in flight"), std::string::npos) << failure;
+  for (const char* step : {"advance 100\n", "screenshot x.png\n"}) {
+    EXPECT_EQ(Driver().Run(ParseScript(step).steps, &failure), 1) << step;
+    EXPECT_NE(failure.find("in flight"), std::string::npos) << failure;
+  }
   Engine::Get().ResetForTest();
   EXPECT_FALSE(Driver::idle);
 }

@@ -78,7 +78,7 @@ class Component {
   void StopAllSequences();
   size_t RunningSequences() const { return sequences_.size(); }
 
-  std::weak_ptr<LifeToken> lifeToken() const { return life_; }
+  Life lifeToken() const { return life_.life(); }
 
   // Event listeners and engine hooks bound to this component's life
   // (`event.Add(this, fn)`, `Engine::Get().AddHook(this, phase, fn)`): the
@@ -109,7 +109,7 @@ class Component {
   friend class World;
   Object* object_ = nullptr;
   bool enabled_ = true, awoken_ = false, on_enabled_ = false, started_ = false, destroyed_ = false;
-  std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();
+  LifeToken life_;
   std::vector<std::shared_ptr<Sequence>> sequences_;
   Subscriptions subscriptions_;
   static inline Component* current_ = nullptr;
@@ -138,7 +138,7 @@ class Object {
 
   const std::string& name() const { return name_; }
   void SetName(std::string n) { name_ = std::move(n); }
-  std::weak_ptr<LifeToken> lifeToken() const { return life_; }
+  Life lifeToken() const { return life_.life(); }
 
   // ---- hierarchy
   Object* parent() const { return parent_; }
@@ -243,7 +243,7 @@ class Object {
   Scene* scene_ = nullptr;  // set on roots
   std::vector<std::unique_ptr<Object>> children_;
   std::vector<std::unique_ptr<Component>> components_;
-  std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();
+  LifeToken life_;
 };
 
 // Destroys an object (and its subtree) or a component at the end of the frame.

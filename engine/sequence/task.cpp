@@ -265,7 +265,7 @@ WaitAwaiter WaitUntil(std::function<bool()> condition) {
   return {std::move(w)};
 }
 WaitAwaiter WaitWhile(std::function<bool()> condition) {
-  return WaitUntil([c = std::move(condition)] { return !c(); });
+  return WaitUntil(std::function<bool()>([c = std::move(condition)] { return !c(); }));
 }
 WaitAwaiter WaitSequence(const SequenceHandle& handle) {
   Wait w{.kind = Wait::Kind::Sequence};

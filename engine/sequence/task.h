@@ -30,6 +30,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -236,8 +237,27 @@ WaitAwaiter WaitSeconds(double seconds);
 // Waits for `seconds` of real time, unaffected by the time scale.
 WaitAwaiter WaitRealSeconds(double seconds);
 // Waits until the condition holds; tested once per frame, first in the next frame.
+//
+// A lambda's captures must be trivially destructible (pointers, Refs, plain
+// values, references): g++ 12 destroys a lambda written inside a co_await
+// expression twice, which releases a count a capture holds (a shared or weak
+// pointer, a string, a SequenceHandle) twice. Keep such a value in the
+// coroutine's frame and capture a pointer to it. A std::function is taken as
+// it is, for a condition built before the co_await.
 WaitAwaiter WaitUntil(std::function<bool()> condition);
 WaitAwaiter WaitWhile(std::function<bool()> condition);
+template <class F>
+WaitAwaiter WaitUntil(F&& condition) {
+  static_assert(std::is_trivially_destructible_v<std::remove_cvref_t<F>>,
+                "capture pointers, Refs or plain values in a wait condition (see WaitUntil)");
+  return WaitUntil(std::function<bool()>(std::forward<F>(condition)));
+}
+template <class F>
+WaitAwaiter WaitWhile(F&& condition) {
+  static_assert(std::is_trivially_destructible_v<std::remove_cvref_t<F>>,
+                "capture pointers, Refs or plain values in a wait condition (see WaitUntil)");
+  return WaitWhile(std::function<bool()>(std::forward<F>(condition)));
+}
 // Waits until a started sequence has ended (at once when it already has).
 WaitAwaiter WaitSequence(const SequenceHandle& handle);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <stdexcept>
 
 #include "engine/log/log.h"
@@ -237,6 +238,59 @@ TEST_F(SequenceTest, ResumptionOrderWithinAFrame) {
   Engine::Get().RunFrame();
   EXPECT_EQ(log,
             (std::vector<std::string>{"update", "a", "b", "after b", "c", "late", "render", "end of frame"}));
+}
+
+// A sequence waiting on a condition that captures references to an object
+// and a component, ended each way a wait can end. g++ 12 destroys a lambda
+// written inside the co_await twice; references that held counts were then
+// released twice and freed their target's bookkeeping early.
+Task WaitOnRefs(Ref<Object> o, Ref<Host> c, bool& after) {
+  co_await WaitUntil([o, c] { return !o || !c; });
+  after = true;
+}
+
+TEST_F(SequenceTest, ReferencesCapturedInAWaitConditionSurviveEveryEnd) {
+  enum class End { ConditionHolds, OwnerDestroyed, WorldReset };
+  for (End end : {End::ConditionHolds, End::OwnerDestroyed, End::WorldReset}) {
+    SCOPED_TRACE(int(end));
+    Engine::Get().ResetForTest();
+    Object* target = World::Get().base()->CreateRoot("Target");
+    Host* part = target->AddComponent<Host>();
+    Object* owner = World::Get().base()->CreateRoot("Owner");
+    bool after = false;
+    auto h = owner->AddComponent<Host>()->StartSequence(WaitOnRefs(target, part, after));
+    Engine::Get().RunFrames(2);
+    ASSERT_TRUE(h.running());
+    Ref<Object> watch(target);
+    switch (end) {
+      case End::ConditionHolds: Destroy(target); break;
+      case End::OwnerDestroyed: Destroy(owner); break;
+      case End::WorldReset: Engine::Get().ResetForTest(); break;
+    }
+    Engine::Get().RunFrames(2);
+    EXPECT_FALSE(h.running());
+    EXPECT_EQ(after, end == End::ConditionHolds);
+    Engine::Get().ResetForTest();
+    EXPECT_FALSE(watch);
+  }
+}
+
+// The same wait left paused when the program ends: the engine's teardown at
+// exit ends it, cleanly.
+TEST(SequenceExit, AWaitPausedAtExitEndsCleanly) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        Engine::Get().ResetForTest();
+        Object* target = World::Get().base()->CreateRoot("Target");
+        Host* part = target->AddComponent<Host>();
+        bool after = false;
+        World::Get().base()->CreateRoot("Owner")->AddComponent<Host>()->StartSequence(
+            WaitOnRefs(target, part, after));
+        Engine::Get().RunFrames(2);
+        std::exit(after ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -156,7 +156,7 @@ std::vector<SkeletonQuad> Skeleton::Quads(
 WaitAwaiter TrackEntry::WaitForCompletion() {
   // The entry may be dropped by its player while a sequence waits: the wait holds it.
   auto self = shared_from_this();
-  return WaitUntil([self] { return self->completions > 0 || self->replaced; });
+  return WaitUntil(std::function<bool()>([self] { return self->completions > 0 || self->replaced; }));
 }
 
 TrackEntryPtr AnimationState::SetAnimation(std::string_view name, bool loop) {

@@ -13,7 +13,7 @@ namespace lantern {
 
 Tween& Tween::SetTarget(Object* o) {
   target_.Reset(o);
-  life_ = o ? o->lifeToken() : std::weak_ptr<LifeToken>();
+  life_ = o ? o->lifeToken() : Life{};
   bound_ = o != nullptr;
   bound_key_ = o;
   return *this;
@@ -21,7 +21,7 @@ Tween& Tween::SetTarget(Object* o) {
 
 Tween& Tween::SetTarget(Component* c) {
   target_.Reset(c ? c->gameObject() : nullptr);
-  life_ = c ? c->lifeToken() : std::weak_ptr<LifeToken>();
+  life_ = c ? c->lifeToken() : Life{};
   bound_ = c != nullptr;
   bound_key_ = c;
   return *this;
@@ -29,7 +29,7 @@ Tween& Tween::SetTarget(Component* c) {
 
 WaitAwaiter Tween::Wait() const {
   auto f = finished_;
-  WaitAwaiter a = WaitUntil([f] { return *f; });
+  WaitAwaiter a = WaitUntil(std::function<bool()>([f] { return *f; }));
   a.ready = *f;
   return a;
 }

@@ -99,7 +99,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
   // Seconds since the tween started, delay included.
   float Elapsed() const { return elapsed_; }
   Object* target() const { return target_.get(); }
-  bool TargetAlive() const { return !bound_ || !life_.expired(); }
+  bool TargetAlive() const { return !bound_ || Alive(life_); }
 
   // co_await tween->Wait(): resumes once the tween completes or is killed.
   WaitAwaiter Wait() const;
@@ -139,7 +139,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
   bool bound_ = false;
   const void* bound_key_ = nullptr;  // the object or component bound to; only compared
   Ref<Object> target_;
-  std::weak_ptr<LifeToken> life_;
+  Life life_;
   std::shared_ptr<bool> finished_ = std::make_shared<bool>(false);
   std::function<void()> onComplete_, onUpdate_, onKill_;
 };
