@@ -69,7 +69,8 @@ void G_HouseLv::SetData(int lv) {
   }
   if (auto* t = txtPrice.get()) {
     t->text = std::to_string(v.price);
-    t->color = v.buyable ? lantern::Color::White() : lantern::Color{0.f, 0.f, 0.f, 1};
+    // A price out of reach reads muted but still legible on the button.
+    t->color = v.buyable ? lantern::Color::White() : lantern::Color{0.75f, 0.7f, 0.65f, 1};
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/scene/registry.h"
 #include "engine/tween/tweens.h"
+#include "game/ui/layout_helpers.h"
 
 LANTERN_TYPE(BtnDialogueChose) {
   t.Field("group", &BtnDialogueChose::group);
@@ -16,7 +17,12 @@ LANTERN_TYPE(BtnDialogueChose) {
 
 void BtnDialogueChose::SetText(const std::string& talk, int32_t nextid,
                                std::shared_ptr<MyIntEvent> callback) {
-  if (auto* t = text.get()) t->text = talk;
+  if (auto* t = text.get()) {
+    // A long answer wraps inside the button, shrinking when two lines are not enough.
+    if (textSize_ == 0) textSize_ = t->fontSize;
+    t->text = talk;
+    FitTextToRect(*t, textSize_);
+  }
   callback_event = callback;
   NextTalkID = nextid;
 }

@@ -31,4 +31,5 @@ class BtnDialogueChose : public lantern::Component {
 
  private:
   void FadeGroup(float alpha, float delay);
+  int textSize_ = 0;  // the text's template size
 };
