@@ -2,10 +2,11 @@
 // writes it is opened from disk, each sheet's entry read and its text decoded
 // into typed rows. Measured against simdjson's raw parse of the same bytes
 // (newline-delimited documents, nothing kept), repeated once per load in the
-// same loop, both in CPU time of every thread of the process. Two sets: the
-// seventeen sample sheets, and more than 50 MB of generated sheet text; the
-// real path on one thread and on the loader's default threads, and the
-// loader alone on text already in memory.
+// same loop, both in CPU time of every thread of the process. Four sets: the
+// seventeen sample sheets; 56 MB of generated texts and dialogue steps; 28 MB
+// of generated item rows alone; 28 MB of generated texts alone. Each on the
+// real path on one thread and on the loader's default threads, and the loader
+// alone on text already in memory.
 //
 // Counters: ratio_cpu (our CPU time / the raw parse's), ms_wall (one load,
 // wall time), MB (the set's text), peak_rss_MB.
@@ -46,6 +47,22 @@ const std::string& LargeLocalization() {
   }();
   return text;
 }
+// About 28 MB of rows shaped like the items sheet: flags and small numbers.
+const std::string& LargeItems() {
+  static const std::string text = [] {
+    std::string s;
+    s.reserve(30u << 20);
+    for (int k = 0; s.size() < (28u << 20); ++k) {
+      auto flag = [&](int bit) { return (k >> bit) & 1 ? "true" : "false"; };
+      s += "{\"pkey\":" + std::to_string(2010010 + k * 10) + ",\"IsMission\":" + flag(0) +
+           ",\"IsFood\":" + flag(1) + ",\"IsGift\":" + flag(2) + ",\"IsMaterial\":" + flag(3) +
+           ",\"IsAttribute\":" + flag(4) + ",\"ClothesType\":" + std::to_string(k % 5) +
+           ",\"PointGood\":" + std::to_string(k % 300) + ",\"PointHungry\":" + std::to_string(k % 40) + "}\n";
+    }
+    return s;
+  }();
+  return text;
+}
 const std::string& LargeDialogue() {
   static const std::string text = [] {
     std::string s;
@@ -80,6 +97,12 @@ struct SheetSet {
   size_t bytes = 0;
 };
 
+// The bundle files written, removed at exit.
+std::vector<std::string>& WrittenBundles() {
+  static std::vector<std::string> paths;
+  return paths;
+}
+
 std::string WriteBundle(const std::string& name, const SheetSet& set) {
   lantern::ZipWriter zip;
   for (size_t i = 0; i < set.sheets.size(); ++i)
@@ -88,6 +111,7 @@ std::string WriteBundle(const std::string& name, const SheetSet& set) {
       (fs::temp_directory_path() / ("sheet_bench_" + std::to_string(::getpid()) + "_" + name)).string();
   std::string error = zip.WriteFile(path);
   if (!error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
+  WrittenBundles().push_back(path);
   return path;
 }
 
@@ -109,17 +133,39 @@ SheetSet& SampleSet() {
 
 SheetLocalizationData largeLocalization;
 SheetDialogueChapter largeDialogue("Dialoguech_bench.json");
+SheetItemsData largeItems;
 
+SheetSet MakeSet(const std::string& name, std::vector<SheetInterface*> sheets,
+                 std::vector<std::string> texts) {
+  SheetSet s;
+  s.sheets = std::move(sheets);
+  s.texts = std::move(texts);
+  for (auto& t : s.texts) s.bytes += t.size();
+  s.bundle = WriteBundle(name, s);
+  return s;
+}
 SheetSet& LargeSet() {
-  static SheetSet set = [] {
-    SheetSet s;
-    s.sheets = {&largeLocalization, &largeDialogue};
-    s.texts = {LargeLocalization(), LargeDialogue()};
-    s.bytes = s.texts[0].size() + s.texts[1].size();
-    s.bundle = WriteBundle("large", s);
-    return s;
-  }();
+  static SheetSet set =
+      MakeSet("large", {&largeLocalization, &largeDialogue}, {LargeLocalization(), LargeDialogue()});
   return set;
+}
+SheetSet& ItemsSet() {
+  static SheetSet set = MakeSet("items", {&largeItems}, {LargeItems()});
+  return set;
+}
+SheetSet& TextSet() {
+  static SheetSet set = MakeSet("text", {&largeLocalization}, {LargeLocalization()});
+  return set;
+}
+
+enum Set { kSample = 0, kLarge = 1, kItems = 2, kText = 3 };
+SheetSet& SetOf(int64_t set) {
+  switch (set) {
+    case kLarge: return LargeSet();
+    case kItems: return ItemsSet();
+    case kText: return TextSet();
+    default: return SampleSet();
+  }
 }
 
 // CPU seconds of every thread of the process.
@@ -163,14 +209,14 @@ double PeakRssMb() {
 
 enum Path { kBundle = 0, kMemory = 1 };
 
-// Args: set (0 sample, 1 large), path (0 bundle, 1 memory), threads (1, or
-// 0 for the loader's default).
+// Args: set (0 sample, 1 large, 2 items, 3 text), path (0 bundle, 1 memory),
+// threads (1, or 0 for the loader's default).
 void BM_Sheets(benchmark::State& state) {
-  SheetSet& set = state.range(0) == 0 ? SampleSet() : LargeSet();
+  SheetSet& set = SetOf(state.range(0));
   const bool fromBundle = state.range(1) == kBundle;
   const bool oneThread = state.range(2) == 1;
   for (auto* s : set.sheets) s->Clear();
-  largeLocalization.minPartBytes = largeDialogue.minPartBytes =
+  largeLocalization.minPartBytes = largeDialogue.minPartBytes = largeItems.minPartBytes =
       oneThread ? std::numeric_limits<size_t>::max() : size_t(4) << 20;
   RawParser raw(set);
   double rawCpu = 0, ourCpu = 0, ourWall = 0;
@@ -211,14 +257,17 @@ void BM_Sheets(benchmark::State& state) {
   state.counters["peak_rss_MB"] = PeakRssMb();
   for (auto* s : set.sheets) s->Clear();
 }
+// Grouped by set: the real path on one thread first, the figure the target
+// is for.
+void SheetArgs(benchmark::internal::Benchmark* b) {
+  b->Args({kSample, kBundle, 1})->Args({kSample, kMemory, 1});
+  for (int set : {kLarge, kItems, kText}) {
+    for (int path : {kBundle, kMemory}) b->Args({set, path, 1})->Args({set, path, 0});
+  }
+}
 BENCHMARK(BM_Sheets)
-    ->ArgNames({"large", "memory", "threads"})
-    ->Args({0, kBundle, 1})
-    ->Args({0, kMemory, 1})
-    ->Args({1, kBundle, 1})
-    ->Args({1, kBundle, 0})
-    ->Args({1, kMemory, 1})
-    ->Args({1, kMemory, 0})
+    ->ArgNames({"set", "memory", "threads"})
+    ->Apply(SheetArgs)
     ->MeasureProcessCPUTime()
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
@@ -230,7 +279,6 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   std::error_code ec;
-  fs::remove(SampleSet().bundle, ec);
-  fs::remove(LargeSet().bundle, ec);
+  for (auto& path : WrittenBundles()) fs::remove(path, ec);
   return 0;
 }

@@ -10,7 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev fonts-wqy-microhei fonts-symbola
   libcurl4-openssl-dev libsqlite3-dev libsodium-dev
-  libzip-dev zipcmp zipmerge ziptool
+  libzip-dev zipcmp zipmerge ziptool libdeflate-dev
   libcpp-httplib-dev libsimdjson-dev libpng-dev zlib1g-dev
   librsvg2-dev libcairo2-dev libfluidsynth-dev timgm6mb-soundfont libvorbis-dev
   xvfb xauth

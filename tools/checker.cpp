@@ -195,7 +195,7 @@ struct Checker {
   }
 
   // Decodes one sheet file line by line, into `sheet_` and the generic rows.
-  void DecodeSheet(SheetInterface& sheet_, const std::string& text, const std::string& where) {
+  void DecodeSheet(SheetInterface& sheet_, std::string_view text, const std::string& where) {
     size_t lineNo = 0, start = 0;
     auto& generic = rows[sheet_.GetName()];
     while (start <= text.size()) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -39,15 +40,21 @@ inline bool IsAlive(const std::shared_ptr<const Asset>& a) {
   return a && a->alive();
 }
 
-// A text file (.json, .txt): sheets, chapters.
+// A text file (.json, .txt): sheets, chapters. The text is its own, or lies
+// in bytes it keeps alive (a bundle's mapped file), which copies nothing.
 class TextAsset : public Asset {
  public:
-  TextAsset(std::string name, std::string text) : Asset(std::move(name)), text_(std::move(text)) {}
-  const std::string& text() const { return text_; }
+  TextAsset(std::string name, std::string text)
+      : Asset(std::move(name)), own_(std::move(text)), text_(own_) {}
+  TextAsset(std::string name, std::string_view text, std::shared_ptr<const void> holder)
+      : Asset(std::move(name)), holder_(std::move(holder)), text_(text) {}
+  std::string_view text() const { return text_; }
   size_t size() const { return text_.size(); }
 
  private:
-  std::string text_;
+  std::string own_;
+  std::shared_ptr<const void> holder_;
+  std::string_view text_;
 };
 
 // An RGBA image, 8 bits per channel, rows top to bottom.

@@ -1,9 +1,13 @@
 #include "engine/assets/bundle.h"
 
+#include <libdeflate.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 #include "engine/assets/png_codec.h"
 #include "engine/assets/read_file.h"
@@ -73,6 +77,63 @@ std::optional<RgbaImage> Crop(const RgbaImage& src, int64_t x, int64_t y, int64_
   return out;
 }
 
+uint32_t Le16(const char* p) {
+  auto b = reinterpret_cast<const unsigned char*>(p);
+  return uint32_t(b[0]) | uint32_t(b[1]) << 8;
+}
+uint32_t Le32(const char* p) {
+  auto b = reinterpret_cast<const unsigned char*>(p);
+  return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+}
+
+// Where the bytes of each stored (uncompressed) entry lie in the archive,
+// read from its central directory, by entry index; entries that are
+// compressed, encrypted, zip64 or that do not add up are left out (their
+// offset stays npos) and are read through libzip. What is found here is
+// checked against libzip's view of the entry before it is used.
+std::vector<Bundle::StoredSpan> FindStoredSpans(std::string_view zip) {
+  constexpr size_t kEnd = 22, kCentral = 46, kLocal = 30;
+  std::vector<Bundle::StoredSpan> spans;
+  if (zip.size() < kEnd) return spans;
+  // The end record is the last one with its signature (a comment may follow).
+  size_t end = std::string_view::npos;
+  size_t lowest = zip.size() > kEnd + 0xFFFF ? zip.size() - kEnd - 0xFFFF : 0;
+  for (size_t at = zip.size() - kEnd + 1; at-- > lowest;) {
+    if (Le32(zip.data() + at) == 0x06054b50) {
+      end = at;
+      break;
+    }
+  }
+  if (end == std::string_view::npos) return spans;
+  const char* e = zip.data() + end;
+  size_t count = Le16(e + 10), dirSize = Le32(e + 12), dirAt = Le32(e + 16);
+  if (count == 0xFFFF || dirAt == 0xFFFFFFFF || dirAt > end || dirSize > end - dirAt) return spans;
+  spans.resize(count);
+  size_t at = dirAt;
+  for (size_t i = 0; i < count; ++i) {
+    if (end - at < kCentral || Le32(zip.data() + at) != 0x02014b50) return {};
+    const char* c = zip.data() + at;
+    uint32_t flags = Le16(c + 8), method = Le16(c + 10), crc = Le32(c + 16);
+    size_t packed = Le32(c + 20), size = Le32(c + 24), nameLen = Le16(c + 28);
+    size_t recordLen = kCentral + nameLen + Le16(c + 30) + Le16(c + 32);
+    size_t local = Le32(c + 42);
+    if (end - at < recordLen) return {};
+    Bundle::StoredSpan& span = spans[i];
+    span.name = std::string_view(c + kCentral, nameLen);
+    at += recordLen;
+    // Bit 0: encrypted. Sizes of 0xFFFFFFFF are in a zip64 record.
+    if (method != 0 || (flags & 1) || packed != size || size == 0xFFFFFFFF || local == 0xFFFFFFFF) continue;
+    if (local > dirAt || dirAt - local < kLocal || Le32(zip.data() + local) != 0x04034b50) continue;
+    const char* l = zip.data() + local;
+    size_t data = local + kLocal + Le16(l + 26) + Le16(l + 28);
+    if (data > dirAt || dirAt - data < size) continue;
+    span.offset = data;
+    span.size = size;
+    span.crc = crc;
+  }
+  return spans;
+}
+
 }  // namespace
 
 const char* AssetExtension(AssetKind kind) {
@@ -91,12 +152,16 @@ std::shared_ptr<Sprite> SpriteAtlas::GetSprite(const std::string& name) const {
   return it == sprites_.end() ? nullptr : it->second;
 }
 
-Bundle::Bundle(std::string name, std::string bytes) : name_(std::move(name)), bytes_(std::move(bytes)) {
-  data_ = bytes_;
+Bundle::Bundle(std::string name, std::string bytes) : name_(std::move(name)) {
+  auto held = std::make_shared<const std::string>(std::move(bytes));
+  data_ = *held;
+  bytes_ = std::move(held);
 }
 
-Bundle::Bundle(std::string name, FileBytes file) : name_(std::move(name)), file_(std::move(file)) {
-  data_ = file_.view();
+Bundle::Bundle(std::string name, FileBytes file) : name_(std::move(name)) {
+  auto held = std::make_shared<const FileBytes>(std::move(file));
+  data_ = held->view();
+  bytes_ = std::move(held);
 }
 
 Bundle::~Bundle() {
@@ -145,6 +210,8 @@ BundleOpenResult Bundle::OpenHeld(std::shared_ptr<Bundle> b) {
     if (entry.empty() || entry.back() == '/') continue;  // folders
     if (b->entries_.emplace(entry, static_cast<size_t>(i)).second) b->order_.push_back(entry);
   }
+  b->stored_ = FindStoredSpans(b->data_);
+  if (b->stored_.size() != static_cast<size_t>(n)) b->stored_.clear();
   Register(b);
   return {std::move(b), {}};
 }
@@ -199,7 +266,32 @@ bool Bundle::Contains(std::string_view name, AssetKind kind) const {
   return archive_ && !EntryFor(name, kind).empty();
 }
 
-bool Bundle::ReadEntry(const std::string& entry, std::string& out) {
+std::string_view Bundle::StoredBytes(size_t index, const zip_stat_t& st) const {
+  if (index >= stored_.size()) return {};
+  const StoredSpan& span = stored_[index];
+  constexpr zip_uint64_t kNeed = ZIP_STAT_NAME | ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC |
+                                 ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
+  if (span.offset == std::string_view::npos || (st.valid & kNeed) != kNeed) return {};
+  if (st.comp_method != ZIP_CM_STORE || st.encryption_method != ZIP_EM_NONE || st.size != span.size ||
+      st.comp_size != span.size || st.crc != span.crc || span.name != st.name)
+    return {};
+  std::string_view bytes = data_.substr(span.offset, span.size);
+#ifdef MADV_POPULATE_READ
+  // Maps the entry's pages in one call instead of one fault per few pages.
+  if (bytes.size() >= (size_t(1) << 20)) {
+    static const auto pageMask = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE)) - 1;
+    auto page = reinterpret_cast<uintptr_t>(bytes.data()) & ~pageMask;
+    ::madvise(reinterpret_cast<void*>(page), reinterpret_cast<uintptr_t>(bytes.data()) + bytes.size() - page,
+              MADV_POPULATE_READ);
+  }
+#endif
+  // The check libzip makes at the end of a read, made here over the bytes
+  // where they lie.
+  if (libdeflate_crc32(0, bytes.data(), bytes.size()) != span.crc) return {};
+  return bytes;
+}
+
+bool Bundle::ReadEntry(const std::string& entry, std::string& out, InPlace* inPlace) {
   std::lock_guard lock(mu_);
   if (!archive_) return false;
   auto it = entries_.find(entry);
@@ -208,6 +300,13 @@ bool Bundle::ReadEntry(const std::string& entry, std::string& out) {
   zip_stat_init(&st);
   if (zip_stat_index(archive_, it->second, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return false;
   if (st.size > kMaxBundleEntryBytes) return false;
+  if (inPlace) {
+    inPlace->bytes = StoredBytes(it->second, st);
+    if (!inPlace->bytes.empty() || st.size == 0) {
+      inPlace->holder = bytes_;
+      return true;
+    }
+  }
   zip_file_t* f = zip_fopen_index(archive_, it->second, 0);
   if (!f) return false;
   out.assign(static_cast<size_t>(st.size), '\0');
@@ -226,13 +325,22 @@ bool Bundle::ReadEntry(const std::string& entry, std::string& out) {
 
 std::shared_ptr<Asset> Bundle::Decode(const std::string& entry, std::string_view name, AssetKind kind) {
   std::string bytes;
-  if (!ReadEntry(entry, bytes)) return nullptr;
+  // Text of a stored entry is taken where it lies in the archive's bytes,
+  // which the asset then keeps alive.
+  const bool text = kind == AssetKind::Text || kind == AssetKind::Template || kind == AssetKind::Skeleton;
+  InPlace inPlace;
+  if (!ReadEntry(entry, bytes, text ? &inPlace : nullptr)) return nullptr;
   std::string_view ext = AssetExtension(kind);
   std::string own = kind == AssetKind::Text ? std::string(StripRoot(name)) : StemOf(entry, ext);
+  auto makeText = [&](auto* type) -> std::shared_ptr<Asset> {
+    using T = std::remove_pointer_t<decltype(type)>;
+    if (inPlace.holder) return std::make_shared<T>(own, inPlace.bytes, std::move(inPlace.holder));
+    return std::make_shared<T>(own, std::move(bytes));
+  };
   switch (kind) {
-    case AssetKind::Text: return std::make_shared<TextAsset>(own, std::move(bytes));
-    case AssetKind::Template: return std::make_shared<TemplateAsset>(own, std::move(bytes));
-    case AssetKind::Skeleton: return std::make_shared<SkeletonAsset>(own, std::move(bytes));
+    case AssetKind::Text: return makeText(static_cast<TextAsset*>(nullptr));
+    case AssetKind::Template: return makeText(static_cast<TemplateAsset*>(nullptr));
+    case AssetKind::Skeleton: return makeText(static_cast<SkeletonAsset*>(nullptr));
     case AssetKind::Sprite: {
       auto img = DecodePng(bytes);
       if (!img) return nullptr;
@@ -336,8 +444,8 @@ void Bundle::Unload(bool unloadObjects) {
   if (!archive_) return;
   zip_discard(archive_);
   archive_ = nullptr;
-  std::string().swap(bytes_);
-  file_ = {};
+  bytes_.reset();
+  stored_.clear();
   data_ = {};
   if (unloadObjects) {
     for (auto& w : taken_) {

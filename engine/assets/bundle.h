@@ -17,6 +17,7 @@
 #include "engine/assets/read_file.h"
 
 struct zip;
+struct zip_stat;
 
 namespace lantern {
 
@@ -42,6 +43,15 @@ class Bundle : public std::enable_shared_from_this<Bundle> {
   static BundleOpenResult OpenMemory(std::string name, std::string bytes);
   // Open on a worker thread; poll done() once a frame.
   static std::shared_ptr<AsyncResult<BundleOpenResult>> OpenAsync(const std::string& path);
+
+  // Where a stored (uncompressed) entry's bytes lie in the archive; offset
+  // npos when the entry is not read in place.
+  struct StoredSpan {
+    std::string_view name;
+    size_t offset = std::string_view::npos;
+    size_t size = 0;
+    uint32_t crc = 0;
+  };
 
   ~Bundle();
   Bundle(const Bundle&) = delete;
@@ -84,14 +94,25 @@ class Bundle : public std::enable_shared_from_this<Bundle> {
   static BundleOpenResult OpenHeld(std::shared_ptr<Bundle> b);
   // Finds the archive entry of an asset; empty when none.
   std::string EntryFor(std::string_view name, AssetKind kind) const;
-  bool ReadEntry(const std::string& entry, std::string& out);
+  // An entry's bytes where they lie, and what keeps them there.
+  struct InPlace {
+    std::string_view bytes;
+    std::shared_ptr<const void> holder;
+  };
+  // Copies an entry's bytes into `out`; with `inPlace`, a stored entry is
+  // not copied but found in place (inPlace->holder set) after its checksum
+  // is checked.
+  bool ReadEntry(const std::string& entry, std::string& out, InPlace* inPlace = nullptr);
+  // The checked bytes of stored entry `index` in place, or empty.
+  std::string_view StoredBytes(size_t index, const zip_stat& st) const;
   std::shared_ptr<Asset> Decode(const std::string& entry, std::string_view name, AssetKind kind);
 
   std::string name_;
-  // The archive's bytes: a file read whole, or bytes handed over in memory.
-  FileBytes file_;
-  std::string bytes_;
+  // The archive's bytes (a mapped file, or bytes handed over in memory),
+  // shared with the text assets that lie in them.
+  std::shared_ptr<const void> bytes_;
   std::string_view data_;
+  std::vector<StoredSpan> stored_;  // by entry index; empty when unread
   zip* archive_ = nullptr;
   mutable std::mutex mu_;
   std::unordered_map<std::string, size_t> entries_;  // full entry name -> index

@@ -267,6 +267,56 @@ TEST_F(BundleTest, SheetsAndPicturesAreStoredOtherEntriesDeflated) {
   EXPECT_EQ(text->text(), "{\"pkey\":1}\n");
 }
 
+// Stored texts are handed out where they lie in the bundle's bytes: they
+// stay readable after the bundle is unloaded and gone, and a stored entry
+// whose bytes no longer match its checksum gives nothing, as a damaged
+// compressed one does.
+TEST_F(BundleTest, StoredTextsLieInTheBundleAndAreChecked) {
+  std::string big;
+  for (int k = 0; big.size() < (size_t(3) << 19); ++k) big += "{\"pkey\":" + std::to_string(k) + "}\n";
+  ZipWriter z;
+  z.Add("Assets/Asset/sheet/Big.json", big);
+  z.Add("Assets/Asset/sheet/Small.json", "{\"pkey\":1,\"en_US\":\"marker text\"}\n");
+  z.Add("Assets/Asset/sheet/Empty.json", "");
+  z.Add("Assets/Asset/Panel_Card.prefab", "{\"name\":\"Panel_Card\"}");
+  std::string path = (dir_ / "texts").string();
+  ASSERT_EQ(z.WriteFile(path), "");
+  std::string bytes = ReadFileText(path);
+
+  std::shared_ptr<TextAsset> kept[3];
+  std::shared_ptr<TemplateAsset> prefab;
+  {
+    auto fromFile = Bundle::Open(path);
+    ASSERT_TRUE(fromFile.ok()) << fromFile.error;
+    std::string held = bytes;
+    std::string_view heldAt = held;  // the buffer moves into the bundle as it is
+    auto fromMemory = Bundle::OpenMemory("texts", std::move(held));
+    ASSERT_TRUE(fromMemory.ok()) << fromMemory.error;
+    kept[0] = fromFile.bundle->LoadText("sheet/Big.json");
+    kept[1] = fromMemory.bundle->LoadText("sheet/Small.json");
+    ASSERT_TRUE(kept[1]);
+    EXPECT_GE(kept[1]->text().data(), heldAt.data()) << "not copied";
+    EXPECT_LE(kept[1]->text().data() + kept[1]->size(), heldAt.data() + heldAt.size()) << "not copied";
+    kept[2] = fromFile.bundle->LoadText("sheet/Empty.json");
+    prefab = fromFile.bundle->LoadTemplate("Panel_Card");
+    Bundle::UnloadAll(false);
+  }
+  ASSERT_TRUE(kept[0] && kept[1] && kept[2] && prefab);
+  EXPECT_EQ(kept[0]->text(), big);
+  EXPECT_EQ(kept[1]->text(), "{\"pkey\":1,\"en_US\":\"marker text\"}\n");
+  EXPECT_EQ(kept[2]->text(), "");
+  EXPECT_EQ(prefab->text(), "{\"name\":\"Panel_Card\"}");
+
+  size_t at = bytes.find("marker text");
+  ASSERT_NE(at, std::string::npos);
+  std::string damaged = bytes;
+  damaged[at] = 'M';
+  auto opened = Bundle::OpenMemory("damaged", damaged);
+  ASSERT_TRUE(opened.ok()) << opened.error;
+  EXPECT_FALSE(opened.bundle->LoadText("sheet/Small.json"));
+  EXPECT_TRUE(opened.bundle->LoadText("sheet/Big.json"));
+}
+
 TEST(PngCodec, RoundTripsAndRejectsJunk) {
   RgbaImage img = Solid(3, 5, 77);
   auto back = DecodePng(EncodePng(img));

@@ -470,29 +470,52 @@ void DecodeValue(bool& out, Cursor& c, Context& ctx) {
   WrongKind(ctx, "a boolean", t);
 }
 
-void DecodeValue(std::string& out, Cursor& c, Context& ctx) {
-  std::string_view fast;
-  if (c.v.get_string().get(fast) == simdjson::SUCCESS) {
-    out.assign(fast);
-    return;
-  }
+namespace {
+
+// The text of a value for a text member: a JSON string unescaped, or a
+// number as it is written (200 reads as "200"); false when the value is
+// null or of another kind (a warning) or broken (a fatal error). The view
+// lasts until the parser moves on.
+bool ReadText(Cursor& c, Context& ctx, std::string_view& out) {
+  if (c.v.get_string().get(out) == simdjson::SUCCESS) return true;
   od::json_type t;
-  if (!KindOf(c, ctx, t) || t == od::json_type::null) return;
+  if (!KindOf(c, ctx, t) || t == od::json_type::null) return false;
   if (t == od::json_type::string) {
-    std::string_view s;
-    if (auto err = c.v.get_string().get(s)) return FailOn(ctx, err);
-    out.assign(s);
-    return;
+    if (auto err = c.v.get_string().get(out)) {
+      FailOn(ctx, err);
+      return false;
+    }
+    return true;
   }
   if (t == od::json_type::number) {
-    // The number as the server wrote it: 200 reads as "200".
     std::string_view raw = c.v.raw_json_token();
     double check;
-    if (auto err = c.v.get_double().get(check)) return FailOn(ctx, err);
-    out.assign(TrimRight(raw));
-    return;
+    if (auto err = c.v.get_double().get(check)) {
+      FailOn(ctx, err);
+      return false;
+    }
+    out = TrimRight(raw);
+    return true;
   }
   WrongKind(ctx, "a text", t);
+  return false;
+}
+
+}  // namespace
+
+void DecodeValue(std::string& out, Cursor& c, Context& ctx) {
+  std::string_view s;
+  if (ReadText(c, ctx, s)) out.assign(s);
+}
+
+void DecodeValue(Text& out, Cursor& c, Context& ctx) {
+  std::string_view s;
+  if (!ReadText(c, ctx, s)) return;
+  if (ctx.arena) {
+    out = Text::InArena(ctx.arena->Copy(s), s.size());
+  } else {
+    out = Text(s);
+  }
 }
 
 void DecodeValue(Value& out, Cursor& c, Context& ctx) {
@@ -521,6 +544,9 @@ void EncodeValue(std::string& out, bool v) {
 }
 void EncodeValue(std::string& out, const std::string& v) {
   out += Quote(v);
+}
+void EncodeValue(std::string& out, const Text& v) {
+  out += Quote(v.view());
 }
 void EncodeValue(std::string& out, const Value& v) {
   out += Write(v);

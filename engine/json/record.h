@@ -16,6 +16,7 @@
 // object (or is cut short, or has content after the object) fails the decode.
 //
 // Supported member types: int32_t, int64_t, float, double, bool, std::string,
+// json::Text (text.h: a text kept in an arena when the decode is given one),
 // enums (read as their underlying integer), json::Value (any JSON), records,
 // std::vector of any of these, and std::map<K, V>, stored as an array of
 // {"Key": k, "Value": v} objects (a key given twice fails the decode).
@@ -41,6 +42,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/json/text.h"
 #include "engine/json/value.h"
 
 namespace lantern::json {
@@ -75,6 +77,8 @@ class Context {
 
   std::vector<std::string> warnings;
   std::string error;
+  // Where Text members keep their bytes; none: each Text owns its own.
+  TextArena* arena = nullptr;
 
  private:
   struct Segment {
@@ -140,6 +144,7 @@ void DecodeValue(float& out, Cursor& c, Context& ctx);
 void DecodeValue(double& out, Cursor& c, Context& ctx);
 void DecodeValue(bool& out, Cursor& c, Context& ctx);
 void DecodeValue(std::string& out, Cursor& c, Context& ctx);
+void DecodeValue(Text& out, Cursor& c, Context& ctx);
 void DecodeValue(Value& out, Cursor& c, Context& ctx);
 
 void EncodeValue(std::string& out, int32_t v);
@@ -148,6 +153,7 @@ void EncodeValue(std::string& out, float v);
 void EncodeValue(std::string& out, double v);
 void EncodeValue(std::string& out, bool v);
 void EncodeValue(std::string& out, const std::string& v);
+void EncodeValue(std::string& out, const Text& v);
 void EncodeValue(std::string& out, const Value& v);
 void EncodeKey(std::string& out, std::string_view name, bool first);
 
@@ -365,11 +371,13 @@ inline constexpr size_t kReadAheadInPlace = 64;
 // and no message is built. When at least kReadAheadInPlace readable bytes of
 // the same buffer follow `text` (the rest of a file), the text is read in place
 // instead of through a padded copy; those bytes are read, never relied on.
-// On false, `out` holds whatever was read before the fault.
+// On false, `out` holds whatever was read before the fault. With an `arena`,
+// Text members keep their bytes there (also on false).
 template <class T>
 requires kIsRecord<T>
-bool DecodeStrict(std::string_view text, T& out, size_t readableAfter = 0) {
+bool DecodeStrict(std::string_view text, T& out, size_t readableAfter = 0, TextArena* arena = nullptr) {
   detail::Context ctx(true);
+  ctx.arena = arena;
   return detail::DecodeRoot(text, readableAfter, ctx, &out, detail::RecordTable<T>::kEntries.data(),
                             detail::RecordTable<T>::kCount);
 }

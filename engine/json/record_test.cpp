@@ -45,6 +45,13 @@ struct Reply : Head {
 LANTERN_JSON_FIELDS_WITH_BASE(Reply, Head, big, f, d, flag, mood, text, items, ids, notes, grid,
                               action_result, names, extra)
 
+// The same key read into a std::string and into a Text.
+struct TwoTexts {
+  std::string plain = "keep";
+  lantern::json::Text pooled = "keep";
+};
+LANTERN_JSON_FIELDS(TwoTexts, plain, pooled)
+
 }  // namespace rec_test
 
 namespace lantern::json {
@@ -222,6 +229,75 @@ TEST(JsonRecord, StrictDecodeInPlaceSeesOnlyItsText) {
   EXPECT_EQ(r.text, "in\nplace");
   EXPECT_EQ(r.ids, (std::vector<int32_t>{1, 2, 3}));
   EXPECT_EQ(Encode(r), Encode(Decode<Reply>(good).value)) << "the same record as the lenient decode";
+}
+
+// A Text member follows the rules of a std::string member exactly, whether
+// its bytes go into an arena or into the Text itself.
+TEST(JsonRecord, TextMembersReadAsStringMembers) {
+  struct Case {
+    const char* value;  // the JSON of both keys; nullptr: both keys missing
+    bool strictOk;
+    const char* text;  // what both read
+  };
+  const std::vector<Case> cases = {
+      {R"("plain")", true, "plain"},
+      {R"("")", true, ""},
+      {R"("tab\tquote\"slash\\ line\n\u00e9 \ud83d\ude00 \/")", true,
+       "tab\tquote\"slash\\ line\n\xc3\xa9 \xf0\x9f\x98\x80 /"},
+      {R"("今天也請多指教")", true, "今天也請多指教"},
+      {"200", true, "200"},
+      {"-1.5e3 ", true, "-1.5e3"},
+      {"null", true, "keep"},
+      {nullptr, true, "keep"},
+      {"true", false, "keep"},
+      {"[1]", false, "keep"},
+      {R"({"a":1})", false, "keep"},
+  };
+  for (const auto& c : cases) {
+    std::string line = c.value ? std::string(R"({"plain":)") + c.value + R"(,"pooled":)" + c.value + "}"
+                               : std::string(R"({"other":1})");
+    auto lenient = Decode<rec_test::TwoTexts>(line);
+    ASSERT_TRUE(lenient.ok) << line;
+    EXPECT_EQ(lenient.value.plain, c.text) << line;
+    EXPECT_EQ(lenient.value.pooled, lenient.value.plain) << line;
+    EXPECT_EQ(lenient.warnings.size(), c.strictOk ? 0u : 2u) << line;
+    TextArena arena;
+    rec_test::TwoTexts strict;
+    EXPECT_EQ(DecodeStrict(line, strict, 0, &arena), c.strictOk) << line;
+    if (!c.strictOk) continue;
+    EXPECT_EQ(strict.pooled, c.text) << line;
+    EXPECT_EQ(strict.pooled.in_arena(), c.value && std::string_view(c.value) != "null") << line;
+    EXPECT_EQ(std::strlen(strict.pooled.c_str()), strict.pooled.size()) << line;
+    EXPECT_EQ(Encode(strict), Encode(lenient.value)) << line;
+  }
+}
+
+// A copy of a Text owns its bytes and outlives the arena; a moved one still
+// reads the arena.
+TEST(JsonRecord, TextCopiesOwnTheirBytes) {
+  TextArena arena;
+  rec_test::TwoTexts decoded;
+  ASSERT_TRUE(DecodeStrict(R"({"pooled":"a text longer than a short string buffer"})", decoded, 0, &arena));
+  ASSERT_TRUE(decoded.pooled.in_arena());
+  rec_test::TwoTexts copy = decoded;
+  Text assigned;
+  assigned = decoded.pooled;
+  Text moved = std::move(decoded.pooled);
+  EXPECT_FALSE(copy.pooled.in_arena());
+  EXPECT_FALSE(assigned.in_arena());
+  EXPECT_TRUE(moved.in_arena());
+  EXPECT_EQ(moved, "a text longer than a short string buffer");
+  arena.Clear();
+  EXPECT_EQ(copy.pooled, "a text longer than a short string buffer");
+  EXPECT_EQ(assigned, copy.pooled);
+  // Bytes of many texts across blocks stay where they were put.
+  std::vector<std::pair<const char*, std::string>> kept;
+  for (int i = 0; i < 2000; ++i) {
+    std::string s(static_cast<size_t>(i % 300), static_cast<char>('a' + i % 26));
+    kept.emplace_back(arena.Copy(s), s);
+  }
+  EXPECT_GT(arena.blocks(), 1u);
+  for (auto& [at, s] : kept) ASSERT_EQ(std::string(at), s);
 }
 
 TEST(JsonRecord, CarriageReturnAtTheEndIsWhitespace) {

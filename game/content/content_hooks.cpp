@@ -19,7 +19,7 @@ namespace {
 std::optional<Localization::Texts> SheetTexts(int pkey) {
   const auto* row = sheetLocalization.Get(pkey);
   if (!row) return std::nullopt;
-  return Localization::Texts{row->zh_CHT, row->zh_CHS, row->en_US};
+  return Localization::Texts{row->zh_CHT.str(), row->zh_CHS.str(), row->en_US.str()};
 }
 
 std::optional<ItemRow> SheetItem(int id) {

@@ -70,7 +70,7 @@ std::string MarkerOf(const fs::path& p) {
   auto opened = lantern::Bundle::Open(p.string());
   if (!opened.ok()) return "";
   auto text = opened.bundle->LoadText("marker.txt");
-  return text ? text->text() : "";
+  return text ? std::string(text->text()) : "";
 }
 
 class PatchTest : public ::testing::Test {

@@ -160,7 +160,7 @@ Task PanelStory::IE_Chose(DialogueChapter data) {
   if (Talker) Talker->text.clear();
   if (TalkSrc) TalkSrc->text.clear();
   if (ObjName) ObjName->SetActive(false);
-  std::string question = ToolKit::GetTagtoName(data.LineIn(Localization::CurrentLanguage()));
+  std::string question = ToolKit::GetTagtoName(std::string(data.LineIn(Localization::CurrentLanguage())));
   if (TalkSrc) {
     lantern::TweenPtr typing = Register(
         lantern::tween::TypeText(TalkSrc.get(), question, TalkSpeed * StoryText::Utf16Length(question)));

@@ -57,7 +57,7 @@ inline std::string RowLine(const DialogueChapter& r) {
   v.Set("RoleID", r.RoleID);
   v.Set("Avatar", r.Avatar);
   v.Set("Face", r.Face);
-  v.Set("Dialogue_zh_TW", r.Dialogue_zh_TW);
+  v.Set("Dialogue_zh_TW", r.Dialogue_zh_TW.view());
   v.Set("NextpKey", r.NextpKey);
   lantern::json::Array keys;
   for (int32_t k : r.ChoseIDArray) keys.push_back(lantern::json::Value(k));

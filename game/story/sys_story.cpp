@@ -268,7 +268,7 @@ Task SysStory::Command(DialogueChapter data) {
       Picture head = FindRoleSprite(HeadName(data.RoleID, data.Avatar, data.Face));
       Picture face = FindRoleSprite(full + "_" + std::to_string(data.Face));
       std::string speaker = ToolKit::GetTagtoName(*name);
-      std::string line = ToolKit::GetTagtoName(data.LineIn(Localization::CurrentLanguage()));
+      std::string line = ToolKit::GetTagtoName(std::string(data.LineIn(Localization::CurrentLanguage())));
       stage->ChangeRoleFace(data.RoleID, face);
       stage->SetTalker(speaker, head);
       co_await stage->IE_Talk(line);
@@ -276,7 +276,7 @@ Task SysStory::Command(DialogueChapter data) {
     }
     case Cmd::Chose: co_await Chose(data); break;
     case Cmd::ScreenText: {
-      std::string passage = ToolKit::GetTagtoName(data.LineIn(Localization::CurrentLanguage()));
+      std::string passage = ToolKit::GetTagtoName(std::string(data.LineIn(Localization::CurrentLanguage())));
       co_await stage->IE_ScreenText(passage);
       break;
     }
@@ -331,7 +331,8 @@ Task SysStory::Chose(const DialogueChapter& data) {
     co_return;
   }
   for (size_t i = 0; i < sources.size(); ++i) {
-    std::string answer = ToolKit::GetTagtoName(sources[i]->LineIn(Localization::CurrentLanguage()));
+    std::string answer =
+        ToolKit::GetTagtoName(std::string(sources[i]->LineIn(Localization::CurrentLanguage())));
     stage->SetChoseText(static_cast<int>(i), answer, sources[i]->NextpKey, CallBackChose);
   }
   co_await stage->IE_Chose(data);

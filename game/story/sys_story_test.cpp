@@ -71,7 +71,7 @@ class RecordingStage : public IStoryStage {
     callback = std::move(cb);
   }
   Task IE_Chose(DialogueChapter data) override {
-    Note("Chose:" + data.Dialogue_zh_TW);
+    Note("Chose:" + data.Dialogue_zh_TW.str());
     co_await Frame();
   }
   void FinishChose() override {

@@ -134,8 +134,10 @@ class Sheet : public SheetInterface {
   using DelegateParse = std::function<std::optional<Parse>(std::string_view json_)>;
   // The fast form for rows decoded in place: fills `row`, a default row, and
   // its key from one line; false when the line yields no row. readableAfter
-  // is as ForEachSheetLine gives it.
-  using DelegateDecode = bool (*)(std::string_view line_, size_t readableAfter_, int32_t& pkey_, T& row_);
+  // is as ForEachSheetLine gives it; text members keep their bytes in
+  // `arena` (none: each owns its own).
+  using DelegateDecode = bool (*)(std::string_view line_, size_t readableAfter_, int32_t& pkey_, T& row_,
+                                  lantern::json::TextArena* arena_);
   using Row = std::pair<int32_t, T>;
 
   Sheet(std::string sheetName_, DelegateParse delegateParse_, DelegateDecode delegateDecode_ = nullptr)
@@ -161,7 +163,7 @@ class Sheet : public SheetInterface {
     if (delegateDecode) {
       int32_t key = 0;
       T row{};
-      return delegateDecode(line, 0, key, row);
+      return delegateDecode(line, 0, key, row, nullptr);
     }
     if (!delegateParse) return false;
     auto parsed = delegateParse(line);
@@ -179,6 +181,7 @@ class Sheet : public SheetInterface {
   void Clear() override {
     datas.clear();
     index_ = {};
+    texts_.Clear();
   }
 
   // The row with that key, or nullptr.
@@ -212,7 +215,9 @@ class Sheet : public SheetInterface {
   // Texts of at least twice this size are decoded in parts on several cores;
   // a smaller part costs more to hand to a thread than it saves.
   size_t minPartBytes = size_t(4) << 20;
-  // The rows in enumeration order; index_ finds a key's place.
+  // The rows in enumeration order; index_ finds a key's place. Rows decoded
+  // from text keep their texts in texts_, so a row taken out of datas must
+  // be copied, not moved, to outlive the sheet's next Clear.
   std::vector<Row> datas;
 
  protected:
@@ -251,6 +256,8 @@ class Sheet : public SheetInterface {
       bool failed = false;  // stopped at a bad line
     };
     std::vector<Run> runs(parts.size());
+    // One arena per part, so that no two threads write to one.
+    std::vector<lantern::json::TextArena> arenas(parts.size());
     size_t base = datas.size();
     size_t slots = 0;
     for (size_t i = 0; i < parts.size(); ++i) {
@@ -263,11 +270,12 @@ class Sheet : public SheetInterface {
     const char* textEnd = text.data() + text.size();
     auto decodePart = [&](size_t i) {
       Run& run = runs[i];
+      arenas[i].ExpectBytes(parts[i].size());
       ForEachSheetLine(parts[i], [&](std::string_view line, size_t) {
         if (run.failed) return;
         Row& slot = datas[run.first + run.decoded];
         size_t readableAfter = static_cast<size_t>(textEnd - (line.data() + line.size()));
-        if (delegateDecode(line, readableAfter, slot.first, slot.second)) {
+        if (delegateDecode(line, readableAfter, slot.first, slot.second, &arenas[i])) {
           ++run.decoded;
         } else {
           run.failed = true;
@@ -280,6 +288,7 @@ class Sheet : public SheetInterface {
       datas.erase(datas.begin() + static_cast<std::ptrdiff_t>(base), datas.end());
       throw;
     }
+    for (auto& arena : arenas) texts_.Adopt(std::move(arena));
     index_.Reserve(base + slots);
     size_t kept = base;
     bool failed = false;
@@ -306,4 +315,6 @@ class Sheet : public SheetInterface {
   static constexpr size_t kMaxParts = 4;
 
   SheetIndex index_;
+  // The bytes of the Text members of decoded rows.
+  lantern::json::TextArena texts_;
 };

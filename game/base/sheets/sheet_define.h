@@ -1,6 +1,8 @@
 // SheetDefine: the row records of the data sheets, one per sheet file. Each
 // field's name is its key in the file's JSON objects; every row is keyed by
-// its pkey. Rows decode through the JSON record binding.
+// its pkey. Rows decode through the JSON record binding. The sheets with many
+// long texts (texts, dialogue) hold them as json::Text, whose bytes live in
+// their sheet instead of one allocation each.
 #pragma once
 
 #include <cstdint>
@@ -87,20 +89,20 @@ struct DialogueChapter {
   int32_t RoleID = 0;
   int32_t Avatar = 0;
   int32_t Face = 0;
-  std::string Dialogue_zh_TW;
+  lantern::json::Text Dialogue_zh_TW;
   int32_t NextpKey = 0;
   std::vector<int32_t> ChoseIDArray;
   // Optional translations of the line; an empty one reads Dialogue_zh_TW.
-  std::string Dialogue_zh_CHS;
-  std::string Dialogue_en_US;
+  lantern::json::Text Dialogue_zh_CHS;
+  lantern::json::Text Dialogue_en_US;
 
   // The line in a language code ("zh-CHT", "zh-CHS", "en_US"; any other
   // reads English): its own column, or the Traditional Chinese one when the
   // row has no translation.
-  const std::string& LineIn(std::string_view language) const {
-    const std::string& own = language == "zh-CHT"   ? Dialogue_zh_TW
-                             : language == "zh-CHS" ? Dialogue_zh_CHS
-                                                    : Dialogue_en_US;
+  std::string_view LineIn(std::string_view language) const {
+    const lantern::json::Text& own = language == "zh-CHT"   ? Dialogue_zh_TW
+                                     : language == "zh-CHS" ? Dialogue_zh_CHS
+                                                            : Dialogue_en_US;
     return own.empty() ? Dialogue_zh_TW : own;
   }
 };
@@ -219,9 +221,9 @@ LANTERN_JSON_FIELDS(ItemsData, pkey, IsMission, IsFood, IsGift, IsMaterial, IsAt
 struct LocalizationData {
   static constexpr std::string_view filename = "LocalizationData.json";
   int32_t pkey = 0;
-  std::string zh_CHT;
-  std::string zh_CHS;
-  std::string en_US;
+  lantern::json::Text zh_CHT;
+  lantern::json::Text zh_CHS;
+  lantern::json::Text en_US;
 };
 LANTERN_JSON_FIELDS(LocalizationData, pkey, zh_CHT, zh_CHS, en_US)
 

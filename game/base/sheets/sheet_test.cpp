@@ -160,6 +160,53 @@ TEST(Sheet, TextInPartsMergesAsOnePass) {
   EXPECT_EQ(cut.Get(1999 + 10000), nullptr);
 }
 
+// Texts of decoded rows live in the sheet: they read as decoded after more
+// merges (one pass and in parts on several threads), a replaced row reads its
+// new texts, a copied row outlives Clear, and a line whose text is of the
+// wrong kind fails as any bad line does.
+TEST(Sheet, RowTextsLiveWithTheSheet) {
+  SheetLocalizationData sheet;
+  sheet.Merge(R"({"pkey":1,"zh_CHT":"引號\"與\\斜線","zh_CHS":"","en_US":"two\nlines \u00e9"}
+{"pkey":2,"en_US":12}
+{"pkey":3,"zh_CHT":null,"en_US":"a text long enough to need its own buffer"})");
+  const auto* first = sheet.Get(1);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->zh_CHT, "引號\"與\\斜線");
+  EXPECT_EQ(first->zh_CHS, "");
+  EXPECT_EQ(first->en_US, "two\nlines \xc3\xa9");
+  EXPECT_EQ(sheet.Get(2)->en_US, "12");
+  EXPECT_EQ(sheet.Get(3)->zh_CHT, "");
+  std::string_view early = sheet.Get(3)->en_US;
+
+  std::string more;
+  for (int k = 0; k < 3000; ++k) {
+    more += "{\"pkey\":" + std::to_string(100 + k) + ",\"zh_CHT\":\"第" + std::to_string(k) +
+            "句，足夠長的一句話\",\"en_US\":\"line " + std::to_string(k) + " \\\"quoted\\\"\"}\n";
+  }
+  more += "{\"pkey\":1,\"en_US\":\"replaced\"}\n";
+  sheet.minPartBytes = 4096;
+  sheet.Merge(more);
+  EXPECT_EQ(early, "a text long enough to need its own buffer");
+  EXPECT_EQ(sheet.Get(1)->en_US, "replaced");
+  EXPECT_EQ(sheet.Get(1)->zh_CHT, "");
+  for (int k = 0; k < 3000; k += 7) {
+    const auto* row = sheet.Get(100 + k);
+    ASSERT_NE(row, nullptr) << k;
+    EXPECT_EQ(row->zh_CHT, "第" + std::to_string(k) + "句，足夠長的一句話") << k;
+    EXPECT_EQ(row->en_US, "line " + std::to_string(k) + " \"quoted\"") << k;
+  }
+
+  SheetDefine::LocalizationData copy = *sheet.Get(3);
+  sheet.Clear();
+  EXPECT_EQ(copy.en_US, "a text long enough to need its own buffer");
+
+  EXPECT_THROW(sheet.Merge("{\"pkey\":1,\"en_US\":\"kept\"}\n{\"pkey\":2,\"en_US\":true}\n"),
+               ExceptionSheetParse);
+  ASSERT_EQ(sheet.Count(), 1);
+  EXPECT_EQ(sheet.Get(1)->en_US, "kept");
+  EXPECT_FALSE(sheet.LineDecodes(R"({"pkey":2,"zh_CHS":["a"]})"));
+}
+
 TEST(Sheet, ParseWithoutRowRaisesSheetData) {
   Sheet<ActionData> sheet("Custom.json", [](std::string_view) {
     return std::optional<Sheet<ActionData>::Parse>(Sheet<ActionData>::Parse{1, std::nullopt});

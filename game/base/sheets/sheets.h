@@ -23,7 +23,8 @@ class RowSheet : public Sheet<T> {
   // when the line is not such an object. Sheets are content, so a value of
   // the wrong kind (text in a number, 12.5 in an int32) fails the line too,
   // instead of quietly reading as zero.
-  static bool DecodeRow(std::string_view line_, size_t readableAfter_, int32_t& pkey_, T& row_);
+  static bool DecodeRow(std::string_view line_, size_t readableAfter_, int32_t& pkey_, T& row_,
+                        lantern::json::TextArena* arena_);
 
   // Adds a row under its pkey, or replaces the row of that key in its place
   // (built-in rows, tests).
@@ -41,8 +42,9 @@ class RowSheet : public Sheet<T> {
 // in every file that names a sheet. A row record of its own (tests) gets them
 // instantiated where it is used.
 template <class T>
-bool RowSheet<T>::DecodeRow(std::string_view line_, size_t readableAfter_, int32_t& pkey_, T& row_) {
-  if (!lantern::json::DecodeStrict(line_, row_, readableAfter_)) return false;
+bool RowSheet<T>::DecodeRow(std::string_view line_, size_t readableAfter_, int32_t& pkey_, T& row_,
+                            lantern::json::TextArena* arena_) {
+  if (!lantern::json::DecodeStrict(line_, row_, readableAfter_, arena_)) return false;
   pkey_ = row_.pkey;
   return true;
 }
@@ -51,7 +53,7 @@ template <class T>
 std::optional<typename RowSheet<T>::Parse> RowSheet<T>::ToParse(std::string_view json_) {
   Parse parsed;
   parsed.data.emplace();
-  if (!DecodeRow(json_, 0, parsed.pkey, *parsed.data)) return std::nullopt;
+  if (!DecodeRow(json_, 0, parsed.pkey, *parsed.data, nullptr)) return std::nullopt;
   return parsed;
 }
 
