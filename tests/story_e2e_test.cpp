@@ -238,6 +238,40 @@ TEST_F(StoryE2E, InEachChineseTheChoiceReadsItsOwnColumn) {
   }
 }
 
+// A story started from the house, after the first one brought the player
+// there, finds every picture its stage shows: a later tutorial stage of the
+// same chapter (its sheet already read, so its pictures load as the Story
+// scene comes up), a stage of another chapter and the first stage read again,
+// as the board starts them.
+TEST_F(StoryE2E, AStoryStartedFromTheHouseFindsEveryPictureItShows) {
+  main->StartStory(kFirstStage);
+  TapThrough();
+  ASSERT_TRUE(InHouse());
+  for (int32_t stage : {1000020, 1001010, kFirstStage}) {
+    SCOPED_TRACE(stage);
+    lantern::LogCapture log;
+    main->StartStory(stage);
+    ASSERT_TRUE(Engine::Get().RunUntil(
+        [this] { return Panel() && Panel()->Background && !Panel()->Background->sprite.empty(); }, 600));
+    Engine::Get().RunFrames(30);
+    lantern::OffscreenCanvas canvas;
+    ASSERT_TRUE(canvas.ok());
+    ASSERT_TRUE(canvas.Render());
+    std::vector<lantern::Image*> images;
+    World::Get().FindObject("StoryCanvas/PanelStory")->GetComponentsInChildren(images);
+    int pictures = 0;
+    for (auto* img : images) {
+      if (img->sprite.empty()) continue;
+      EXPECT_TRUE(lantern::FetchSprite(img->sprite)) << img->sprite;
+      ++pictures;
+    }
+    EXPECT_GT(pictures, 0);
+    EXPECT_FALSE(log.Contains("Sprite not found")) << "the story's pictures are looked up in its bundles";
+    TapThrough();
+    ASSERT_TRUE(InHouse());
+  }
+}
+
 TEST_F(StoryE2E, AStageWhoseChapterBundleIsMissingGoesBackToTheHouseWithAnError) {
   Game::sheetStage.Merge(R"({"pkey":1999990,"FileName":"ch_missing","DialogueStartpkey":1999990001})");
   lantern::LogCapture log;
