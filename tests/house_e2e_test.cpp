@@ -466,11 +466,15 @@ TEST_F(HouseE2E, ClothesChangedInTheWardrobeAreWornAtOnceAndAfterARestart) {
                  "wait 1\n"
                  "expect-unusable **/G_Cloth_2020040/BtnWear\n"
                  "expect-usable **/G_Cloth_2020030/BtnWear\n"
-                 "expect-hidden **/G_Cloth_2020010/BtnWear\n" +
+                 "expect-hidden **/G_Cloth_2020010/BtnWear\n"
+                 "expect-shown **/G_Cloth_2020010/Worn\n"
+                 "expect-hidden **/G_Cloth_2020030/Worn\n" +
                  Shot("wardrobe") +
                  "tap **/G_Cloth_2020030/BtnWear 10\n"
                  "wait-gone **/G_Cloth_2020030/BtnWear 10\n"
                  "expect-shown **/G_Cloth_2020010/BtnWear\n"
+                 "expect-shown **/G_Cloth_2020030/Worn\n"
+                 "expect-hidden **/G_Cloth_2020010/Worn\n"
                  "expect-usable **/G_Cloth_2020040/BtnWear\n"
                  "tap **/G_Cloth_2020040/BtnWear 10\n"
                  "wait-gone **/G_Cloth_2020040/BtnWear 10\n"

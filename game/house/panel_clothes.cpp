@@ -18,6 +18,7 @@ LANTERN_TYPE(G_Cloth) {
   t.Field("textName", &G_Cloth::textName);
   t.Field("textWear", &G_Cloth::textWear);
   t.Field("btnWear", &G_Cloth::btnWear);
+  t.Field("objWorn", &G_Cloth::objWorn);
   t.Field("colorWearText", &G_Cloth::colorWearText);
   t.Method("OnClickChange", &G_Cloth::OnClickChange);
 }
@@ -81,6 +82,7 @@ bool G_Cloth::Refresh() {
     b->gameObject()->SetActive(v.shown);
     b->interactable = v.usable;
   }
+  if (auto* w = objWorn.get()) w->SetActive(!v.shown);
   if (auto* t = textWear.get()) t->color = v.usable ? colorWearText : kGrey;
   if (auto* i = imgIcon.get()) ItemIcon::Show(*i, iItemID);
   if (auto* t = textName.get()) t->text = Localization::GetString(iItemID);

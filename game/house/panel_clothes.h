@@ -19,6 +19,8 @@ class G_Cloth : public lantern::Component {
   lantern::Ref<lantern::Image> imgIcon;
   lantern::Ref<lantern::Text> textName, textWear;
   lantern::Ref<lantern::Button> btnWear;
+  // The mark on the row of what the man wears now, where its button would be.
+  lantern::Ref<lantern::Object> objWorn;
   int iItemID = 0;
   lantern::Color colorWearText = lantern::Color::White();
   std::function<void(int)> onClickCallBack;
