@@ -31,6 +31,12 @@ while [ $# -gt 0 ]; do
     *) only+=("$1"); shift ;;
   esac
 done
+if [ ${#only[@]} -eq 0 ]; then
+  for f in scripts/readme_shots/*.script; do only+=("$(basename "$f" .script)"); done
+fi
+for name in "${only[@]}"; do
+  [ -f "scripts/readme_shots/$name.script" ] || { echo "readme_shots: no scripts/readme_shots/$name.script" >&2; exit 2; }
+done
 if [ -z "$build" ]; then
   cmake --preset release >/dev/null
   cmake --build --preset release -j "$(nproc)"
@@ -91,7 +97,7 @@ play() {
       --content "$content" --data-dir "$work/state/device" \
       --server "$game_url" --patch-server "$patch_url" --script "$1" >"$work/client.log" 2>&1; then
     tail -n 40 "$work/client.log" >&2
-    echo "readme_shots: the run of $2 failed (whole output above, last lines)" >&2
+    echo "readme_shots: the run of $2 failed (the last lines of its output above)" >&2
     return 1
   fi
 }
@@ -129,13 +135,9 @@ tap-if **/Panel_TipBox/Base/BtnClose 5
 wait-gone **/Panel_TipBox 10
 '
 
-if [ ${#only[@]} -eq 0 ]; then
-  for f in scripts/readme_shots/*.script; do only+=("$(basename "$f" .script)"); done
-fi
 mkdir -p "$out/panels"
 for name in "${only[@]}"; do
   src="scripts/readme_shots/$name.script"
-  [ -f "$src" ] || { echo "readme_shots: no $src" >&2; exit 2; }
   rm -rf "$work/state"
   cp -a "$work/start" "$work/state"
   while IFS= read -r line; do
