@@ -68,6 +68,10 @@ void AssetFolders::SetResources(std::string path) {
   std::lock_guard l(Mu());
   F().resources = std::move(path);
 }
+void AssetFolders::ResetToDefaults() {
+  std::lock_guard l(Mu());
+  F() = Folders();
+}
 void AssetFolders::SetContentRoot(const std::string& root) {
   SetBuiltinBundles(root);
   SetResources(root);

@@ -22,6 +22,8 @@ class AssetFolders {
   // Uses one content folder as the built-in bundle folder and the resources
   // folder; the writable folder is left alone.
   static void SetContentRoot(const std::string& root);
+  // The folders the program starts with (for a test reset).
+  static void ResetToDefaults();
 };
 
 // The file of bundle `name`: the downloaded copy in the writable folder when

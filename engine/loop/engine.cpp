@@ -8,6 +8,9 @@
 #include "engine/sequence/task.h"
 #include "engine/time/clock.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/hit_testing.h"
+#include "engine/ui/input_field.h"
+#include "engine/world/sprite_renderer.h"
 
 namespace lantern {
 
@@ -97,8 +100,14 @@ void Engine::ResetForTest() {
   Driver::idleSeconds = 60;
   fixed_acc_ = 0;
   quit_ = false;
+  virtualFrame = 1.0 / 60.0;
+  PointerState::Reset();
+  InputField::onAnyEndEdit = nullptr;
+  Camera::position = {0, 0};
+  Camera::pixelsPerUnit = 100;
   Clock::Get().SetVirtual(true);
   Clock::Get().Reset();
+  Clock::Get().maximumDeltaTime = 1.0 / 3.0;
 }
 
 }  // namespace lantern

@@ -76,9 +76,12 @@ class Engine {
   bool quitRequested() const { return quit_; }
   void Quit() { quit_ = true; }
 
-  // A fresh engine layer for tests, on the virtual clock: every scene,
-  // sequence, tween and hook gone, the clock, the time scale and the asset
-  // folders back to their defaults, the frame number kept (waits compare it).
+  // A fresh engine object for tests, on the virtual clock: every scene,
+  // sequence, tween and hook gone; the clock (restarted from zero), the time
+  // scale, the frame length, the pointer, the camera and the driver's hooks
+  // back to their defaults; the frame number kept (waits compare it). The
+  // whole engine layer, with the modules above this one, is
+  // ResetEngineForTest (engine/testing/engine_reset.h).
   void ResetForTest();
 
  private:

@@ -53,6 +53,9 @@ void Clock::BeginFrame() {
 }
 
 void Clock::Reset() {
+  // A virtual clock starts again from zero, so frame steps (differences of
+  // its monotonic seconds) are the same whatever ran before.
+  if (virtual_) virtual_mono_ = 0;
   last_mono_ = -1;
   game_time_ = real_time_ = delta_ = unscaled_delta_ = 0;
   timeScale = 1.0;

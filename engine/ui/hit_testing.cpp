@@ -107,6 +107,12 @@ PointerState& PointerState::Get() {
   return s;
 }
 
+void PointerState::Reset() {
+  Get() = PointerState();
+  Pressed().Reset();
+  Drag() = DragState();
+}
+
 std::vector<PointerHandler*> PointerHandlersOf(Object* o) {
   std::vector<PointerHandler*> out;
   if (!o) return out;

@@ -60,6 +60,8 @@ struct PointerState {
   bool downThisFrame = false;  // cleared by the GUI pass
   Vec2 position;
   static PointerState& Get();
+  // No touch down, nothing pressed or dragged (a fresh engine for tests).
+  static void Reset();
 };
 
 // Sets Driver::reachable to Reachable (called by the UI root and tests).

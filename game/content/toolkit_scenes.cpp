@@ -16,14 +16,19 @@ void Cover(bool on) {
 
 lantern::Task ChangeScene(std::string delscenename, std::string addscenename) {
   Cover(true);
+  // Leaving the loading screen releases the bundles the scenes before it
+  // held. Only those: the scene coming up may have opened its own while it
+  // started (a story whose chapter is already read loads its roles and
+  // places at once), and those must stay.
+  std::vector<std::shared_ptr<lantern::Bundle>> before;
+  if (delscenename == "Loading") before = lantern::Bundle::LoadedBundles();
   if (addscenename != SystemData::strNowScene) {
     co_await lantern::World::Get().LoadScene(addscenename);
     SystemData::strNowScene = addscenename;
   }
-  if (delscenename == "Loading") {
-    // Cache entries and registered depots stay, with dead handles.
-    lantern::Bundle::UnloadAll(true);
-  }
+  // Cache entries and registered depots stay, with dead handles.
+  for (auto& bundle : before) bundle->Unload(true);
+  before.clear();
   co_await lantern::World::Get().UnloadScene(delscenename);
   CollectGarbage();
   Cover(false);

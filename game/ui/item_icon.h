@@ -9,10 +9,12 @@
 
 namespace ItemIcon {
 
-// Replaced by the asset layer; the default names the sprite only.
-inline std::function<void(lantern::Image&, int itemid)> show = [](lantern::Image& img, int itemid) {
+// The default names the sprite only.
+inline void NameSprite(lantern::Image& img, int itemid) {
   img.sprite = "ITEM_" + std::to_string(itemid);
-};
+}
+// Replaced by the asset layer.
+inline std::function<void(lantern::Image&, int itemid)> show = &NameSprite;
 inline void Show(lantern::Image& img, int itemid) {
   if (show) show(img, itemid);
 }

@@ -1,5 +1,5 @@
 // The one reset of the game layer for tests: a fresh engine (see
-// Engine::ResetForTest) and every global of the game back to what the
+// lantern::ResetEngineForTest) and every global of the game back to what the
 // program starts with: player and device data, the services' instances, the
 // sheets' lookups, localization, the store, the transports and hooks, the
 // deployment addresses and paths. A fixture calls it in SetUp and TearDown
@@ -7,8 +7,9 @@
 // here.
 #pragma once
 
-#include "engine/loop/engine.h"
+#include "engine/testing/engine_reset.h"
 #include "game/audio/sys_music.h"
+#include "game/base/data_events.h"
 #include "game/base/define.h"
 #include "game/base/device_facts.h"
 #include "game/base/items.h"
@@ -16,8 +17,10 @@
 #include "game/base/localization.h"
 #include "game/base/sys_ticker.h"
 #include "game/base/system_data.h"
+#include "game/content/game.h"
 #include "game/content/http_get.h"
 #include "game/content/sys_patch.h"
+#include "game/content/toolkit_assets.h"
 #include "game/features/feature_hooks.h"
 #include "game/features/sys_alchemy.h"
 #include "game/features/sys_gift.h"
@@ -26,15 +29,21 @@
 #include "game/features/sys_shop.h"
 #include "game/house/house_hooks.h"
 #include "game/house/panel_interactive.h"
+#include "game/house/panel_npc_action.h"
 #include "game/house/panel_talk.h"
 #include "game/house/sys_action.h"
+#include "game/house/sys_cat_work.h"
 #include "game/house/sys_house.h"
+#include "game/house/sys_trash.h"
+#include "game/net/flow_hooks.h"
 #include "game/net/panel_bulletin.h"
 #include "game/net/post_http.h"
 #include "game/net/sys_login.h"
 #include "game/shell/sys_main.h"
+#include "game/story/story_board.h"
 #include "game/story/sys_story.h"
 #include "game/story/tutorial.h"
+#include "game/ui/item_icon.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_popup_mgr.h"
 
@@ -58,7 +67,7 @@ inline const GameDefaults& Defaults() {
 
 inline void ResetGameForTest() {
   const detail::GameDefaults& d = detail::Defaults();
-  lantern::Engine::Get().ResetForTest();  // the world goes first: its components clear their instances
+  lantern::ResetEngineForTest();  // the world goes first: its components clear their instances
 
   SystemData::instance = nullptr;
   SystemData::strNowScene = "Base";
@@ -89,12 +98,17 @@ inline void ResetGameForTest() {
   SysAlchemy::instance = nullptr;
   SysQuest::instance = nullptr;
   FeatureHooks::ClearAll();
+  FlowHooks::ClearAll();
   SysMusic::instance = nullptr;
   SysTicker::instance = nullptr;
   SysTicker::dirTickers.clear();
   SysTicker::dirLoops.clear();
   SysTicker::listLoopRemove.clear();
   SysHouse::instance = nullptr;
+  SysCatWork::instance = nullptr;
+  SysTrash::instance = nullptr;
+  PanelNpcAction::open.Reset();
+  SysStoryBook::instance = nullptr;
   SysAction::instance = nullptr;
   PanelWitchShop::instance = nullptr;
   SysPack::instance = nullptr;
@@ -123,8 +137,16 @@ inline void ResetGameForTest() {
         &UIManager::EventUpdateLv, &UIManager::EventUpdateMan, &UIManager::EventUpdateFreeGacha,
         &UIManager::EventUpdatePack, &UIManager::EventUpdateLocalization, &UIManager::EventTouch})
     e->Clear();
+  for (lantern::Event<>* e : {&DataEvents::ManChanged, &DataEvents::CampChanged, &DataEvents::LevelChanged})
+    e->Clear();
+  DataEvents::ItemChanged.Clear();
 
+  Game::Reset();  // sheets and depots
+  Game::launchSeed.reset();
+  ToolKit::Bundle.clear();
+  ToolKit::DefultItemIcon.reset();
   Items::FindRow = nullptr;
+  ItemIcon::show = &ItemIcon::NameSprite;
   DeviceFacts::Read = nullptr;
   Localization::SetTable(nullptr);
   Localization::UseLanguage("");
