@@ -260,7 +260,10 @@ RuleReply GameServer::CheckAndRun(std::string_view gateway, std::string_view bod
 RuleReply GameServer::Dispatch(const ParsedForm& form, std::string_view ctrl, std::string_view udid,
                                const Rule& rule, std::optional<int64_t> client_now,
                                std::optional<int64_t> client_offset) {
+  Random random = Random::ForRequest(random_);
   for (int attempt = 0;; ++attempt) {
+    // A try run again draws what the one before it drew.
+    random.Rewind();
     try {
       StorePool::Lease lease = pool_.Borrow();
       Database& db = *lease;
@@ -291,10 +294,10 @@ RuleReply GameServer::Dispatch(const ParsedForm& form, std::string_view ctrl, st
         player->utc_offset = *client_offset;
         changed = true;
       }
-      RuleContext ctx{form, ctrl, udid, db, sheets_, settings_, now, random_, std::move(player), changed};
+      RuleContext ctx{form, ctrl, udid, db, sheets_, settings_, now, random, std::move(player), changed};
       if (!ctx.player && rule.needs_profile) return Fail(code::kNoProfile, "no profile for this device");
       if (ctx.player) {
-        AdvanceContext adv{db, sheets_, *ctx.player, now, random_};
+        AdvanceContext adv{db, sheets_, *ctx.player, now, random};
         if (rules_.Advance(adv)) ctx.player_changed = true;
       }
       RuleReply reply = rule.fn(ctx);

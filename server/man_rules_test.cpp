@@ -4,6 +4,7 @@
 // harvests and house levels.
 #include <gtest/gtest.h>
 
+#include "server/game_time.h"
 #include "server/test_server.h"
 
 namespace lantern::server {
@@ -62,6 +63,45 @@ TEST(ManRulesTest, AnActionRunsFromStartToCollectionAndRefusalsChangeNothing) {
   EXPECT_EQ(Column(s, "train_id"), 0);
   EXPECT_EQ(ReplyCode(Req(s, "finishtraining")), "409");  // collected once
   EXPECT_EQ(Req(s, "gettrainlist")["train_list"][0]["left_times"].AsInt(), 1);
+}
+
+TEST(ManRulesTest, AnOrdinaryActionSometimesBringsHomeAMaterial) {
+  // Collections over a number of days (two uses a day): some bring the
+  // sheet's one material, counted into the bag, and the rest nothing.
+  TestServer s(kSheets);
+  s.UseSeed(3);
+  s.CreatePlayer("p");
+  int64_t held = 0;
+  const json::Value shown = s.Show("p");
+  for (const auto& e : shown["items"].AsArray())
+    if (e["item_id"].AsInt() == 2011010) held = e["nums"].AsInt();
+  int brought = 0;
+  const int runs = 24;
+  for (int i = 0; i < runs; ++i) {
+    if (i % 2 == 0) {
+      // A new day; the day's decay is applied before he is fed and rested.
+      s.AdvanceClock(kSecondsPerDay);
+      Req(s, "checkmanstatus");
+    }
+    s.Admin({"set-player", "p", "man_status", "0"});
+    s.Admin({"set-player", "p", "hungry_pt", "200"});
+    s.Admin({"set-player", "p", "tired_pt", "100"});
+    ASSERT_EQ(ReplyCode(Req(s, "gotraining", {{"train_id", "6000010"}})), "200") << i;
+    s.AdvanceClock(61);
+    auto fin = Req(s, "finishtraining");
+    ASSERT_EQ(ReplyCode(fin), "200");
+    if (fin["got_item"].AsInt() == 0) {
+      EXPECT_EQ(fin["got_item_num"].AsInt(), 0);
+      continue;
+    }
+    ++brought;
+    EXPECT_EQ(fin["got_item"].AsInt(), 2011010) << i;
+    EXPECT_EQ(fin["got_item_num"].AsInt(), 1);
+    EXPECT_EQ(fin["action_result"]["got_item_total_num"].AsInt(), held + brought);
+    EXPECT_EQ(fin["got_game_coin"].AsInt(), 0);
+  }
+  EXPECT_GT(brought, 0);
+  EXPECT_LT(brought, runs / 2);
 }
 
 TEST(ManRulesTest, PaidFinishCostsOneCashAStartedMinute) {

@@ -35,15 +35,6 @@ json::Object HarvestTimes(const Player& p, int64_t now) {
           {"treeladder_time_left", SecondsLeft(p.tree_at, now)}};
 }
 
-// The materials a harvest may give: the material items of the item sheet.
-std::vector<int32_t> HarvestPool(const Sheets& sheets) {
-  std::vector<int32_t> pool;
-  for (const auto& row : sheets.items.Rows()) {
-    if (row.pkey >= 2011010 && row.pkey < 2012000) pool.push_back(row.pkey);
-  }
-  return pool;
-}
-
 RuleReply GetHouseItemLeftTime(RuleContext& ctx) {
   return Ok(HarvestTimes(*ctx.player, ctx.now));
 }
@@ -62,7 +53,7 @@ RuleReply GetHouseItem(RuleContext& ctx) {
     r.fields = HarvestTimes(p, ctx.now);
     return r;
   }
-  auto pool = HarvestPool(ctx.sheets);
+  auto pool = ctx.sheets.Materials();
   if (pool.empty()) return Fail(code::kInternal, "no materials to give");
   int32_t item = pool[static_cast<size_t>(ctx.random.Between(0, int64_t(pool.size()) - 1))];
   int64_t num = ctx.random.Between(1, 3);

@@ -27,6 +27,7 @@ constexpr int64_t kCheckEvery = 60;
 constexpr int64_t kRiseManCoin = 2000;
 constexpr int64_t kCoin = 2019980, kCash = 2019990;
 constexpr int64_t kOfferChancePercent = 30;
+constexpr int64_t kMaterialChancePercent = 25;
 
 bool ActionRunning(const Player& p) {
   return p.train_id > 0 && p.train_end_at.has_value();
@@ -243,7 +244,8 @@ RuleReply GoTraining(RuleContext& ctx) {
 
 // The outcome of a finished action: its stat rises by 3 to 6 (half while the
 // man is starving or exhausted), fullness and stamina fall by the row's
-// figures, and a special action pays its coins and item.
+// figures, and a special action pays its coins and item; an ordinary one
+// brings home a material one time in four.
 RuleReply FinishOutcome(RuleContext& ctx, const ActionRow* row, int64_t shop_coin) {
   Player& p = *ctx.player;
   int64_t chg[5] = {0, 0, 0, 0, 0};
@@ -269,6 +271,12 @@ RuleReply FinishOutcome(RuleContext& ctx, const ActionRow* row, int64_t shop_coi
     }
     if (row->GotItemID > 0) {
       got_item = row->GotItemID;
+    } else if (ctx.random.Between(1, 100) <= kMaterialChancePercent) {
+      auto pool = ctx.sheets.Materials();
+      if (!pool.empty())
+        got_item = pool[static_cast<size_t>(ctx.random.Between(0, int64_t(pool.size()) - 1))];
+    }
+    if (got_item > 0) {
       got_item_num = 1;
       got_total = AddItem(ctx.db, p, got_item, 1);
     }

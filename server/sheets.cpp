@@ -4,6 +4,14 @@
 
 namespace lantern::server {
 
+std::vector<int32_t> Sheets::Materials() const {
+  std::vector<int32_t> pool;
+  for (const auto& row : items.Rows()) {
+    if (row.pkey >= 2011010 && row.pkey < 2012000) pool.push_back(row.pkey);
+  }
+  return pool;
+}
+
 Sheets Sheets::Defaults() {
   Sheets s;
   // The fixed items of the game: e-ticket, energy, coins, Cash, stones, magic

@@ -38,6 +38,9 @@ struct Sheets {
 
   // The built-in rows of a server given no content folder.
   static Sheets Defaults();
+  // The materials of the item sheet (ids 2011010 to 2011999), what harvests
+  // and the man's outings may bring home.
+  std::vector<int32_t> Materials() const;
 };
 
 struct SheetsLoad {

@@ -130,5 +130,24 @@ TEST(TimeTest, ASeededRandomDrawsTheSameSequenceAgain) {
   EXPECT_EQ(r.Between(5, 1), 5);
 }
 
+TEST(TimeTest, ARetriedRequestDrawsWhatItsFirstTryDrewAndTheServerMovesOnce) {
+  auto three = [](Random& r) {
+    return std::vector<int64_t>{r.Between(1, 1000), r.Between(1, 1000), r.Between(1, 1000)};
+  };
+  Random server(7), alone(7);
+  Random idle = Random::ForRequest(server);  // never draws: takes nothing from the server
+  Random request = Random::ForRequest(server);
+  idle.Rewind();
+  request.Rewind();
+  auto first = three(request);
+  request.Rewind();
+  EXPECT_EQ(three(request), first);
+  // The server's sequence moved by one draw, the request's seed.
+  alone.Between(0, 1);
+  Random next = Random::ForRequest(server), expected = Random::ForRequest(alone);
+  EXPECT_EQ(three(next), three(expected));
+  EXPECT_NE(three(next), first);
+}
+
 }  // namespace
 }  // namespace lantern::server

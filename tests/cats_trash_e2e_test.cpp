@@ -152,6 +152,52 @@ TEST_F(CatsTrashE2E, AHungryCatIsFedWithOneCatFoodAndItsMarkerGoes) {
       << output;
 }
 
+TEST_F(CatsTrashE2E, TheSecondCatJoinsWhenTheHouseReachesLevel17DuringTheVisitAndTakesItsTurn) {
+  Set("house_lv", "16");
+  Set("game_coin", "20000");
+  server.Admin({"set-timer", udid, "cat", "60"});
+  ASSERT_EQ(Play(kToFloor +
+                 "wait-log \"Receive CheckCatWork\" 20\n"
+                 "wait-shown **/SpineCat 10\n"
+                 "expect-hidden **/SpineCat2\n"
+                 "tap **/BtnHouseLv 10\n"
+                 "wait-shown **/G_HouseLv_17 10\n"
+                 "wait 1\n"
+                 "expect-usable **/G_HouseLv_17/BtnBuy\n"
+                 "tap **/G_HouseLv_17/BtnBuy 10\n"
+                 "wait-log \"Receive HouseLvUp\" 10\n"
+                 "wait-shown **/SpineCat2 10\n"
+                 "wait 2\n" +
+                 Shot("two_cats") +
+                 "tap **/SpineCat2 10\n"
+                 "wait-shown **/Btn_ActFeed 10\n"
+                 "expect-text **/PanelInteractive/ButtonGroup/Lv Lv.1\n"
+                 "tap **/Btn_ActNone 10\n"
+                 "wait-gone **/Btn_ActFeed 10\n"
+                 // The first cat brings the delivery that was due; with two
+                 // cats the next one comes in half the time, by the second.
+                 "advance 61\n"
+                 "wait-log \"A cat walks out with its bag: SpineCat\" 20\n"
+                 "wait-shown @SysCatWork.Bag 30\n"
+                 "advance 901\n"
+                 "wait-log \"A cat walks out with its bag: SpineCat2\" 20\n"
+                 "wait-log \"A cat is home with its bag: SpineCat2\" 30\n"
+                 "quit\n"),
+            0)
+      << output;
+  EXPECT_EQ(Lines("A cat walks out with its bag").size(), 2u) << output;
+  const json::Value shown = Show();
+  EXPECT_EQ(shown["player"]["house_lv"].AsInt(), 17);
+  EXPECT_EQ(shown["player"]["game_coin"].AsInt(), 20000 - 17000);
+  int64_t bag = 0;
+  for (const auto& e : shown["cat_bag"].AsArray()) bag += e["nums"].AsInt();
+  EXPECT_EQ(bag, 2);
+
+  // The next visit starts with both cats, and no third one.
+  ASSERT_EQ(Play(kToFloor + "wait-shown **/SpineCat2 10\nexpect-shown **/SpineCat\nquit\n"), 0) << output;
+  EXPECT_EQ(Lines("The cat's template").size(), 0u) << output;
+}
+
 TEST_F(CatsTrashE2E, TheManCleansAPieceForItsRewardRefusesAsleepAndTheCountdownBringsANewOne) {
   Set("trash_num", "3");
   const int64_t coins = Column("game_coin");

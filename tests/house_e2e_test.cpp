@@ -64,6 +64,77 @@ TEST_F(HouseE2E, AnOutActionCostsItsPriceTakesHimOutAndBringsHimBackWithItsRewar
   EXPECT_TRUE(Logged("\"dex_pt\":" + std::to_string(Column("dex_pt")))) << output;
 }
 
+TEST_F(HouseE2E, AHouseActionCountsDownMarksTheBookAndIsCollectedOnceWithItsGain) {
+  Set("game_coin", "1000");
+  const int64_t intelligence = Column("int_pt");
+  ASSERT_EQ(Play(kToHouse + "wait-shown @SysHouse.spineMan 10\n"
+                            "tap @OnClickBook 10\n"
+                            "wait-shown **/G_Action_6000010 10\n"
+                            "wait 1\n"
+                            "expect-text **/G_Action_6000010/Times 3/3\n"
+                            "tap **/G_Action_6000010/BtnAction 10\n"
+                            "wait-log \"Receive StartAction\" 10\n"
+                            "expect-text @SysAction.UITimer 01:00\n"
+                            "expect-text @PanelInfo.Coin 950\n"
+                            "expect-hidden @SysAction.RedTip\n"
+                            // Read in the house: he stays.
+                            "expect-shown @SysHouse.spineMan\n"
+                            "advance 61\n"
+                            "wait-shown @SysAction.RedTip 10\n"
+                            "expect-hidden @SysAction.UITimer\n"
+                            "tap @OnClickBook 10\n"
+                            "wait-log \"Receive FinishAction\" 10\n"
+                            "wait-text \"Action finished!\" 10\n"
+                            "wait-text \"Intelligence +\" 1\n"
+                            "expect-hidden @SysAction.RedTip\n"
+                            "quit\n"),
+            0)
+      << output;
+  EXPECT_EQ(Column("game_coin"), 950);
+  EXPECT_EQ(Column("train_id"), 0);
+  EXPECT_GE(Column("int_pt"), intelligence + 1);
+  EXPECT_EQ(Lines("Receive FinishAction").size(), 1u) << output;
+
+  // Started again: nothing left to collect, one use of the day gone.
+  ASSERT_EQ(Play(kToHouse + "wait-log \"Receive GetActionList\" 20\n"
+                            "expect-hidden @SysAction.RedTip\n"
+                            "expect-hidden @SysAction.UITimer\n"
+                            "tap @OnClickBook 10\n"
+                            "wait-shown **/G_Action_6000010 10\n"
+                            "wait 1\n"
+                            "expect-text **/G_Action_6000010/Times 2/3\n"
+                            "expect-usable **/G_Action_6000010/BtnAction\n"
+                            "quit\n"),
+            0)
+      << output;
+  EXPECT_EQ(Lines("Receive FinishAction").size(), 0u) << output;
+}
+
+TEST_F(HouseE2E, ARunningActionIsFinishedNowForOneCashAStartedMinute) {
+  Set("game_coin", "1000");
+  Set("shop_coin", "100");
+  ASSERT_EQ(Play(kToHouse + "wait-shown @SysHouse.spineMan 10\n"
+                            "tap @OnClickBook 10\n"
+                            "wait-shown **/G_Action_6000020 10\n"
+                            "tap **/G_Action_6000020/BtnAction 10\n"
+                            "wait-log \"Receive StartAction\" 10\n"
+                            "tap @OnClickBook 10\n"
+                            "wait-text \"Finish now for 2 Cash?\" 10\n"
+                            "tap @OnClickOk 10\n"
+                            "wait-log \"Receive FinishAction\" 10\n"
+                            "wait-text \"Action finished!\" 10\n"
+                            "expect-text @PanelInfo.Cash 98\n"
+                            "expect-hidden @SysAction.UITimer\n"
+                            "expect-hidden @SysAction.RedTip\n"
+                            "expect-no-text \"_Fail to finish train\"\n"
+                            "quit\n"),
+            0)
+      << output;
+  EXPECT_EQ(Column("shop_coin"), 98);
+  EXPECT_EQ(Column("game_coin"), 1000 - 80);
+  EXPECT_EQ(Column("train_id"), 0);
+}
+
 TEST_F(HouseE2E, AnActionHeCannotPayForIsRefusedAndNothingChanges) {
   Set("game_coin", "100");
   ASSERT_EQ(Play(kToHouse + "tap @OnClickBook 10\n"
@@ -141,6 +212,8 @@ TEST_F(HouseE2E, TheTableAndTheKitchenPotShowWhatTheManDoesAndComeBackAfterwards
                             "tap @OnClickBook 10\n"
                             "wait-log \"Receive FinishAction\" 10\n"
                             "tap-if @OnClickClose 5\n"
+                            // The reading may have brought home a material.
+                            "tap-if **/Panel_GetItem/Base/BtnClose 1\n"
                             "wait-shown **/G_Action_6000020 10\n"
                             "tap **/G_Action_6000020/BtnAction 10\n"
                             "wait-log \"Receive StartAction\" 10\n"
@@ -216,6 +289,78 @@ TEST_F(HouseE2E, ADeadManLiesUnderTheTombUntilHeIsBroughtBackForItsPrice) {
   EXPECT_GE(Lines("Receive CheckManState").size(), 2u) << output;
 }
 
+TEST_F(HouseE2E, PutToBedHeSleepsInItUntilTheBedHeadIsTappedAndWakesThere) {
+  Set("house_lv", "7");
+  Set("tired_pt", "50");
+  ASSERT_EQ(Play(kToHouse + "wait-shown @SysHouse.spineMan 10\n"
+                            "tap @SysHouse.spineMan 10\n"
+                            "tap **/Btn_ActSleep 10\n"
+                            "wait-log \"Receive SleepStatu\" 10\n"
+                            "wait-shown **/BedHead 30\n"
+                            "expect-hidden @SysHouse.spineMan\n"
+                            "quit\n"),
+            0)
+      << output;
+  EXPECT_EQ(Column("rest_status"), 1);
+
+  // Still asleep at the next login: only the bed head shows him, and a tap
+  // on it wakes him.
+  ASSERT_EQ(Play("wait-scene Login 30\ntap @SendLogin 10\nwait-scene Main 30\n"
+                 "wait-log \"Receive CheckManState\" 20\n"
+                 "tap-if @OnClickClose 5\n"
+                 "wait-shown **/BedHead 10\n"
+                 "expect-hidden @SysHouse.spineMan\n"
+                 "advance 600\n"
+                 "tap **/BedHead 10\n"
+                 "wait-log \"Receive SleepStatu\" 10\n"
+                 "wait-shown @SysHouse.spineMan 10\n"
+                 "expect-hidden **/BedHead\n"
+                 "quit\n"),
+            0)
+      << output;
+  EXPECT_EQ(Column("rest_status"), 0);
+  // Ten minutes in bed gave him ten points of stamina.
+  EXPECT_GE(Column("tired_pt"), 59);
+}
+
+TEST_F(HouseE2E, ATalkWithLocksTheTalkButtonForSixHoursAcrossARestart) {
+  Set("house_lv", "3");
+  ASSERT_EQ(Play(kToHouse +
+                 "wait-shown @SysHouse.spineMan 10\n"
+                 "tap @SysHouse.spineMan 10\n"
+                 "wait-shown **/Btn_ActTalk 10\n"
+                 "expect-usable **/Btn_ActTalk\n"
+                 "expect-hidden **/Btn_ActTalk/Timer\n"
+                 "tap **/Btn_ActTalk 10\n"
+                 "wait-shown **/G_ActTalk/Btn_TalkChoose 10\n"
+                 "tap **/G_ActTalk/Btn_TalkChoose 10\n"
+                 "wait-log \"Talk with 8000\" 10\n"
+                 "wait 1\n"
+                 "tap @SysHouse.spineMan 10\n"
+                 "wait-shown **/Btn_ActTalk 10\n"
+                 "expect-unusable **/Btn_ActTalk\n"
+                 "expect-text **/Btn_ActTalk/Timer 359:5\n" +
+                 Shot("talk_locked") + "quit\n"),
+            0)
+      << output;
+
+  // The lock was kept on the device: still there after a restart, and
+  // the button opens again when it has run out.
+  ASSERT_EQ(Play(kToHouse + "wait-shown @SysHouse.spineMan 10\n"
+                            "tap @SysHouse.spineMan 10\n"
+                            "wait-shown **/Btn_ActTalk 10\n"
+                            "expect-unusable **/Btn_ActTalk\n"
+                            "expect-shown **/Btn_ActTalk/Timer\n"
+                            "advance 21601\n"
+                            "wait-gone **/Btn_ActTalk/Timer 10\n"
+                            "expect-usable **/Btn_ActTalk\n"
+                            "tap **/Btn_ActTalk 10\n"
+                            "wait-shown **/G_ActTalk/Btn_TalkChoose 10\n"
+                            "quit\n"),
+            0)
+      << output;
+}
+
 // The neighbour comes on the first pass of the visits loop: the server holds
 // a pending offer (set up here), which it offers again until it is answered.
 const std::string kNeighbourComes =
@@ -281,6 +426,14 @@ TEST_F(HouseE2E, TheNextHouseLevelIsBoughtForItsPriceAndUnlocksWhatItBrings) {
                  "wait-log \"Receive HouseLvUp\" 10\n"
                  "wait-log \"Receive GetHouseItemTime\" 10\n"
                  "wait-shown **/GreenPot/Glow 10\n"
+                 // Ripe at once: collected, it glows again two hours on.
+                 "tap **/GreenPot 10\n"
+                 "wait-log \"Receive GetHouseItem\" 10\n"
+                 "wait-shown **/Panel_GetItem 10\n"
+                 "wait-gone **/GreenPot/Glow 10\n"
+                 "tap **/Panel_GetItem/Base/BtnClose 10\n"
+                 "advance 7201\n"
+                 "wait-shown **/GreenPot/Glow 10\n"
                  "quit\n"),
             0)
       << output;
@@ -293,12 +446,14 @@ TEST_F(HouseE2E, TheNextHouseLevelIsBoughtForItsPriceAndUnlocksWhatItBrings) {
                             "wait-shown **/G_HouseLv_4 10\n"
                             "tap **/G_HouseLv_4/BtnBuy 10\n"
                             "wait-log \"Receive HouseLvUp\" 10\n"
+                            "wait-text /120 10\n"
+                            "expect-text @PanelInfo.Enegry /120\n"
                             "quit\n"),
             0)
       << output;
   EXPECT_EQ(Column("house_lv"), 4);
   EXPECT_EQ(Column("energy_cap"), 120);
-  ASSERT_EQ(Play(kToHouse + "quit\n"), 0) << output;
+  ASSERT_EQ(Play(kToHouse + "expect-text @PanelInfo.Enegry /120\nquit\n"), 0) << output;
   EXPECT_TRUE(Logged("\"energy_upper_bound\":120")) << output;
 }
 

@@ -238,35 +238,41 @@ TEST_F(StoryE2E, InEachChineseTheChoiceReadsItsOwnColumn) {
   }
 }
 
-// A story started from the house, after the first one brought the player
-// there, finds every picture its stage shows: a later tutorial stage of the
-// same chapter (its sheet already read, so its pictures load as the Story
-// scene comes up), a stage of another chapter and the first stage read again,
-// as the board starts them.
-TEST_F(StoryE2E, AStoryStartedFromTheHouseFindsEveryPictureItShows) {
+// Every stage, started from the house as the board starts it once the first
+// story has brought the player there, finds every picture it loaded (the
+// roles and places its rows call for) and every picture shown: the later
+// tutorial stages of the first chapter (its sheet already read, so their
+// pictures load as the Story scene comes up), the other chapters, and the
+// first stage read again.
+TEST_F(StoryE2E, EveryStageStartedFromTheHouseFindsEveryPictureItNames) {
   main->StartStory(kFirstStage);
   TapThrough();
   ASSERT_TRUE(InHouse());
-  for (int32_t stage : {1000020, 1001010, kFirstStage}) {
+  std::vector<int32_t> stages;
+  for (auto& [id, row] : Game::sheetStage) stages.push_back(id);
+  ASSERT_GT(stages.size(), 3u);
+  for (int32_t stage : stages) {
     SCOPED_TRACE(stage);
     lantern::LogCapture log;
     main->StartStory(stage);
     ASSERT_TRUE(Engine::Get().RunUntil(
-        [this] { return Panel() && Panel()->Background && !Panel()->Background->sprite.empty(); }, 600));
+        [this] { return SysStory::instance && SysStory::instance->NowpKey != 0 && Panel(); }, 600));
     Engine::Get().RunFrames(30);
     lantern::OffscreenCanvas canvas;
     ASSERT_TRUE(canvas.ok());
     ASSERT_TRUE(canvas.Render());
+    std::set<std::string> names;
+    for (auto& [name, picture] : SysStory::instance->RoleSprite) names.insert(name);
+    for (auto& [scene, picture] : SysStory::instance->SceneSprite)
+      names.insert(SysStory::SceneBundleName(scene));
     std::vector<lantern::Image*> images;
-    World::Get().FindObject("StoryCanvas/PanelStory")->GetComponentsInChildren(images);
-    int pictures = 0;
-    for (auto* img : images) {
-      if (img->sprite.empty()) continue;
-      EXPECT_TRUE(lantern::FetchSprite(img->sprite)) << img->sprite;
-      ++pictures;
-    }
-    EXPECT_GT(pictures, 0);
+    Panel()->gameObject()->GetComponentsInChildren(images);
+    for (auto* img : images)
+      if (!img->sprite.empty()) names.insert(img->sprite);
+    EXPECT_FALSE(names.empty());
+    for (auto& name : names) EXPECT_TRUE(lantern::FetchSprite(name)) << name;
     EXPECT_FALSE(log.Contains("Sprite not found")) << "the story's pictures are looked up in its bundles";
+    Step("tap-if @OnClickSkip 2");
     TapThrough();
     ASSERT_TRUE(InHouse());
   }
@@ -291,6 +297,8 @@ namespace {
 // Every picture that a sample chapter's rows call for is in the bundle the
 // story player takes it from: bodies and faces in role<id>, heads in roleh
 // (or the role's own bundle for other costumes), scenes in scene_<id>.
+// It reads the bundle files only; that they are still open while a story
+// plays is EveryStageStartedFromTheHouseFindsEveryPictureItNames.
 TEST(StoryContentE2E, TheSampleChaptersFindEveryPictureTheyName) {
   fs::path content = fs::path(e2e::BinDir()).parent_path() / "content";
   ASSERT_TRUE(fs::exists(content / "ch_00")) << content;

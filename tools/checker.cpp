@@ -12,6 +12,7 @@
 #include "engine/scene/document.h"
 #include "game/content/dialogue_walk.h"
 #include "game/content/game.h"
+#include "game/house/man_rules.h"
 #include "game/shell/game_types.h"
 #include "tools/figure_check.h"
 
@@ -234,20 +235,8 @@ struct Checker {
     ActionsLeaveTheHouseByTheirIds();
   }
 
-  // The house decides from an action's id alone whether the man is out of
-  // the house: ids above 6001000 must take him out (a show type the house
-  // does not play inside), the others must be played inside.
   void ActionsLeaveTheHouseByTheirIds() {
-    static const std::set<std::string> inside = {"read", "cook", "sword", "think", "dance", "free"};
-    for (const auto* row : Game::sheetAction.Values()) {
-      bool out = !inside.count(row->ShowType);
-      if (row->pkey > 6001000 && !out)
-        Fault("ActionData row " + std::to_string(row->pkey) +
-              " is above 6001000 but is played in the house (" + row->ShowType + ")");
-      if (row->pkey <= 6001000 && out)
-        Fault("ActionData row " + std::to_string(row->pkey) + " takes the man out (" + row->ShowType +
-              ") but its id is not above 6001000");
-    }
+    for (auto& f : ActionIdFaults(Game::sheetAction.Values())) Fault(f);
   }
 
   void Fixed(const Value& req) {
@@ -354,6 +343,21 @@ struct Checker {
 };
 
 }  // namespace
+
+std::vector<std::string> ActionIdFaults(const std::vector<const SheetDefine::ActionData*>& rows) {
+  std::vector<std::string> faults;
+  for (const auto* row : rows) {
+    bool out = ManRules::GetActionType(row->ShowType) == Define::ActionType::Out;
+    bool outById = row->pkey > ManRules::OutActionFirstId;
+    if (out == outById) continue;
+    const std::string id = std::to_string(row->pkey), limit = std::to_string(ManRules::OutActionFirstId);
+    faults.push_back(outById ? "ActionData row " + id + " is above " + limit +
+                                   " but is played in the house (" + row->ShowType + ")"
+                             : "ActionData row " + id + " takes the man out (" + row->ShowType +
+                                   ") but its id is not above " + limit);
+  }
+  return faults;
+}
 
 CheckResult Check(const std::string& outDir, const std::string& requiredNamesPath) {
   // Templates are checked against the component classes they name.

@@ -8,6 +8,7 @@
 #include "engine/assets/png_codec.h"
 #include "engine/assets/read_file.h"
 #include "engine/audio/clip.h"
+#include "game/base/sheets/sheets.h"
 #include "game/content/dialogue_walk.h"
 #include "tools/checker.h"
 #include "tools/packer.h"
@@ -106,6 +107,9 @@ TEST_F(PackTest, CheckNamesEachFaultOfABrokenCopy) {
           "\"strSlotName\": [\n    \"bags\"");
   fs::remove(assets / "sound/Sound/s_02.json");
   fs::remove(assets / "art/scene_07.json");
+  // An outing played in the house.
+  Replace(assets / "sheets/ActionData.json", "{\"pkey\":6001010,\"Type\":3,\"ShowType\":\"walk\"",
+          "{\"pkey\":6001010,\"Type\":3,\"ShowType\":\"dance\"");
   // A trash spot listed under another spot's name.
   Replace(assets / "scenes/Main.scene", "\"Trash/ObjTrash/3\",", "\"Trash/ObjTrash/7\",");
   // A position under a key the loader does not read.
@@ -133,10 +137,30 @@ TEST_F(PackTest, CheckNamesEachFaultOfABrokenCopy) {
            "Prefeb/SpineMan SpineMan: skeleton figures/SpineMan lacks the animation cook_fail_L",
            "Prefeb/SpineCat SpineCat: skeleton figures/SpineCat lacks the slot bags",
            "Scenes/Main.scene: trash spot 3 is \"Trash/ObjTrash/7\", not named after its index",
+           "ActionData row 6001010 is above 6001000 but is played in the house (dance)",
            "Scenes/Main.scene: MainCanvas/BtnSetting.rect: unknown key 'position'",
        }) {
     EXPECT_NE(all.find(expected), std::string::npos) << "missing: " << expected << "\nfaults:\n" << all;
   }
+}
+
+TEST(ActionIdFaults, AnIdAbove6001000MustTakeTheManOutAndNoOtherMay) {
+  SheetActionData sheet;
+  sheet.Merge(
+      "{\"pkey\":6000010,\"ShowType\":\"read\"}\n"
+      "{\"pkey\":6000070,\"ShowType\":\"walk\"}\n"    // outside, with a house id
+      "{\"pkey\":6001000,\"ShowType\":\"market\"}\n"  // the last house id
+      "{\"pkey\":6001010,\"ShowType\":\"walk\"}\n"
+      "{\"pkey\":6001020,\"ShowType\":\"cook\"}\n"  // inside, with an outing's id
+      "{\"pkey\":6002010,\"ShowType\":\"light\"}\n"
+      "{\"pkey\":6002040,\"ShowType\":\"free\"}\n");  // inside, with a special's id
+  EXPECT_EQ(pack::ActionIdFaults(sheet.Values()),
+            (std::vector<std::string>{
+                "ActionData row 6000070 takes the man out (walk) but its id is not above 6001000",
+                "ActionData row 6001000 takes the man out (market) but its id is not above 6001000",
+                "ActionData row 6001020 is above 6001000 but is played in the house (cook)",
+                "ActionData row 6002040 is above 6001000 but is played in the house (free)",
+            }));
 }
 
 SheetDialogueChapter Chapter(const std::string& rows) {

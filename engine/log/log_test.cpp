@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -84,6 +85,30 @@ TEST_F(LogFileTest, LinesAreBufferedAndAWarningOrErrorWritesThemAtOnce) {
   while (Read(file()).find("quiet") == std::string::npos && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_NE(Read(file()).find("quiet\n"), std::string::npos);
+}
+
+// Lines still buffered when the program ends reach the file.
+TEST(LogAtExit, BufferedLinesAreWrittenWhenTheProgramEnds) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // The child is this program started again, running this test from its
+  // start: the file's name goes to it in the environment.
+  if (!std::getenv("LANTERN_LOG_EXIT_FILE")) {
+    fs::path name = fs::temp_directory_path() / ("lantern_log_exit_" + std::to_string(::getpid()) + ".log");
+    ::setenv("LANTERN_LOG_EXIT_FILE", name.c_str(), 1);
+  }
+  const fs::path file = std::getenv("LANTERN_LOG_EXIT_FILE");
+  fs::remove(file);
+  EXPECT_EXIT(
+      {
+        Log::SetStderr(false);
+        Log::SetFile(std::getenv("LANTERN_LOG_EXIT_FILE"));
+        Log::Info("the last line");
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  ::unsetenv("LANTERN_LOG_EXIT_FILE");
+  EXPECT_EQ(Read(file), "the last line\n");
+  fs::remove(file);
 }
 
 TEST(LogHistory, KeptLinesAreCappedByBytesAsWellAsByCount) {

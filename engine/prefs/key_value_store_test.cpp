@@ -1,12 +1,17 @@
 #include "engine/prefs/key_value_store.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "engine/log/log.h"
 #include "engine/prefs/prefs_test_util.h"
@@ -61,25 +66,52 @@ TEST(KeyValueStore, KeysAreDataNotSql) {
   EXPECT_EQ(kv.GetInt("keep"), 1);
 }
 
+// The writer of the test below runs in a process of its own: this same
+// program, started with posix_spawn (a fork of a process that may have
+// threads must not allocate before exec), with the folder in this variable.
+// It reports each write that returned on descriptor 3 until it is killed.
+constexpr const char* kWriterFolder = "LANTERN_KV_WRITER_FOLDER";
+
+[[noreturn]] void RunWriter(const std::string& folder) {
+  KeyValueStore kv(folder);
+  auto stop = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (int32_t i = 0; std::chrono::steady_clock::now() < stop; ++i) {
+    bool ok = kv.SetInt("n" + std::to_string(i), i) &&
+              kv.SetString("s" + std::to_string(i % 40), std::string(size_t(i % 300), char('a' + i % 26)));
+    if (!ok || ::write(3, &i, sizeof i) != sizeof i) ::_exit(1);
+  }
+  ::_exit(0);
+}
+
+pid_t SpawnWriter(const std::string& folder, int report_fd) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  env.push_back(std::string(kWriterFolder) + "=" + folder);
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string exe = "/proc/self/exe",
+              filter = "--gtest_filter=KeyValueStore.WritesThatReturnedSurviveSigkill";
+  char* argv[] = {exe.data(), filter.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, report_fd, 3);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : -1;
+}
+
 // Every write that returned before the writer was killed is there afterwards.
 TEST(KeyValueStore, WritesThatReturnedSurviveSigkill) {
+  if (const char* folder = std::getenv(kWriterFolder)) RunWriter(folder);
   TempFolder dir("kv");
   int fds[2];
-  ASSERT_EQ(::pipe(fds), 0);
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::close(fds[0]);
-    KeyValueStore kv(dir.path());
-    auto stop = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    for (int32_t i = 0; std::chrono::steady_clock::now() < stop; ++i) {
-      bool ok = kv.SetInt("n" + std::to_string(i), i) &&
-                kv.SetString("s" + std::to_string(i % 40), std::string(size_t(i % 300), char('a' + i % 26)));
-      if (!ok || ::write(fds[1], &i, sizeof i) != sizeof i) ::_exit(1);
-    }
-    ::_exit(0);
-  }
+  ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+  pid_t child = SpawnWriter(dir.path(), fds[1]);
   ::close(fds[1]);
+  ASSERT_GT(child, 0);
   int32_t last = -1, got;
   while (last < 150 && ::read(fds[0], &got, sizeof got) == sizeof got) last = got;
   ::kill(child, SIGKILL);

@@ -69,12 +69,8 @@ void G_GiftFood::Refresh() {
   }
   SetText(textInBagNum, "x" + std::to_string(entry->Nums));
   SetText(textName, Localization::GetString(ItemID));
-  if (lantern::Text* src = textSrc.get()) {
-    // The description wraps inside the row, shrinking when two lines are not enough.
-    if (srcSize_ == 0) srcSize_ = src->fontSize;
-    src->text = Localization::GetString(ItemID + 1);
-    FitTextToRect(*src, srcSize_);
-  }
+  // The description wraps inside the row, shrinking when two lines are not enough.
+  if (lantern::Text* src = textSrc.get()) SetTextInRect(*src, Localization::GetString(ItemID + 1), srcSize_);
   if (lantern::Image* img = imgIcon.get()) ItemIcon::Show(*img, ItemID);
   if (!gameObject()->activeSelf()) gameObject()->SetActive(true);
 }

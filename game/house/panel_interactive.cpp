@@ -2,6 +2,7 @@
 
 #include "engine/log/log.h"
 #include "engine/scene/registry.h"
+#include "engine/ui/image.h"
 #include "engine/ui/layout.h"
 #include "engine/world/sprite_renderer.h"
 #include "game/base/localization.h"
@@ -95,9 +96,11 @@ void PanelInteractive::SetEnable(BaseInteractive* tapped, float width, float hei
   if (auto* t = objTalk.get()) t->SetActive(false);
   if (auto* l = txtLv.get()) l->gameObject()->SetActive(false);
   gameObject()->SetActive(true);
+  if (auto* timer = talkTimer.get()) timer->StopTimer();
   if (dynamic_cast<CtrlMan*>(tapped)) {
     for (A type : {A::Eat, A::Sleep, A::Gift, A::None}) ShowButton(type, true);
     ShowButton(A::Talk, SystemData::PlayerData.HouseLv >= 3);
+    RefreshTalk();
   } else if (dynamic_cast<CtrlCat*>(tapped)) {
     ShowButton(A::Feed, true);
     ShowButton(A::None, true);
@@ -159,27 +162,8 @@ void PanelInteractive::OnClickFeed() {
 }
 
 void PanelInteractive::OnClickTalk() {
+  if (!RefreshTalk()) return;
   if (auto* t = objTalk.get()) t->SetActive(true);
-  RefreshTalk();
-}
-
-void PanelInteractive::RefreshTalk() {
-  auto now = lantern::Clock::Get().Now();
-  auto until = SystemData::instance ? SystemData::instance->timeTalkWith : lantern::WallTime{};
-  bool allowed = now >= until;
-  auto talkBtn = btnAct.find(A::Talk);
-  if (talkBtn != btnAct.end())
-    if (auto* b = talkBtn->second->GetComponent<lantern::Button>()) b->interactable = allowed;
-  if (!allowed) {
-    for (auto& b : btnTalkChoose)
-      if (auto* x = b.get()) x->gameObject()->SetActive(false);
-    if (auto* timer = talkTimer.get()) {
-      double left = std::chrono::duration<double>(until - now).count();
-      timer->StartTimer(left, [this] { RefreshTalk(); });
-    }
-    return;
-  }
-  if (auto* timer = talkTimer.get()) timer->StopTimer();
   talkKeys_ =
       ManRules::TalkWithChoices(Game::sheetTalkWith.Values(), SystemData::PlayerData.myStory.lastStage);
   for (size_t i = 0; i < btnTalkChoose.size(); ++i) {
@@ -192,6 +176,29 @@ void PanelInteractive::RefreshTalk() {
       txt->text = Localization::GetString(talkKeys_[i]);
     }
   }
+}
+
+bool PanelInteractive::RefreshTalk() {
+  auto now = lantern::Clock::Get().Now();
+  auto until = SystemData::instance ? SystemData::instance->timeTalkWith : lantern::WallTime{};
+  bool allowed = now >= until;
+  if (auto talkBtn = btnAct.find(A::Talk); talkBtn != btnAct.end()) {
+    if (auto* b = talkBtn->second->GetComponent<lantern::Button>()) b->interactable = allowed;
+    // Dimmed while locked.
+    if (auto* img = talkBtn->second->GetComponent<lantern::Image>())
+      img->color = allowed ? lantern::Color::White() : lantern::Color{0.6f, 0.6f, 0.6f, 1};
+  }
+  auto* timer = talkTimer.get();
+  if (allowed) {
+    if (timer) timer->StopTimer();
+    return true;
+  }
+  // Locked: the button counts the lock down and opens again at its end.
+  if (timer) {
+    double left = std::chrono::duration<double>(until - now).count();
+    timer->StartTimer(left, [this] { RefreshTalk(); });
+  }
+  return false;
 }
 
 void PanelInteractive::OnClickCloseTalk() {

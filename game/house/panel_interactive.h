@@ -1,7 +1,8 @@
 // PanelInteractive: the buttons over a tapped figure of the house. The man
 // gets Eat, Sleep, Gift, Talk (from house level 3) and None; a cat Feed and
 // None with its level; trash Clear. The Talk button opens up to three
-// conversations once the talk-with lock has run out.
+// conversations once the talk-with lock has run out, and counts the lock
+// down until then.
 #pragma once
 
 #include <functional>
@@ -55,7 +56,10 @@ class PanelInteractive : public lantern::Component {
   void OnClickFeed();
   void OnClickCloseTalk();
   void OnClickTalkChoose(int index);
-  void RefreshTalk();
+  // Enables the Talk button once the talk-with lock has run out; while it
+  // runs, the button is disabled and its timer counts the lock down (and
+  // calls this again at its end). True when a talk may start.
+  bool RefreshTalk();
 
  private:
   std::vector<int> talkKeys_;

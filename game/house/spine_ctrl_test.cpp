@@ -13,10 +13,12 @@
 #include "game/base/local_store.h"
 #include "game/base/localization.h"
 #include "game/base/system_data.h"
+#include "game/content/game.h"
 #include "game/house/house_hooks.h"
 #include "game/house/panel_talk.h"
 #include "game/house/spine_actions.h"
 #include "game/house/sprite_ctrl.h"
+#include "game/house/sys_house.h"
 #include "game/util/rand_tool.h"
 
 namespace {
@@ -98,6 +100,36 @@ class SpineTest : public ::testing::Test {
   static std::string Playing(SpineCtrl* c) {
     auto e = c->Target->state() ? c->Target->state()->current() : nullptr;
     return e ? e->name : "";
+  }
+
+  // The speech bubble on a canvas, with the lines 8000021 .. 8000024 as
+  // "Line 21" .. "Line 24" and 8000011 as "Hello there".
+  PanelTalk* MakeTalk() {
+    lantern::World::Get().base()->CreateRoot("SystemData")->AddComponent<SystemData>();
+    Localization::UseLanguage(Define::Language::Eng);
+    Localization::SetTable([](int pkey) -> std::optional<Localization::Texts> {
+      if (pkey == 8000011) return Localization::Texts{"你好", "你好", "Hello there"};
+      if (pkey >= 8000021 && pkey <= 8000024) {
+        std::string t = "Line " + std::to_string(pkey % 100);
+        return Localization::Texts{t, t, t};
+      }
+      return std::nullopt;
+    });
+    Object* canvas = lantern::World::Get().base()->CreateRoot("Canvas");
+    canvas->rect.enabled = true;
+    canvas->rect.anchorMin = canvas->rect.anchorMax = canvas->rect.pivot = {0, 0};
+    canvas->rect.sizeDelta = {lantern::kCanvasWidth, lantern::kCanvasHeight};
+    Object* p = canvas->CreateChild("PanelTalk");
+    p->rect.enabled = true;
+    auto* talk = p->AddComponent<PanelTalk>();
+    talk->groupTalk = p->AddComponent<lantern::CanvasGroup>();
+    talk->groupTalk->alpha = 0;
+    Object* bubble = p->CreateChild("G_Talk");
+    bubble->rect.enabled = true;
+    bubble->rect.pivot = {0.5f, 0};
+    talk->G_Talk = bubble;
+    talk->textTalk = bubble->CreateChild("Text")->AddComponent<lantern::Text>();
+    return talk;
   }
 
   std::vector<std::string> sounds;
@@ -468,26 +500,8 @@ TEST_F(SpineTest, SkinsAndSlots) {
 }
 
 TEST_F(SpineTest, TheBubbleShowsFollowsAndANewLineGetsItsFullTime) {
-  lantern::World::Get().base()->CreateRoot("SystemData")->AddComponent<SystemData>();
-  Localization::UseLanguage(Define::Language::Eng);
-  Localization::SetTable([](int pkey) -> std::optional<Localization::Texts> {
-    if (pkey == 8000011) return Localization::Texts{"你好", "你好", "Hello there"};
-    return std::nullopt;
-  });
-  Object* canvas = lantern::World::Get().base()->CreateRoot("Canvas");
-  canvas->rect.enabled = true;
-  canvas->rect.anchorMin = canvas->rect.anchorMax = canvas->rect.pivot = {0, 0};
-  canvas->rect.sizeDelta = {lantern::kCanvasWidth, lantern::kCanvasHeight};
-  Object* p = canvas->CreateChild("PanelTalk");
-  p->rect.enabled = true;
-  auto* talk = p->AddComponent<PanelTalk>();
-  talk->groupTalk = p->AddComponent<lantern::CanvasGroup>();
-  talk->groupTalk->alpha = 0;
-  Object* bubble = p->CreateChild("G_Talk");
-  bubble->rect.enabled = true;
-  bubble->rect.pivot = {0.5f, 0};
-  talk->G_Talk = bubble;
-  talk->textTalk = bubble->CreateChild("Text")->AddComponent<lantern::Text>();
+  auto* talk = MakeTalk();
+  Object* bubble = talk->G_Talk.get();
   auto* c = Make("Man", {1, -1});
   Engine::Get().RunFrame();
 
@@ -539,6 +553,47 @@ TEST_F(SpineTest, APropRaisesItsEventShowsItsTargetAndFades) {
   prop->PlaySound("");
   prop->PlaySound("s_07");
   EXPECT_EQ(sounds, (std::vector<std::string>{"Sound/s_07"}));
+}
+
+TEST_F(SpineTest, ATalkWithLocksTheTalkFirstAndPlaysItsLinesFourSecondsApartSkippingNone) {
+  auto* talk = MakeTalk();
+  Game::sheetTalkWith = SheetTalkWithData();
+  Game::sheetTalkWith.Put({.pkey = 8000020,
+                           .Talker_01 = "player",
+                           .Chat_01 = 8000021,
+                           .Talker_02 = "none",
+                           .Talker_03 = "gil",
+                           .Chat_03 = 8000023,
+                           .Talker_04 = "player",
+                           .Chat_04 = 8000024});
+  auto* house = lantern::World::Get().base()->CreateRoot("SysHouse")->AddComponent<SysHouse>();
+  auto* witch = Make<SpineCtrl>("Witch", {-1, -1});
+  auto* man = Make("Man", {1, -1});
+  house->spinePlayer = witch;
+  house->spineMan = man;
+  Engine::Get().RunFrame();
+  auto who = [&] { return talk->Target.get(); };
+
+  const auto before = lantern::Clock::Get().Now();
+  house->PlayTalkWith(8000020);
+  // Locked for six hours before a word is said: leaving now gives no second talk.
+  EXPECT_GE(SystemData::instance->timeTalkWith, before + std::chrono::hours(6));
+  EXPECT_TRUE(LocalStore::HasKey("TalkWithTime"));
+  Run(0.1);
+  EXPECT_EQ(talk->textTalk->text, "Line 21");
+  EXPECT_EQ(who(), witch->gameObject());
+  Run(3.8);
+  EXPECT_EQ(talk->textTalk->text, "Line 21");
+  // The "none" pair costs no time: the man answers four seconds on.
+  Run(0.3);
+  EXPECT_EQ(talk->textTalk->text, "Line 23");
+  EXPECT_EQ(who(), man->gameObject());
+  // And keeps his own lines back for a while.
+  EXPECT_GT(man->NextTalk, lantern::Clock::Get().Now() + std::chrono::seconds(19));
+  Run(4);
+  EXPECT_EQ(talk->textTalk->text, "Line 24");
+  EXPECT_EQ(who(), witch->gameObject());
+  Game::sheetTalkWith = SheetTalkWithData();
 }
 
 }  // namespace

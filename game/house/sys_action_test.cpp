@@ -217,10 +217,16 @@ TEST_F(HouseFixture, AHarvestRipensAndIsCollectedOnce) {
   // A refusal is not read as times (missing ones would be ripe): the times are asked for.
   SystemData::PlayerData.HarvestTimes[Define::TickerType::GreenPot] = Clock::Get().Now();
   house->RefeshHarvest(nullptr);
-  replies["gethouseitem"] = R"({"error_code":"500"})";
+  replies["gethouseitem"] = R"({"error_code":"500","error_msg":"busy"})";
+  replies["gethouseitemlefttime"] =
+      R"({"error_code":"200","greenpot_time_left":0,"purplepot_time_left":-1,"treeladder_time_left":-1})";
   harvest->OnPointerClick();
-  Engine::Get().RunFrames(3);
+  Engine::Get().RunFrames(5);
   EXPECT_EQ(Sent("gethouseitemlefttime"), 1);
+  EXPECT_EQ(popups->lastTip, "_Fail to get house item error code: 500error msg: busy");
+  // The times asked for make it ripe and tappable again.
+  EXPECT_TRUE(glow->activeSelf());
+  EXPECT_TRUE(harvest->canClick);
 }
 
 TEST_F(HouseFixture, TheTableAndThePotFollowTheManAndOnlyTheirUserReleasesThem) {

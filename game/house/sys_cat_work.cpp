@@ -138,14 +138,15 @@ bool SysCatWork::DoCatActionWork() {
   if (cat->nowAction == A::Work) return true;
   cat->DoAction(A::Work);
   if (cat->nowAction != A::Work) return false;
-  Log::Info("A cat walks out with its bag");
+  Log::Info("A cat walks out with its bag: " + cat->gameObject()->name());
   return true;
 }
 
 void SysCatWork::FinishCatSendAction(SpineCtrl* cat) {
   // The cat puts its bag down on the pile.
   if (cat) cat->SetSlotAlpha("bag", 0);
-  if (holdCatItem) Log::Info("A cat is home with its bag");
+  if (holdCatItem)
+    Log::Info("A cat is home with its bag" + (cat ? ": " + cat->gameObject()->name() : std::string()));
   ApplyHold();
 }
 

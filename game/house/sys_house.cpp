@@ -328,6 +328,7 @@ void SysHouse::RefreshManClothes() {
 // ---- talk-with conversations
 
 void SysHouse::PlayTalkWith(int pkey) {
+  lantern::Log::Info("Talk with " + std::to_string(pkey));
   // The lock is stored first: leaving in the middle does not give the
   // conversation again.
   if (SystemData::instance) SystemData::instance->SaveTalkWithTime();
@@ -411,9 +412,7 @@ void SysHouse::ReceiveGetHouseItem(const std::string& body) {
   if (!m.ok()) {
     // A refusal carries no trustworthy times (missing ones would read as
     // ripe): the times are asked for again instead.
-    if (m.error_code == "706") {
-      Tip("_Fail to get house item error code: " + m.error_code + "error msg: " + m.error_msg);
-    }
+    Tip("_Fail to get house item error code: " + m.error_code + "error msg: " + m.error_msg);
     SendGetHarvestTime();
     return;
   }

@@ -17,12 +17,8 @@ LANTERN_TYPE(BtnDialogueChose) {
 
 void BtnDialogueChose::SetText(const std::string& talk, int32_t nextid,
                                std::shared_ptr<MyIntEvent> callback) {
-  if (auto* t = text.get()) {
-    // A long answer wraps inside the button, shrinking when two lines are not enough.
-    if (textSize_ == 0) textSize_ = t->fontSize;
-    t->text = talk;
-    FitTextToRect(*t, textSize_);
-  }
+  // A long answer wraps inside the button, shrinking when two lines are not enough.
+  if (auto* t = text.get()) SetTextInRect(*t, talk, textSize_);
   callback_event = callback;
   NextTalkID = nextid;
 }

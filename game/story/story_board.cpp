@@ -108,14 +108,11 @@ void PanelStoryBorad::Refresh() {
     if (n >= BtnChapters.size() || !BtnChapters[n]) break;  // no more buttons than the list holds
     lantern::Object* btn = BtnChapters[n]->gameObject();
     btn->SetActive(true);
-    if (auto* text = btn->GetComponentInChildren<lantern::Text>(true)) {
-      // A title wraps inside its button's cell, shrinking when two lines are
-      // not enough, so neighbouring titles never run into each other.
-      if (titleSizes_.size() <= n) titleSizes_.resize(n + 1, 0);
-      if (titleSizes_[n] == 0) titleSizes_[n] = text->fontSize;
-      text->text = Localization::GetString(id);
-      FitTextToRect(*text, titleSizes_[n]);
-    }
+    // A title wraps inside its button's cell, shrinking when two lines are not
+    // enough, so neighbouring titles never run into each other.
+    if (titleSizes_.size() <= n) titleSizes_.resize(n + 1, 0);
+    if (auto* text = btn->GetComponentInChildren<lantern::Text>(true))
+      SetTextInRect(*text, Localization::GetString(id), titleSizes_[n]);
     listedChapters.push_back(id);
   }
 }

@@ -295,10 +295,11 @@ Task Tutorial::Tutorial1000030() {
   mask->SetPos(at.x, at.y + 1.45f, 0);
   mask->SetText(9001041);
   co_await lantern::EndOfFrame();
-  co_await lantern::WaitUntil([] {
+  // Until the tap panel is open on him (or he is gone).
+  lantern::Ref<SpineCtrl> held(man);
+  co_await lantern::WaitUntil([held] {
     auto* p = PanelInteractive::instance;
-    SpineCtrl* m = House() ? House()->spineMan.get() : nullptr;
-    return !m || (p && p->gameObject()->activeInHierarchy() && p->target.get() == m);
+    return !held || (p && p->gameObject()->activeInHierarchy() && p->target.get() == held.get());
   });
   auto* panel = PanelInteractive::instance;
   Object* eat = nullptr;

@@ -95,3 +95,9 @@ void FitTextToWidth(lantern::Text& text, int baseSize, float minScale) {
 void FitTextToRect(lantern::Text& text, int baseSize, float minScale) {
   FitText(text, baseSize, minScale, true);
 }
+
+void SetTextInRect(lantern::Text& text, const std::string& s, int& baseSize) {
+  if (baseSize == 0) baseSize = text.fontSize;
+  text.text = s;
+  FitTextToRect(text, baseSize);
+}

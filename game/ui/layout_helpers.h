@@ -4,6 +4,8 @@
 // the same size along each fitted axis.
 #pragma once
 
+#include <string>
+
 #include "engine/ui/layout_group.h"
 #include "engine/ui/text.h"
 
@@ -31,3 +33,7 @@ void FitTextToWidth(lantern::Text& text, int baseSize, float minScale = 0.6f);
 // The same for a text wrapped into lines at its rect's width (a title in a
 // narrow cell): the font steps down until the lines fit the rect's height.
 void FitTextToRect(lantern::Text& text, int baseSize, float minScale = 0.6f);
+// Shows `s` in a wrapped text fitted to its rect. `baseSize` keeps the
+// template's size from the first call (0 before it), so each later string is
+// fitted from that size again.
+void SetTextInRect(lantern::Text& text, const std::string& s, int& baseSize);
