@@ -213,7 +213,7 @@ TEST_F(HouseE2E, TheTableAndTheKitchenPotShowWhatTheManDoesAndComeBackAfterwards
                             "wait-log \"Receive FinishAction\" 10\n"
                             "tap-if @OnClickClose 5\n"
                             // The reading may have brought home a material.
-                            "tap-if **/Panel_GetItem/Base/BtnClose 1\n"
+                            "tap-if **/Panel_GetItem/Base/BtnClose 5\n"
                             "wait-shown **/G_Action_6000020 10\n"
                             "tap **/G_Action_6000020/BtnAction 10\n"
                             "wait-log \"Receive StartAction\" 10\n"
