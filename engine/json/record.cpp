@@ -406,6 +406,32 @@ bool DecodeRoot(std::string_view text, size_t readableAfter, Context& ctx, void*
   return ok;
 }
 
+bool DecodeStream(std::string_view text, TextArena* arena, const FieldEntry* fields, size_t count, void* user,
+                  void* (*next)(void* user, size_t offset)) {
+  // A parser of its own per thread: a stream holds its parser for the whole
+  // walk. Not threaded: the caller decides how many threads decode.
+  thread_local od::parser parser;
+  parser.threaded = false;
+  constexpr size_t kBatch = size_t(1) << 20;
+  od::document_stream docs;
+  if (parser.iterate_many(text.data(), text.size(), std::min(kBatch, std::max<size_t>(text.size(), 64)))
+          .get(docs))
+    return false;
+  Context ctx(true);  // the walk ends at the first fault, so one serves every object
+  ctx.arena = arena;
+  for (auto it = docs.begin(); it != docs.end(); ++it) {
+    od::document_reference doc;
+    if ((*it).get(doc)) return false;
+    void* record = next(user, it.current_index());
+    if (!record) return false;
+    od::object obj;
+    if (doc.get_object().get(obj)) return false;
+    DecodeFields(obj, ctx, record, fields, count);
+    if (ctx.failed()) return false;
+  }
+  return true;
+}
+
 std::vector<std::string> UndeclaredKeys(std::string_view text, const FieldEntry* fields, size_t count) {
   std::vector<std::string> out;
   ParseResult parsed = Parse(text);
@@ -454,6 +480,12 @@ void DecodeValue(float& out, Cursor& c, Context& ctx) {
 }
 
 void DecodeValue(bool& out, Cursor& c, Context& ctx) {
+  // true and false first: a failed read leaves the value for the rest.
+  bool fast;
+  if (c.v.get_bool().get(fast) == simdjson::SUCCESS) {
+    out = fast;
+    return;
+  }
   od::json_type t;
   if (!KindOf(c, ctx, t) || t == od::json_type::null) return;
   if (t == od::json_type::boolean) {

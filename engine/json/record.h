@@ -137,6 +137,10 @@ void DecodeArray(Cursor& c, Context& ctx, void* target, void (*reset)(void*),
 bool DecodeRoot(std::string_view text, size_t readableAfter, Context& ctx, void* record,
                 const FieldEntry* fields, size_t count);
 std::vector<std::string> UndeclaredKeys(std::string_view text, const FieldEntry* fields, size_t count);
+// See DecodeStrictStream: `next(user, offset)` gives the record of the object
+// that begins at `offset`.
+bool DecodeStream(std::string_view text, TextArena* arena, const FieldEntry* fields, size_t count, void* user,
+                  void* (*next)(void* user, size_t offset));
 
 void DecodeValue(int32_t& out, Cursor& c, Context& ctx);
 void DecodeValue(int64_t& out, Cursor& c, Context& ctx);
@@ -380,6 +384,25 @@ bool DecodeStrict(std::string_view text, T& out, size_t readableAfter = 0, TextA
   ctx.arena = arena;
   return detail::DecodeRoot(text, readableAfter, ctx, &out, detail::RecordTable<T>::kEntries.data(),
                             detail::RecordTable<T>::kCount);
+}
+
+// Decodes the JSON objects that follow one another in `text` (separated by
+// whitespace) in one pass of the parser, each strictly as DecodeStrict
+// decodes one: `next(offset)` is called with the offset in `text` where an
+// object begins and returns the record it goes into (normally a default
+// record), or nullptr to stop. At least kReadAheadInPlace readable bytes must
+// follow `text`. True when every object of the text decoded; false when one
+// did not (the record handed out last holds what was read), when `next`
+// stopped, or when the text is not such a run of objects. Where the objects
+// lie (one per line, say) is for the caller to check from the offsets.
+template <class T, class Next>
+requires kIsRecord<T>
+bool DecodeStrictStream(std::string_view text, TextArena* arena, Next& next) {
+  return detail::DecodeStream(text, arena, detail::RecordTable<T>::kEntries.data(),
+                              detail::RecordTable<T>::kCount, &next, [](void* user, size_t offset) -> void* {
+                                T* record = (*static_cast<Next*>(user))(offset);
+                                return record;
+                              });
 }
 
 // The keys of the JSON object in `text` that record T does not declare, in

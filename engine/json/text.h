@@ -79,44 +79,73 @@ class TextArena {
 
 class Text {
  public:
-  Text() = default;
-  Text(std::string s) : own_(std::move(s)) {}  // NOLINT(google-explicit-constructor): reads as a string
-  Text(std::string_view s) : own_(s) {}        // NOLINT(google-explicit-constructor)
-  Text(const char* s) : own_(s) {}             // NOLINT(google-explicit-constructor)
-  Text(const Text& o) : own_(o.view()) {}
-  Text(Text&&) noexcept = default;
+  Text() noexcept = default;
+  Text(std::string_view s) { Own(s); }    // NOLINT(google-explicit-constructor): reads as a string
+  Text(const std::string& s) { Own(s); }  // NOLINT(google-explicit-constructor)
+  Text(const char* s) { Own(s); }         // NOLINT(google-explicit-constructor)
+  Text(const Text& o) { Own(o.view()); }
+  Text(Text&& o) noexcept : at_(o.at_), bits_(o.bits_) {
+    o.at_ = nullptr;
+    o.bits_ = 0;
+  }
   Text& operator=(const Text& o) {
     if (this != &o) *this = Text(o);
     return *this;
   }
-  Text& operator=(Text&&) noexcept = default;
+  Text& operator=(Text&& o) noexcept {
+    if (this != &o) {
+      Release();
+      at_ = o.at_;
+      bits_ = o.bits_;
+      o.at_ = nullptr;
+      o.bits_ = 0;
+    }
+    return *this;
+  }
+  ~Text() { Release(); }
 
   // Points at `bytes`, which must stay valid as long as this Text reads them
   // (an arena's copy, NUL-terminated).
   static Text InArena(const char* bytes, size_t size) {
     Text t;
     t.at_ = bytes;
-    t.size_ = size;
+    t.bits_ = size & ~kOwned;
     return t;
   }
 
-  std::string_view view() const { return at_ ? std::string_view(at_, size_) : std::string_view(own_); }
+  std::string_view view() const { return {c_str(), size()}; }
   operator std::string_view() const { return view(); }  // NOLINT(google-explicit-constructor)
   std::string str() const { return std::string(view()); }
-  const char* c_str() const { return at_ ? at_ : own_.c_str(); }
+  const char* c_str() const { return at_ ? at_ : ""; }
   const char* data() const { return c_str(); }
-  size_t size() const { return at_ ? size_ : own_.size(); }
+  size_t size() const { return bits_ & ~kOwned; }
   bool empty() const { return size() == 0; }
   // Whether the bytes live in an arena rather than in the Text itself.
-  bool in_arena() const { return at_ != nullptr; }
+  bool in_arena() const { return at_ && !(bits_ & kOwned); }
 
   friend bool operator==(const Text& a, std::string_view b) { return a.view() == b; }
   friend std::ostream& operator<<(std::ostream& out, const Text& t) { return out << t.view(); }
 
  private:
-  std::string own_;
-  const char* at_ = nullptr;  // the arena's bytes, or nullptr when own_ holds them
-  size_t size_ = 0;
+  // The top bit of bits_: at_ is this Text's own allocation.
+  static constexpr size_t kOwned = size_t(1) << (sizeof(size_t) * 8 - 1);
+  void Own(std::string_view s) {
+    if (s.empty()) return;
+    char* p = new char[s.size() + 1];
+    std::memcpy(p, s.data(), s.size());
+    p[s.size()] = '\0';
+    at_ = p;
+    bits_ = s.size() | kOwned;
+  }
+  void Release() {
+    if (bits_ & kOwned) delete[] at_;
+    at_ = nullptr;
+    bits_ = 0;
+  }
+  // Two words, so that rows of many texts stay small: the bytes (an arena's
+  // or its own) and their size.
+  const char* at_ = nullptr;
+  size_t bits_ = 0;
 };
 
 }  // namespace lantern::json

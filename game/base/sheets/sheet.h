@@ -66,6 +66,18 @@ void RunSheetParts(size_t count, const std::function<void(size_t)>& work);
 // The lines of a sheet file as ForEachSheetLine finds them.
 std::vector<std::string_view> SplitSheetLines(std::string_view text);
 
+// Where a one-pass decode of many lines puts its rows: Next(offset) gives the
+// row for the object that begins at `offset` of the lines, or nullptr when
+// that object is not where a row may begin.
+template <class Row>
+class SheetRowSink {
+ public:
+  virtual Row* Next(size_t offset) = 0;
+
+ protected:
+  ~SheetRowSink() = default;
+};
+
 class SheetInterface {
  public:
   virtual ~SheetInterface() = default;
@@ -139,11 +151,18 @@ class Sheet : public SheetInterface {
   using DelegateDecode = bool (*)(std::string_view line_, size_t readableAfter_, int32_t& pkey_, T& row_,
                                   lantern::json::TextArena* arena_);
   using Row = std::pair<int32_t, T>;
+  // Decodes many lines in one pass into the rows `rows` hands out (each with
+  // its key); true when every object of `lines` decoded. Bytes after
+  // `lines` are readable as for DelegateDecode.
+  using DelegateDecodeMany = bool (*)(std::string_view lines_, lantern::json::TextArena* arena_,
+                                      SheetRowSink<Row>& rows_);
 
-  Sheet(std::string sheetName_, DelegateParse delegateParse_, DelegateDecode delegateDecode_ = nullptr)
+  Sheet(std::string sheetName_, DelegateParse delegateParse_, DelegateDecode delegateDecode_ = nullptr,
+        DelegateDecodeMany delegateDecodeMany_ = nullptr)
       : sheetName(std::move(sheetName_)),
         delegateParse(std::move(delegateParse_)),
-        delegateDecode(delegateDecode_) {}
+        delegateDecode(delegateDecode_),
+        delegateDecodeMany(delegateDecodeMany_) {}
 
   std::string GetName() const override { return sheetName; }
 
@@ -212,6 +231,7 @@ class Sheet : public SheetInterface {
   std::string sheetName;
   DelegateParse delegateParse;
   DelegateDecode delegateDecode;
+  DelegateDecodeMany delegateDecodeMany;
   // Texts of at least twice this size are decoded in parts on several cores;
   // a smaller part costs more to hand to a thread than it saves.
   size_t minPartBytes = size_t(4) << 20;
@@ -271,7 +291,9 @@ class Sheet : public SheetInterface {
     auto decodePart = [&](size_t i) {
       Run& run = runs[i];
       arenas[i].ExpectBytes(parts[i].size());
-      ForEachSheetLine(parts[i], [&](std::string_view line, size_t) {
+      std::string_view lines = parts[i];
+      if (delegateDecodeMany) lines = DecodeInOnePass(run.first, run.decoded, lines, textEnd, arenas[i]);
+      ForEachSheetLine(lines, [&](std::string_view line, size_t) {
         if (run.failed) return;
         Row& slot = datas[run.first + run.decoded];
         size_t readableAfter = static_cast<size_t>(textEnd - (line.data() + line.size()));
@@ -309,6 +331,75 @@ class Sheet : public SheetInterface {
     }
     datas.erase(datas.begin() + static_cast<std::ptrdiff_t>(kept), datas.end());
     if (failed) throw ExceptionSheetParse(sheetName);
+  }
+
+  // Hands out the slots of a run to a one-pass decode, one per line, as long
+  // as each object begins where its line's text does.
+  class LineSlots final : public SheetRowSink<Row> {
+   public:
+    LineSlots(Row* slots, size_t& decoded, const char* begin, const char* end)
+        : slots_(slots), decoded_(decoded), begin_(begin), next_(begin), end_(end) {}
+    Row* Next(size_t offset) override {
+      while (next_ < end_ && *next_ == '\n') ++next_;
+      if (next_ == end_) return nullptr;
+      const void* feed = std::memchr(next_, '\n', static_cast<size_t>(end_ - next_));
+      const char* lineEnd = feed ? static_cast<const char*>(feed) : end_;
+      const char* text = next_;
+      while (text < lineEnd && (*text == ' ' || *text == '\t' || *text == '\r')) ++text;
+      if (text != begin_ + offset) return nullptr;
+      // The object before began on its line and this one on the next: the
+      // one before lay on its line alone.
+      if (pending_) ++decoded_;
+      pending_ = next_;
+      next_ = lineEnd == end_ ? end_ : lineEnd + 1;
+      return &slots_[decoded_];
+    }
+    // Once the pass is over: the rows handed out are taken when the pass
+    // decoded everything and no line is left; otherwise the last one is
+    // dropped. Returns where decoding line by line goes on.
+    const char* Finish(bool passOk) {
+      while (next_ < end_ && *next_ == '\n') ++next_;
+      if (passOk && next_ == end_) {
+        if (pending_) ++decoded_;
+        return end_;
+      }
+      if (!pending_) return next_;
+      slots_[decoded_] = Row{};  // it may hold part of a row
+      return pending_;
+    }
+
+   private:
+    Row* slots_;
+    size_t& decoded_;
+    const char* begin_;  // where the offsets count from
+    const char* next_;   // the next line to hand out
+    const char* end_;
+    const char* pending_ = nullptr;  // the line of the row handed out last, not yet taken
+  };
+
+  // Decodes the lines of `part` in one pass of the parser for as long as each
+  // object found lies alone on its line, into the slots from datas[first +
+  // decoded] on (counting `decoded` up); returns the lines still to decode one
+  // by one, which yield rows by the same rules: from the first line the pass
+  // could not vouch for, or the last lines, after which fewer bytes are
+  // readable than the pass reads ahead.
+  std::string_view DecodeInOnePass(size_t first, size_t& decoded, std::string_view part, const char* textEnd,
+                                   lantern::json::TextArena& arena) {
+    const char* begin = part.data();
+    const char* partEnd = begin + part.size();
+    size_t after = static_cast<size_t>(textEnd - partEnd);
+    const char* stop = partEnd;
+    if (after < lantern::json::kReadAheadInPlace) {
+      size_t need = lantern::json::kReadAheadInPlace - after;
+      stop = part.size() > need ? partEnd - need : begin;
+      while (stop > begin && stop[-1] != '\n') --stop;
+    }
+    if (stop == begin) return part;
+    std::string_view lines(begin, static_cast<size_t>(stop - begin));
+    LineSlots slots(datas.data() + first, decoded, begin, stop);
+    bool ok = delegateDecodeMany(lines, &arena, slots);
+    const char* from = slots.Finish(ok);
+    return std::string_view(from, static_cast<size_t>(partEnd - from));
   }
 
   // More parts than cores gain nothing.

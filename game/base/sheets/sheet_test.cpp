@@ -106,6 +106,77 @@ TEST(Sheet, KeysInAnyOrder) {
   EXPECT_EQ(KeysAndNameIds(byLine), rows);
 }
 
+// The rows of a text decoded one line at a time, as the line rules define
+// them: every line up to the first that yields no row; `failed` when one
+// did not.
+std::vector<std::pair<int32_t, std::string>> RowsLineByLine(std::string_view text, bool& failed) {
+  SheetLocalizationData sheet;
+  failed = false;
+  ForEachSheetLine(text, [&](std::string_view line, size_t) {
+    if (failed) return;
+    auto parsed = SheetLocalizationData::ToParse(line);
+    if (!parsed) {
+      failed = true;
+      return;
+    }
+    sheet.Put(std::move(*parsed->data));
+  });
+  std::vector<std::pair<int32_t, std::string>> rows;
+  for (auto& [key, row] : sheet) rows.emplace_back(key, row.en_US.str());
+  return rows;
+}
+
+// Lines among many rows are decoded in one pass of the parser where it can
+// vouch for them, and line by line where it cannot: either way a text yields
+// the rows, and raises where, the line rules say.
+TEST(Sheet, ManyLinesInOnePassFollowTheLineRules) {
+  const std::vector<std::string> lines = {
+      R"({"pkey":50,"en_US":"plain"})",
+      "  {\"pkey\":50,\"en_US\":\"blanks around\"} \t\r",
+      R"({"pkey":50,"en_US":"braces } { and \"quotes\" and \n escapes {\"pkey\":9}"})",
+      R"({"pkey":50,"en_US":12,"zh_CHT":null,"Other":[{"pkey":1}]})",
+      "{\"pkey\":50,\n\"en_US\":\"over two lines\"}",
+      "{\"pkey\":50}\n}",
+      R"({"pkey":50} {"pkey":51})",
+      R"({"pkey":50}{"pkey":51})",
+      R"({"pkey":50}})",
+      R"({"pkey":50},)",
+      R"({"pkey":50} x)",
+      R"([{"pkey":50}])",
+      R"("a text")",
+      "\xEF\xBB\xBF{\"pkey\":50}",
+      "{\"pkey\":50,\"en_US\":\"bad \xff byte\"}",
+      "{\"pkey\":50,\"en_US\":\"raw \t tab\"}",
+      R"({"pkey":50,"en_US":"cut)",
+      R"({"pkey":50,"en_US":true})",
+      "\r",
+      "   ",
+      "{\"pkey\":50,\"en_US\":\"" + std::string((size_t(1) << 20) + 100, 'x') + "\"}",
+  };
+  std::string before, after;
+  for (int k = 0; k < 200; ++k)
+    before += "{\"pkey\":" + std::to_string(k) + ",\"en_US\":\"before " + std::to_string(k) + "\"}\n";
+  for (int k = 0; k < 200; ++k)
+    after += "{\"pkey\":" + std::to_string(1000 + k) + ",\"en_US\":\"after\"}\n\n";
+  for (const auto& line : lines) {
+    for (const std::string& text : {before + line + "\n" + after, before + line, line + "\n" + after}) {
+      bool failed = false;
+      auto expected = RowsLineByLine(text, failed);
+      SheetLocalizationData sheet;
+      bool raised = false;
+      try {
+        sheet.Merge(text);
+      } catch (const ExceptionSheetParse&) {
+        raised = true;
+      }
+      std::vector<std::pair<int32_t, std::string>> rows;
+      for (auto& [key, row] : sheet) rows.emplace_back(key, row.en_US.str());
+      EXPECT_EQ(raised, failed) << line.substr(0, 80);
+      EXPECT_EQ(rows, expected) << line.substr(0, 80);
+    }
+  }
+}
+
 // A bad line in the middle of a file, with rows after it: rows are read in
 // place in the file, and a line never runs on into the next one.
 TEST(Sheet, BadLineBeforeMoreRowsRaises) {

@@ -15,9 +15,11 @@ template <class T>
 class RowSheet : public Sheet<T> {
  public:
   using typename Sheet<T>::Parse;
-  RowSheet() : Sheet<T>(std::string(T::filename), &RowSheet::ToParse, &RowSheet::DecodeRow) {}
+  using typename Sheet<T>::Row;
+  RowSheet()
+      : Sheet<T>(std::string(T::filename), &RowSheet::ToParse, &RowSheet::DecodeRow, &RowSheet::DecodeRows) {}
   explicit RowSheet(std::string sheetName_)
-      : Sheet<T>(std::move(sheetName_), &RowSheet::ToParse, &RowSheet::DecodeRow) {}
+      : Sheet<T>(std::move(sheetName_), &RowSheet::ToParse, &RowSheet::DecodeRow, &RowSheet::DecodeRows) {}
 
   // Decodes one line as one JSON object into a row keyed by its pkey; false
   // when the line is not such an object. Sheets are content, so a value of
@@ -25,6 +27,10 @@ class RowSheet : public Sheet<T> {
   // instead of quietly reading as zero.
   static bool DecodeRow(std::string_view line_, size_t readableAfter_, int32_t& pkey_, T& row_,
                         lantern::json::TextArena* arena_);
+
+  // Decodes many lines in one pass: each object into the row `rows_` hands
+  // out for it, keyed by its pkey.
+  static bool DecodeRows(std::string_view lines_, lantern::json::TextArena* arena_, SheetRowSink<Row>& rows_);
 
   // Adds a row under its pkey, or replaces the row of that key in its place
   // (built-in rows, tests).
@@ -47,6 +53,20 @@ bool RowSheet<T>::DecodeRow(std::string_view line_, size_t readableAfter_, int32
   if (!lantern::json::DecodeStrict(line_, row_, readableAfter_, arena_)) return false;
   pkey_ = row_.pkey;
   return true;
+}
+
+template <class T>
+bool RowSheet<T>::DecodeRows(std::string_view lines_, lantern::json::TextArena* arena_,
+                             SheetRowSink<Row>& rows_) {
+  Row* row = nullptr;
+  auto next = [&](size_t offset) -> T* {
+    if (row) row->first = row->second.pkey;  // the row before decoded
+    row = rows_.Next(offset);
+    return row ? &row->second : nullptr;
+  };
+  bool ok = lantern::json::DecodeStrictStream<T>(lines_, arena_, next);
+  if (ok && row) row->first = row->second.pkey;
+  return ok;
 }
 
 template <class T>
