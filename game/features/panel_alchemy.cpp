@@ -17,6 +17,7 @@
 #include "game/house/sys_house.h"
 #include "game/ui/g_item.h"
 #include "game/ui/item_icon.h"
+#include "game/ui/layout_helpers.h"
 #include "game/ui/prefeb.h"
 
 using lantern::Color;
@@ -61,9 +62,6 @@ LANTERN_TYPE(PanelAlchemy) {
 
 namespace {
 
-void SetText(const lantern::Ref<lantern::Text>& t, const std::string& s) {
-  if (auto* x = t.get()) x->text = s;
-}
 std::string Text(int key) {
   return Localization::GetString(key);
 }

@@ -47,10 +47,6 @@ namespace {
 
 constexpr float kPortraitFadeSec = 0.5f;
 
-void SetText(const lantern::Ref<lantern::Text>& t, const std::string& s) {
-  if (lantern::Text* x = t.get()) x->text = s;
-}
-
 }  // namespace
 
 // ---- G_GiftFood

@@ -5,6 +5,7 @@
 #include "game/base/define.h"
 #include "game/base/system_data.h"
 #include "game/ui/item_icon.h"
+#include "game/ui/layout_helpers.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_popup_mgr.h"
 #include "game/util/rand_tool.h"
@@ -38,9 +39,6 @@ constexpr int kOnce = Define::Project::CashGachaOnce;
 constexpr int kTen = 10 * Define::Project::CashGachaOnce;
 PlayerData& Player() {
   return SystemData::PlayerData;
-}
-void SetText(const lantern::Ref<lantern::Text>& t, const std::string& s) {
-  if (auto* x = t.get()) x->text = s;
 }
 void Block(bool on) {
   if (auto* ui = UIManager::instance) {

@@ -9,6 +9,7 @@
 #include "game/base/system_data.h"
 #include "game/content/game.h"
 #include "game/net/post_http.h"
+#include "game/ui/layout_helpers.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_popup_mgr.h"
 
@@ -57,9 +58,6 @@ namespace {
 using AssignItem = Define::AssignItem;
 PlayerData& Player() {
   return SystemData::PlayerData;
-}
-void SetText(const lantern::Ref<lantern::Text>& t, const std::string& s) {
-  if (auto* x = t.get()) x->text = s;
 }
 bool Hidden(int id) {
   const auto& hide = Player().HidePacks;

@@ -11,6 +11,7 @@
 #include "game/content/game.h"
 #include "game/features/sys_energy.h"
 #include "game/ui/item_icon.h"
+#include "game/ui/layout_helpers.h"
 #include "game/ui/prefeb.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_popup_mgr.h"
@@ -74,9 +75,6 @@ const lantern::Color kTextActive{0.98f, 0.922f, 0.859f, 1};
 
 PlayerData& Player() {
   return SystemData::PlayerData;
-}
-void SetText(const lantern::Ref<lantern::Text>& t, const std::string& s) {
-  if (auto* x = t.get()) x->text = s;
 }
 int PriceOf(int id) {
   const auto* row = Game::sheetWitchShop.Get(id);

@@ -10,6 +10,7 @@
 #include "game/content/game.h"
 #include "game/house/man_rules.h"
 #include "game/house/sys_action.h"
+#include "game/ui/layout_helpers.h"
 #include "game/ui/prefeb.h"
 #include "game/ui/ui_manager.h"
 
@@ -34,9 +35,6 @@ LANTERN_TYPE(PanelAction) {
 
 namespace {
 
-void SetText(const lantern::Ref<lantern::Text>& t, const std::string& s) {
-  if (auto* x = t.get()) x->text = s;
-}
 std::string Red(const std::string& s) {
   return "<color=red>" + s + "</color>";
 }

@@ -7,6 +7,7 @@
 #include "game/content/game.h"
 #include "game/house/sys_action.h"
 #include "game/ui/item_icon.h"
+#include "game/ui/layout_helpers.h"
 
 LANTERN_TYPE(PanelNpcAction) {
   t.Base<UIPopup>();
@@ -26,10 +27,6 @@ LANTERN_TYPE(PanelNpcAction) {
 }
 
 namespace {
-
-void SetText(const lantern::Ref<lantern::Text>& t, const std::string& s) {
-  if (auto* x = t.get()) x->text = s;
-}
 
 // One reward slot: the item's icon and "x" count; hidden without an item.
 void ShowReward(const lantern::Ref<lantern::Object>& slot, const lantern::Ref<lantern::Image>& icon,

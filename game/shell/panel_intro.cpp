@@ -33,10 +33,6 @@ LANTERN_TYPE(PanelIntro) {
 
 namespace {
 
-void SetText(const lantern::Ref<lantern::Text>& t, const std::string& s) {
-  if (auto* x = t.get()) x->text = s;
-}
-
 // The full figure of each page: bundle and picture.
 const char* const kFigureBundle[PanelIntro::kPages] = {"role2", "role3", "role4", "role5", "role6"};
 // The names of the neighbours' pages.

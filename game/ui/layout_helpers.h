@@ -37,3 +37,7 @@ void FitTextToRect(lantern::Text& text, int baseSize, float minScale = 0.6f);
 // template's size from the first call (0 before it), so each later string is
 // fitted from that size again.
 void SetTextInRect(lantern::Text& text, const std::string& s, int& baseSize);
+// Shows `s` in a text field that may be missing from its document.
+inline void SetText(const lantern::Ref<lantern::Text>& t, const std::string& s) {
+  if (lantern::Text* x = t.get()) x->text = s;
+}

@@ -6,6 +6,7 @@
 #include "game/base/localization.h"
 #include "game/base/system_data.h"
 #include "game/ui/item_icon.h"
+#include "game/ui/layout_helpers.h"
 
 using lantern::Color;
 
@@ -56,9 +57,6 @@ LANTERN_TYPE(PanelLoading) {
 }
 
 namespace {
-void SetText(const lantern::Ref<lantern::Text>& t, const std::string& s) {
-  if (lantern::Text* x = t.get()) x->text = s;
-}
 std::string Key(int pkey) {
   return Localization::GetString(pkey);
 }
