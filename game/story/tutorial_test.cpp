@@ -322,22 +322,7 @@ class SpotlightTest : public UITest {
   void SetUp() override {
     UITest::SetUp();
     namespace json = lantern::json;
-    json::Value main = *json::Parse(lantern::ReadFileText(Source() / "assets/scenes/Main.scene")).value;
-    json::Value canvas;
-    for (auto& o : main["objects"].AsArray())
-      if (o["name"].AsString() == "MainCanvas") canvas = o;
-    json::Array panels;
-    for (auto& o : canvas["children"].AsArray())
-      if (o["name"].AsString() == "PanelRequest" || o["name"].AsString() == "PanelAlchemy")
-        panels.push_back(o);
-    canvas.Set("children", json::Value(panels));
-    json::Value scene(json::Object{});
-    scene.Set("objects", json::Value(json::Array{canvas}));
-    World::Get().SetSceneSource([scene](const std::string& name) -> std::optional<json::Value> {
-      if (name == "Main") return scene;
-      return std::nullopt;
-    });
-    ASSERT_TRUE(World::Get().LoadSceneNow("Main"));
+    ASSERT_TRUE(LoadMainSceneWith({"PanelRequest", "PanelAlchemy"}));
 
     std::istringstream lines(lantern::ReadFileText(Source() / "assets/sheets/LocalizationData.json"));
     for (std::string line; std::getline(lines, line);) {
