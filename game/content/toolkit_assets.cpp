@@ -1,22 +1,49 @@
 #include "game/content/toolkit_assets.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/assets/asset_folders.h"
 #include "engine/assets/resources.h"
 #include "game/content/content_paths.h"
 
 namespace ToolKit {
 
+namespace {
+std::vector<BundleUseRecord*>& LiveRecords() {
+  static std::vector<BundleUseRecord*> records;
+  return records;
+}
+}  // namespace
+
+BundleUseRecord::BundleUseRecord() {
+  LiveRecords().push_back(this);
+}
+
+BundleUseRecord::~BundleUseRecord() {
+  auto& records = LiveRecords();
+  records.erase(std::remove(records.begin(), records.end(), this), records.end());
+}
+
+void NoteBundleUse(const lantern::Bundle& bundle) {
+  for (auto* record : LiveRecords()) record->used_.insert(&bundle);
+}
+
 std::shared_ptr<lantern::Bundle> LoadAssetBundle(std::string_view name) {
   std::string key(name);
   auto it = Bundle.find(key);
   if (it != Bundle.end()) {
-    if (it->second && it->second->IsLoaded()) return it->second;
+    if (it->second && it->second->IsLoaded()) {
+      NoteBundleUse(*it->second);
+      return it->second;
+    }
     Bundle.erase(it);
   }
   if (!lantern::IsSafeRelativeName(name)) return nullptr;
   auto opened = lantern::Bundle::Open(lantern::ResolveBundleFile(name));
   if (!opened.ok()) return nullptr;
   Bundle[key] = opened.bundle;
+  NoteBundleUse(*opened.bundle);
   return opened.bundle;
 }
 
