@@ -1,8 +1,5 @@
 #include "game/content/toolkit_assets.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "engine/assets/asset_folders.h"
 #include "engine/assets/resources.h"
 #include "game/content/content_paths.h"
@@ -10,23 +7,26 @@
 namespace ToolKit {
 
 namespace {
-std::vector<BundleUseRecord*>& LiveRecords() {
-  static std::vector<BundleUseRecord*> records;
-  return records;
-}
+// The live records, newest first, linked through themselves: a plain pointer
+// needs no destruction, so a scene change torn down at exit still finds it.
+BundleUseRecord* liveRecords = nullptr;
 }  // namespace
 
-BundleUseRecord::BundleUseRecord() {
-  LiveRecords().push_back(this);
+BundleUseRecord::BundleUseRecord() : next_(liveRecords) {
+  liveRecords = this;
 }
 
 BundleUseRecord::~BundleUseRecord() {
-  auto& records = LiveRecords();
-  records.erase(std::remove(records.begin(), records.end(), this), records.end());
+  for (BundleUseRecord** at = &liveRecords; *at; at = &(*at)->next_) {
+    if (*at == this) {
+      *at = next_;
+      break;
+    }
+  }
 }
 
 void NoteBundleUse(const lantern::Bundle& bundle) {
-  for (auto* record : LiveRecords()) record->used_.insert(&bundle);
+  for (BundleUseRecord* r = liveRecords; r; r = r->next_) r->used_.insert(&bundle);
 }
 
 std::shared_ptr<lantern::Bundle> LoadAssetBundle(std::string_view name) {

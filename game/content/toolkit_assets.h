@@ -39,6 +39,7 @@ class BundleUseRecord {
  private:
   friend void NoteBundleUse(const lantern::Bundle& bundle);
   std::set<const lantern::Bundle*> used_;
+  BundleUseRecord* next_;
 };
 // Notes `bundle` in every live BundleUseRecord.
 void NoteBundleUse(const lantern::Bundle& bundle);
