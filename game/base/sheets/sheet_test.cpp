@@ -177,6 +177,41 @@ TEST(Sheet, ManyLinesInOnePassFollowTheLineRules) {
   }
 }
 
+// Lines the plain reader leaves to the parser, many of them: each is decoded
+// by the parser on its own until they are too many, and the rest of the text
+// then in one pass of the parser; the rows are those of the line rules
+// either way, and a bad line late in the text still raises where it lies.
+TEST(Sheet, ManyLinesLeftToTheParserFollowTheLineRules) {
+  for (int every : {1, 2, 3, 7}) {
+    for (bool badAtEnd : {false, true}) {
+      std::string text;
+      for (int k = 0; k < 400; ++k) {
+        std::string key = std::to_string(k % 50 == 49 ? k / 50 : k);  // some keys repeat
+        if (k % every == 0) {
+          text += "{\"pkey\":" + key + ",\"en_US\":" + std::to_string(k) + "}\n";  // a number as its text
+        } else {
+          text += "{\"pkey\":" + key + ",\"en_US\":\"line " + std::to_string(k) + "\"}\n";
+        }
+      }
+      if (badAtEnd) text += "{\"pkey\":9999,\"en_US\":[1]}\n{\"pkey\":10000}\n";
+      bool failed = false;
+      auto expected = RowsLineByLine(text, failed);
+      SheetLocalizationData sheet;
+      bool raised = false;
+      try {
+        sheet.Merge(text);
+      } catch (const ExceptionSheetParse&) {
+        raised = true;
+      }
+      std::vector<std::pair<int32_t, std::string>> rows;
+      for (auto& [key, row] : sheet) rows.emplace_back(key, row.en_US.str());
+      EXPECT_EQ(raised, badAtEnd) << every;
+      EXPECT_EQ(failed, badAtEnd) << every;
+      EXPECT_EQ(rows, expected) << every;
+    }
+  }
+}
+
 // A bad line in the middle of a file, with rows after it: rows are read in
 // place in the file, and a line never runs on into the next one.
 TEST(Sheet, BadLineBeforeMoreRowsRaises) {
