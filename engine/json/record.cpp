@@ -8,10 +8,6 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
-#define LANTERN_JSON_AVX2 1
-#endif
 
 #include <bit>
 #include <charconv>
@@ -790,84 +786,43 @@ inline uint64_t SpecialBytes(uint64_t w) {
   return quote | slash | control;
 }
 
-#ifdef LANTERN_JSON_AVX2
-// Thirty-two bytes at once where the processor has AVX2 (chosen at run time:
-// the build itself targets every x86-64): moves q to the first quote,
-// backslash or control character, or to where fewer than 32 readable bytes
-// are left, and notes in `high` whether a byte passed has its top bit set.
-[[gnu::target("avx2")]] const char* ScanPlainAvx2(const char* q, const char* readable, uint64_t& high) {
-  const __m256i quote = _mm256_set1_epi8('"'), slash = _mm256_set1_epi8('\\'), low = _mm256_set1_epi8(0x1F);
-  while (readable - q >= 32) {
-    __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
-    __m256i special =
-        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, quote), _mm256_cmpeq_epi8(v, slash)),
-                        _mm256_cmpeq_epi8(_mm256_max_epu8(v, low), low));
-    auto mask = static_cast<uint32_t>(_mm256_movemask_epi8(special));
-    auto top = static_cast<uint32_t>(_mm256_movemask_epi8(v));
-    if (mask) {
-      int before = std::countr_zero(mask);
-      high |= top & ((uint32_t(1) << before) - 1);
-      return q + before;
-    }
-    high |= top;
-    q += 32;
-  }
-  return q;
-}
-const bool kHaveAvx2 = [] {
-  __builtin_cpu_init();  // this may run before the constructors that would do it
-  return __builtin_cpu_supports("avx2") != 0;
-}();
-#endif
-
 // The text of the JSON string at r.p (which is a quote): its bytes where they
 // lie when it has no escape, else unescaped in the scratch text. False when
 // the reader cannot vouch for it (a control character, bytes that are not
 // UTF-8, an escape left to the parser, no closing quote).
 bool LineString(LineReader& r, std::string_view& out) {
-  constexpr uint64_t kHigh = 0x8080808080808080ull;
   const char* body = r.p + 1;
   const char* q = body;
   const char* run = body;  // the plain bytes not yet copied, once there is an escape
   bool escaped = false;
-  uint64_t high = 0;  // the top bits of the bytes passed: not all ASCII when set
   for (;;) {
-#ifdef LANTERN_JSON_AVX2
-    if (kHaveAvx2) q = ScanPlainAvx2(q, r.readable, high);
-#endif
 #if defined(__SSE2__)
-    // Sixteen bytes at once: quotes, backslashes and control characters end
-    // the plain run; bytes with the top bit set are noted.
+    // Sixteen bytes at once up to the first quote, backslash or control
+    // character.
     const __m128i quote = _mm_set1_epi8('"'), slash = _mm_set1_epi8('\\'), low = _mm_set1_epi8(0x1F);
     while (r.readable - q >= 16) {
       __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
       __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, slash)),
                                      _mm_cmpeq_epi8(_mm_max_epu8(v, low), low));
-      auto mask = static_cast<unsigned>(_mm_movemask_epi8(special));
-      auto top = static_cast<unsigned>(_mm_movemask_epi8(v));
-      if (mask) {
-        high |= top & ((1u << std::countr_zero(mask)) - 1);
+      if (auto mask = static_cast<unsigned>(_mm_movemask_epi8(special))) {
         q += std::countr_zero(mask);
         break;
       }
-      high |= top;
       q += 16;
     }
-#endif
+#else
     if constexpr (std::endian::native == std::endian::little) {
       while (r.readable - q >= 8) {
         uint64_t w;
         std::memcpy(&w, q, 8);
         if (uint64_t special = SpecialBytes(w)) {
-          int before = std::countr_zero(special) / 8;  // plain bytes before the first special one
-          high |= w & kHigh & ((uint64_t(1) << (8 * before)) - 1);
-          q += before;
+          q += std::countr_zero(special) / 8;
           break;
         }
-        high |= w & kHigh;
         q += 8;
       }
     }
+#endif
     if (q >= r.end) return false;
     auto c = static_cast<unsigned char>(*q);
     if (c == '"') break;
@@ -881,11 +836,10 @@ bool LineString(LineReader& r, std::string_view& out) {
       continue;
     }
     if (c < 0x20) return false;
-    if (c >= 0x80) high = 1;
-    ++q;
+    ++q;  // near the end of what may be read: byte by byte
   }
   // Escapes are ASCII, so the bytes as written are UTF-8 when the text is.
-  if (high && !r.utf8 && !simdjson::validate_utf8(body, static_cast<size_t>(q - body))) return false;
+  if (!r.utf8 && !simdjson::validate_utf8(body, static_cast<size_t>(q - body))) return false;
   r.p = q + 1;
   if (!escaped) {
     out = std::string_view(body, static_cast<size_t>(q - body));
