@@ -1,6 +1,8 @@
 // What a slow, idle or malformed connection can do to the game port: slow
-// senders lose their connection instead of holding a worker, bad or
-// oversized body lengths are refused before any body is read.
+// senders lose their connection instead of holding a worker and their request
+// is never handled in part, idle connections are released, bad or oversized
+// body lengths are refused before any body is read, and a stopping server
+// waits for none of them.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -17,6 +19,27 @@ namespace lantern::server {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// Limits short enough for a test to see them act.
+ConnectionLimits Short() {
+  ConnectionLimits l;
+  l.read_timeout = milliseconds(500);
+  l.keep_alive = milliseconds(300);
+  return l;
+}
+
+// The head of a form POST to /<gateway> with its declared length.
+std::string PostHead(const std::string& gateway, size_t length) {
+  return "POST /" + gateway +
+         " HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+         std::to_string(length) + "\r\n\r\n";
+}
+
+std::string LoginForm(const std::string& udid) {
+  return EncodeForm(
+      {{"ctrl", "init_login"}, {"cert_code", std::string(kDefaultCertCode)}, {"svn", "1.5"}, {"udid", udid}});
+}
 
 int Connect(int port) {
   int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -61,9 +84,9 @@ std::string ReadUntilClosed(int fd, double limit_seconds, bool* closed = nullptr
 
 TEST(HttpLimitsTest, SlowSendersAreCutOffAndALoginIsStillAnsweredPromptly) {
   TestServer server;
+  server.UseConnectionLimits(Short());
   server.CreatePlayer("prompt-dev");
-  // Seventy connections that start a request and then send one header line
-  // every three seconds.
+  // Seventy connections that start a request and then send nothing more.
   std::vector<int> slow;
   for (int i = 0; i < 70; ++i) {
     int fd = Connect(server.port());
@@ -85,23 +108,86 @@ TEST(HttpLimitsTest, SlowSendersAreCutOffAndALoginIsStillAnsweredPromptly) {
   }
 }
 
-TEST(HttpLimitsTest, AnIdleKeptAliveConnectionIsReleased) {
+TEST(HttpLimitsTest, AKeptAliveConnectionIsReleasedWhenIdleOrAfterItsLastRequest) {
   TestServer server;
+  ConnectionLimits limits = Short();
+  limits.keep_alive_requests = 2;
+  server.UseConnectionLimits(limits);
+  const std::string form = LoginForm("idle-dev");
+  // Idle after one reply: closed once the idle time has passed.
+  {
+    int fd = Connect(server.port());
+    ASSERT_GE(fd, 0);
+    Send(fd, PostHead("login", form.size()) + form);
+    bool closed = false;
+    std::string reply = ReadUntilClosed(fd, 4.0, &closed);
+    EXPECT_NE(reply.find("200 OK"), std::string::npos);
+    EXPECT_TRUE(closed) << "the connection stayed open while idle";
+    ::close(fd);
+  }
+  // Two requests back to back: the second reply says it is the last.
+  {
+    int fd = Connect(server.port());
+    ASSERT_GE(fd, 0);
+    Send(fd, PostHead("login", form.size()) + form + PostHead("login", form.size()) + form);
+    bool closed = false;
+    std::string replies = ReadUntilClosed(fd, 4.0, &closed);
+    size_t second = replies.find("HTTP/1.1 200", 1);
+    ASSERT_NE(second, std::string::npos) << replies;
+    EXPECT_EQ(replies.substr(0, second).find("Connection: close"), std::string::npos);
+    EXPECT_NE(replies.find("Connection: close", second), std::string::npos) << replies;
+    EXPECT_TRUE(closed);
+    ::close(fd);
+  }
+}
+
+TEST(HttpLimitsTest, ARequestWhoseBodyStopsComingIsRefusedAndNeverHandledInPart) {
+  TestServer server;
+  server.UseConnectionLimits(Short());
+  const std::string form = EncodeForm({{"ctrl", "init_profile"},
+                                       {"cert_code", std::string(kDefaultCertCode)},
+                                       {"svn", "1.5"},
+                                       {"udid", "paused-dev"},
+                                       {"playername", "Ann"},
+                                       {"manname", "Hold"}});
   int fd = Connect(server.port());
   ASSERT_GE(fd, 0);
-  std::string form = EncodeForm({{"ctrl", "init_login"},
-                                 {"cert_code", std::string(kDefaultCertCode)},
-                                 {"svn", "1.5"},
-                                 {"udid", "idle-dev"}});
-  Send(fd,
-       "POST /login HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n"
-       "Content-Length: " +
-           std::to_string(form.size()) + "\r\n\r\n" + form);
+  // All but the last two bytes ("manname=Ho"), then the sender pauses past
+  // the read timeout.
+  Send(fd, PostHead("createprofile", form.size()) + form.substr(0, form.size() - 2));
   bool closed = false;
-  std::string reply = ReadUntilClosed(fd, 4.0, &closed);
-  EXPECT_NE(reply.find("200 OK"), std::string::npos);
-  EXPECT_TRUE(closed) << "the connection stayed open while idle";
+  std::string reply = ReadUntilClosed(fd, 5.0, &closed);
+  EXPECT_EQ(reply.rfind("HTTP/1.1 400", 0), 0u) << reply;
+  EXPECT_TRUE(closed);
   ::close(fd);
+  EXPECT_EQ(server.Admin({"players"}), "") << "a profile was made from part of the form";
+}
+
+TEST(HttpLimitsTest, StoppingWaitsForNeitherIdleNorHalfSentRequests) {
+  TestServer server;
+  ConnectionLimits limits;
+  limits.keep_alive = std::chrono::seconds(60);
+  limits.read_timeout = std::chrono::seconds(60);
+  server.UseConnectionLimits(limits);
+  const std::string form = LoginForm("stop-dev");
+  int idle = Connect(server.port());
+  int half = Connect(server.port());
+  ASSERT_GE(idle, 0);
+  ASSERT_GE(half, 0);
+  Send(idle, PostHead("login", form.size()) + form);
+  EXPECT_NE(ReadUntilClosed(idle, 5.0, nullptr, "\"rnd_code\"").find("200 OK"), std::string::npos);
+  Send(half, PostHead("login", form.size()) + form.substr(0, 5));
+  auto start = Clock::now();
+  server.Restart();
+  double took = std::chrono::duration<double>(Clock::now() - start).count();
+  EXPECT_LT(took, 30.0) << "the stop waited out a connection's idle or read time";
+  for (int fd : {idle, half}) {
+    bool closed = false;
+    ReadUntilClosed(fd, 5.0, &closed);
+    EXPECT_TRUE(closed);
+    ::close(fd);
+  }
+  EXPECT_EQ(ReplyCode(server.CreatePlayer("stop-dev")), "200");
 }
 
 TEST(HttpLimitsTest, BadAndOversizedLengthsAreRefusedAtOnce) {

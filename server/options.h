@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "server/http_front.h"
+
 namespace lantern::server {
 
 struct ServeOptions {
@@ -21,6 +23,7 @@ struct ServeOptions {
   bool test_clock = false;  // take request times from the client's clock header
   std::optional<uint64_t> seed;
   std::string log_key_file;  // the key of the device-id hash in the log
+  ConnectionLimits limits;   // not on the command line: tests shorten them
 };
 
 struct AdminOptions {

@@ -33,7 +33,7 @@ std::unique_ptr<ServerApp> ServerApp::Start(const ServeOptions& options, std::st
   app->game_ = GameServer::Create(std::move(game), error);
   if (!app->game_) return nullptr;
   app->patch_ = std::make_unique<PatchFiles>(options.patch_dir);
-  app->front_ = std::make_unique<HttpFront>(*app->game_, *app->patch_);
+  app->front_ = std::make_unique<HttpFront>(*app->game_, *app->patch_, options.limits);
   if (!app->front_->Start(options.host, options.port, options.patch_port, error)) return nullptr;
   return app;
 }

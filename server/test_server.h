@@ -113,6 +113,12 @@ class TestServer {
     options_.seed = seed;
     Restart();
   }
+  // Restarts the server with these connection limits (short ones let a test
+  // see a timeout act without waiting for the real one).
+  void UseConnectionLimits(const ConnectionLimits& limits) {
+    options_.limits = limits;
+    Restart();
+  }
   // The time the following posts send in the client clock header; none: no
   // header, as from a client without a virtual clock.
   void SetClientClock(std::optional<int64_t> seconds) { client_clock_ = seconds; }

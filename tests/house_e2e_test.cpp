@@ -374,7 +374,7 @@ TEST_F(HouseE2E, ANeighboursAcceptedOfferJoinsTheActionBook) {
   ASSERT_EQ(Play(kToHouse + kNeighbourComes +
                  "wait-shown **/Spine_2010230 20\n"
                  "tap **/Spine_2010230 10\n"
-                 "wait-text \"Help Ellie bake\" 10\n"
+                 "wait-text \"Help Ellie pick flowers\" 10\n"
                  "wait 1\n"
                  "expect-text **/Panel_NpcAction/Base/Rewards/Reward0/Num x300\n"
                  "expect-shown **/Panel_NpcAction/Base/Rewards/Reward1\n" +

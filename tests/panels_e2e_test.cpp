@@ -70,7 +70,7 @@ TEST_F(PanelsE2E, SettingsOpensTheProfilesTheBagListsTheItemsHeldAndTheBalanceEx
                             "expect-text @PanelIntro.Lv Lv.1\n"
                             "expect-hidden MainCanvas/PanelSetting\n"
                             "tap **/Panel_Intro/Base/BtnLeft 10\n"
-                            "expect-text @PanelIntro.Name \"Nina the Knight\"\n"
+                            "expect-text @PanelIntro.Name \"Nina of the Forest\"\n"
                             "tap **/Panel_Intro/Base/BtnRight 10\n"
                             "tap **/Panel_Intro/Base/BtnRight 10\n"
                             "expect-text @PanelIntro.textHungry 75%\n"

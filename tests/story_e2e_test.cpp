@@ -145,6 +145,26 @@ class StoryE2E : public ::testing::Test {
     }
   }
   bool InHouse() const { return World::Get().IsLoaded("Main") && SystemData::SceneName == "Main"; }
+  // The story that has come up finds every picture it loaded (the roles and
+  // places its rows call for) and every picture its panel shows, after a
+  // little play and a drawn frame.
+  void ExpectEveryPictureFound(const lantern::LogCapture& log) {
+    Engine::Get().RunFrames(30);
+    lantern::OffscreenCanvas canvas;
+    ASSERT_TRUE(canvas.ok());
+    ASSERT_TRUE(canvas.Render());
+    std::set<std::string> names;
+    for (auto& [name, picture] : SysStory::instance->RoleSprite) names.insert(name);
+    for (auto& [scene, picture] : SysStory::instance->SceneSprite)
+      names.insert(SysStory::SceneBundleName(scene));
+    std::vector<lantern::Image*> images;
+    Panel()->gameObject()->GetComponentsInChildren(images);
+    for (auto* img : images)
+      if (!img->sprite.empty()) names.insert(img->sprite);
+    EXPECT_FALSE(names.empty());
+    for (auto& name : names) EXPECT_TRUE(lantern::FetchSprite(name)) << name;
+    EXPECT_FALSE(log.Contains("Sprite not found")) << "the story's pictures are looked up in its bundles";
+  }
 
   fs::path content;
   e2e::TempDir data{"lantern_story_e2e"};
@@ -257,24 +277,62 @@ TEST_F(StoryE2E, EveryStageStartedFromTheHouseFindsEveryPictureItNames) {
     main->StartStory(stage);
     ASSERT_TRUE(Engine::Get().RunUntil(
         [this] { return SysStory::instance && SysStory::instance->NowpKey != 0 && Panel(); }, 600));
-    Engine::Get().RunFrames(30);
-    lantern::OffscreenCanvas canvas;
-    ASSERT_TRUE(canvas.ok());
-    ASSERT_TRUE(canvas.Render());
-    std::set<std::string> names;
-    for (auto& [name, picture] : SysStory::instance->RoleSprite) names.insert(name);
-    for (auto& [scene, picture] : SysStory::instance->SceneSprite)
-      names.insert(SysStory::SceneBundleName(scene));
-    std::vector<lantern::Image*> images;
-    Panel()->gameObject()->GetComponentsInChildren(images);
-    for (auto* img : images)
-      if (!img->sprite.empty()) names.insert(img->sprite);
-    EXPECT_FALSE(names.empty());
-    for (auto& name : names) EXPECT_TRUE(lantern::FetchSprite(name)) << name;
-    EXPECT_FALSE(log.Contains("Sprite not found")) << "the story's pictures are looked up in its bundles";
+    ExpectEveryPictureFound(log);
     Step("tap-if @OnClickSkip 2");
     TapThrough();
     ASSERT_TRUE(InHouse());
+  }
+}
+
+// The house holds the man's bundle once his action book has shown his
+// portrait; the next stage of the first chapter (its sheet already read) asks
+// for that bundle again through the cache as the Story scene comes up. It is
+// the same open bundle when the loading screen has gone: not released under
+// the story's feet, not read again, and every picture of the story is found.
+TEST_F(StoryE2E, AStoryReusingABundleTheHouseHeldKeepsItOpenThroughTheLoadingScreen) {
+  main->StartStory(kFirstStage);
+  TapThrough();
+  ASSERT_TRUE(InHouse());
+  ASSERT_TRUE(Step("tap @OnClickBook 10"));
+  Engine::Get().RunFrames(30);
+  {
+    lantern::OffscreenCanvas canvas;
+    ASSERT_TRUE(canvas.ok());
+    ASSERT_TRUE(canvas.Render());
+    if (const char* dir = std::getenv("LANTERN_SHOT_DIR"))
+      lantern::SavePng(canvas.Render(), std::string(dir) + "/story_e2e_house_book.png", nullptr);
+  }
+  ASSERT_TRUE(ToolKit::Bundle.count("role3"));
+  std::shared_ptr<lantern::Bundle> held = ToolKit::Bundle["role3"];
+  ASSERT_TRUE(held && held->IsLoaded()) << "the book's portrait comes from the man's bundle";
+
+  lantern::LogCapture log;
+  main->StartStory(1000020);
+  ASSERT_TRUE(Engine::Get().RunUntil(
+      [this] { return SysStory::instance && SysStory::instance->NowpKey != 0 && Panel(); }, 600));
+  EXPECT_FALSE(World::Get().IsLoaded("Loading"));
+  // The man and the witch walk in before the first line.
+  ASSERT_TRUE(Engine::Get().RunUntil(
+      [this] { return Panel()->objRole.Count() == 2 && !Panel()->TalkSrc->text.empty(); }, 600));
+  ExpectEveryPictureFound(log);
+  EXPECT_TRUE(held->IsLoaded()) << "released while the story uses it";
+  EXPECT_EQ(ToolKit::LoadAssetBundle("role3").get(), held.get()) << "read again instead of reused";
+  {
+    lantern::OffscreenCanvas canvas;
+    ASSERT_TRUE(canvas.ok());
+    if (const char* dir = std::getenv("LANTERN_SHOT_DIR"))
+      lantern::SavePng(canvas.Render(), std::string(dir) + "/story_e2e_reused_bundle.png", nullptr);
+  }
+  Step("tap-if @OnClickSkip 2");
+  TapThrough();
+  ASSERT_TRUE(InHouse());
+  EXPECT_FALSE(held->IsLoaded()) << "the story's end releases what it asked for";
+  {
+    lantern::OffscreenCanvas canvas;
+    ASSERT_TRUE(canvas.ok());
+    Engine::Get().RunFrames(30);
+    if (const char* dir = std::getenv("LANTERN_SHOT_DIR"))
+      lantern::SavePng(canvas.Render(), std::string(dir) + "/story_e2e_house_after.png", nullptr);
   }
 }
 

@@ -305,6 +305,15 @@ ExchangePtr HttpClient::Send(Request req) {
   curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, o.stall_seconds);
   curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(e, CURLOPT_MAXREDIRS, o.max_redirects);
+  // When a reused connection fails before any byte of the reply, libcurl
+  // itself sends the request once more on a fresh connection (POSTs too;
+  // this libcurl has no switch for it). That is harmless only where the
+  // server cannot have handled the first one: lantern-server closes an idle
+  // connection without reading from it and answers every request it has
+  // read (a body cut short gets 400). So connections near the server's idle
+  // limit are never reused, and no retry of our own is added: a request that
+  // may have reached the server is never sent twice from here.
+  curl_easy_setopt(e, CURLOPT_MAXAGE_CONN, o.max_reuse_idle_seconds);
   curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(std::min<uint64_t>(t->max_bytes, INT64_MAX)));
   // Only web URLs, also after a redirect (never file:// or others).
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");

@@ -36,6 +36,13 @@ struct Options {
   // Connections kept open per host; further requests wait inside curl for a
   // free one (bursts of connects overflow small listen backlogs otherwise).
   long max_host_connections = 6;
+  // A kept-alive connection idle for more than this many whole seconds (so
+  // up to one second more) is closed instead of reused. It stays well below
+  // the idle time after which lantern-server closes kept-alive connections
+  // (kKeepAliveSeconds, 5 s in server/http_front.h): a request sent just as
+  // the server closes the connection may or may not have reached it, and
+  // after a long frame on a loaded machine the two clocks are seconds apart.
+  long max_reuse_idle_seconds = 2;
   // Largest body an exchange takes in, in memory or on disk; a bigger reply
   // fails as a data processing error. A request may set its own limit.
   uint64_t max_body_bytes = uint64_t{4} << 20;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "engine/util/poll_until.h"
@@ -370,6 +372,157 @@ TEST_F(HttpClientTest, DestroyingTheClientAbortsWhatIsInFlight) {
   }
   EXPECT_TRUE(ex->done());
   EXPECT_TRUE(ex->aborted());
+}
+
+// A bare keep-alive server that closes a connection as a request arrives on
+// it after it has been idle for `drop_after` since its last reply: what any
+// server does whose idle timer fires just as the client reuses the
+// connection. It may have read the request first (`read_first`: it may have
+// handled it) or not. Every request it takes in is kept, in order.
+class DroppingServer {
+ public:
+  DroppingServer(std::chrono::milliseconds drop_after, bool read_first)
+      : drop_after_(drop_after), read_first_(read_first) {
+    listen_fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (::bind(listen_fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listen_fd_, 16) != 0 ||
+        ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+      throw std::runtime_error("dropping server: cannot listen");
+    port_ = ntohs(a.sin_port);
+    accept_ = std::thread([this] { Accept(); });
+  }
+  ~DroppingServer() {
+    ::shutdown(listen_fd_, SHUT_RDWR);
+    accept_.join();
+    {
+      std::lock_guard lock(mu_);
+      for (int fd : open_) ::shutdown(fd, SHUT_RDWR);
+    }
+    for (auto& t : connections_) t.join();
+    ::close(listen_fd_);
+  }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+  std::vector<std::string> Bodies() {
+    std::lock_guard lock(mu_);
+    return bodies_;
+  }
+  int Connections() {
+    std::lock_guard lock(mu_);
+    return int(connections_.size());
+  }
+
+ private:
+  void Accept() {
+    for (;;) {
+      int fd = ::accept(listen_fd_, nullptr, nullptr);
+      if (fd < 0) return;
+      std::lock_guard lock(mu_);
+      open_.push_back(fd);
+      connections_.emplace_back([this, fd] { Serve(fd); });
+    }
+  }
+  // Reads one request (head and a Content-Length body); false when the
+  // connection ends first.
+  static bool ReadRequest(int fd, std::string& body) {
+    std::string in;
+    char buf[4096];
+    size_t head_end;
+    while ((head_end = in.find("\r\n\r\n")) == std::string::npos) {
+      ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+      if (n <= 0) return false;
+      in.append(buf, size_t(n));
+    }
+    size_t length = 0;
+    if (size_t at = in.find("Content-Length: "); at != std::string::npos && at < head_end)
+      length = std::stoul(in.substr(at + 16));
+    body = in.substr(head_end + 4);
+    while (body.size() < length) {
+      ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+      if (n <= 0) return false;
+      body.append(buf, size_t(n));
+    }
+    return true;
+  }
+  void Serve(int fd) {
+    std::optional<std::chrono::steady_clock::time_point> replied;
+    for (;;) {
+      pollfd p{fd, POLLIN, 0};
+      if (::poll(&p, 1, 10000) <= 0) break;
+      const bool drop = replied && std::chrono::steady_clock::now() - *replied >= drop_after_;
+      std::string body;
+      if (drop && !read_first_) break;  // closes with the request unread
+      if (!ReadRequest(fd, body)) break;
+      {
+        std::lock_guard lock(mu_);
+        bodies_.push_back(body);
+      }
+      if (drop) break;
+      std::string reply =
+          "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+      ::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
+      replied = std::chrono::steady_clock::now();
+    }
+    ::close(fd);
+    std::lock_guard lock(mu_);
+    open_.erase(std::find(open_.begin(), open_.end(), fd));
+  }
+
+  const std::chrono::milliseconds drop_after_;
+  const bool read_first_;
+  int listen_fd_ = -1;
+  int port_ = 0;
+  std::thread accept_;
+  std::mutex mu_;
+  std::vector<std::thread> connections_;
+  std::vector<int> open_;
+  std::vector<std::string> bodies_;
+};
+
+// Two requests on one client, the second after the first connection has been
+// idle for `pause`: each reaches the server exactly once and succeeds.
+TEST(HttpClientReuse, ARequestOnAConnectionTheServerDropsArrivesOnceAndSucceeds) {
+  using std::chrono::milliseconds;
+  struct Case {
+    const char* what;
+    milliseconds drop_after;  // the server's idle time before it drops
+    bool read_first;
+    milliseconds pause;   // the client's idle time before the second request
+    long max_reuse_idle;  // the client's limit (whole seconds)
+    int connections;
+  };
+  const Case cases[] = {
+      // The connection is older than the client's limit: it is not reused,
+      // so the server's drop (which may have read the request) never meets a
+      // request. Reused, libcurl would send the request a second time.
+      {"idle past both limits, read then dropped", milliseconds(1000), true, milliseconds(1100), 0, 2},
+      // Reused within the client's limit, and closed unread by the server:
+      // libcurl sends it again on a fresh connection by itself.
+      {"reused and closed unread", milliseconds(0), false, milliseconds(0), 2, 2},
+  };
+  for (const Case& c : cases) {
+    DroppingServer server(c.drop_after, c.read_first);
+    Options o;
+    o.max_reuse_idle_seconds = c.max_reuse_idle;
+    HttpClient client(o);
+    Form first, second;
+    first.Add("n", "1");
+    second.Add("n", "2");
+    auto a = client.PostForm(server.Url(), first);
+    ASSERT_TRUE(PumpUntil(client, [&] { return a->done(); })) << c.what;
+    // Waits out the connection's age, which is what is tested here.
+    const auto idle_since = std::chrono::steady_clock::now();
+    PollUntil([&] { return std::chrono::steady_clock::now() - idle_since >= c.pause; });
+    auto b = client.PostForm(server.Url(), second);
+    ASSERT_TRUE(PumpUntil(client, [&] { return b->done(); })) << c.what;
+    EXPECT_EQ(a->result(), Result::Success) << c.what << ": " << a->error();
+    EXPECT_EQ(b->result(), Result::Success) << c.what << ": " << b->error();
+    EXPECT_EQ(b->text(), "n=2") << c.what;
+    EXPECT_EQ(server.Bodies(), (std::vector<std::string>{"n=1", "n=2"})) << c.what;
+    EXPECT_EQ(server.Connections(), c.connections) << c.what;
+  }
 }
 
 }  // namespace

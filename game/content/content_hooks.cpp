@@ -40,7 +40,10 @@ std::shared_ptr<lantern::Sprite> FindSprite(const std::string& name) {
   }
   for (auto& bundle : lantern::Bundle::LoadedBundles()) {
     if (bundle->Contains(name, lantern::AssetKind::Sprite)) {
-      if (auto s = bundle->LoadSprite(name)) return s;
+      if (auto s = bundle->LoadSprite(name)) {
+        ToolKit::NoteBundleUse(*bundle);
+        return s;
+      }
     }
   }
   return ToolKit::LoadAssetUISprite(ContentPaths::bundleUiBase, ContentPaths::atlasUi, name);

@@ -93,6 +93,7 @@ class SceneChangeTest : public ContentSequenceTest {
     ContentSequenceTest::TearDown();
   }
   std::vector<std::string> loaded;
+  std::shared_ptr<lantern::Bundle> asked;
 };
 
 TEST_F(SceneChangeTest, LeavingLoadingReleasesEveryBundle) {
@@ -116,6 +117,34 @@ TEST_F(SceneChangeTest, LeavingLoadingReleasesEveryBundle) {
   ASSERT_TRUE(again);
   EXPECT_TRUE(again->IsLoaded());
   EXPECT_NE(again, icons);
+}
+
+// The scene coming up asks the cache again for one of the bundles held
+// before: that one stays the same open bundle, with what was taken from it;
+// the other is released as before.
+TEST_F(SceneChangeTest, LeavingLoadingKeepsWhatTheNewSceneAskedForWhileItCameUp) {
+  WriteBundle("builtin", "ui_icon", {{"sheet/x.json", "{}"}});
+  WriteBundle("builtin", "role3", {{"sheet/y.json", "{}"}});
+  lantern::World::Get().LoadSceneNow("Loading");
+  SystemData::strNowScene = "Loading";
+  auto icons = ToolKit::LoadAssetBundle("ui_icon");
+  auto man = ToolKit::LoadAssetBundle("role3");
+  auto taken = man->LoadText("sheet/y.json");
+  loaded.clear();
+  lantern::World::Get().SetSceneSource([this](const std::string& name) {
+    loaded.push_back(name);
+    asked = ToolKit::LoadAssetBundle("role3");
+    return lantern::json::Parse(R"({"name":")" + name + R"(","objects":[]})").value;
+  });
+
+  auto h = host->StartSequence(ToolKit::ChangeScene("Loading", "Story"));
+  ASSERT_TRUE(RunUntilDone(h));
+  EXPECT_EQ(loaded, std::vector<std::string>{"Story"});
+  EXPECT_EQ(asked.get(), man.get()) << "the cache handed out the open bundle";
+  EXPECT_TRUE(man->IsLoaded());
+  EXPECT_TRUE(taken->alive());
+  EXPECT_EQ(ToolKit::LoadAssetBundle("role3").get(), man.get()) << "not read again";
+  EXPECT_FALSE(icons->IsLoaded()) << "nothing asked for it";
 }
 
 TEST_F(SceneChangeTest, SameSceneLoadsNothingAndOnlyUnloads) {

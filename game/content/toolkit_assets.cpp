@@ -6,17 +6,44 @@
 
 namespace ToolKit {
 
+namespace {
+// The live records, newest first, linked through themselves: a plain pointer
+// needs no destruction, so a scene change torn down at exit still finds it.
+BundleUseRecord* liveRecords = nullptr;
+}  // namespace
+
+BundleUseRecord::BundleUseRecord() : next_(liveRecords) {
+  liveRecords = this;
+}
+
+BundleUseRecord::~BundleUseRecord() {
+  for (BundleUseRecord** at = &liveRecords; *at; at = &(*at)->next_) {
+    if (*at == this) {
+      *at = next_;
+      break;
+    }
+  }
+}
+
+void NoteBundleUse(const lantern::Bundle& bundle) {
+  for (BundleUseRecord* r = liveRecords; r; r = r->next_) r->used_.insert(&bundle);
+}
+
 std::shared_ptr<lantern::Bundle> LoadAssetBundle(std::string_view name) {
   std::string key(name);
   auto it = Bundle.find(key);
   if (it != Bundle.end()) {
-    if (it->second && it->second->IsLoaded()) return it->second;
+    if (it->second && it->second->IsLoaded()) {
+      NoteBundleUse(*it->second);
+      return it->second;
+    }
     Bundle.erase(it);
   }
   if (!lantern::IsSafeRelativeName(name)) return nullptr;
   auto opened = lantern::Bundle::Open(lantern::ResolveBundleFile(name));
   if (!opened.ok()) return nullptr;
   Bundle[key] = opened.bundle;
+  NoteBundleUse(*opened.bundle);
   return opened.bundle;
 }
 

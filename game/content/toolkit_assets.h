@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,26 @@ inline std::shared_ptr<lantern::Sprite> DefultItemIcon;
 std::shared_ptr<lantern::Bundle> LoadAssetBundle(std::string_view name);
 // Adds the pair when `asset` is a bundle and the name is not yet present.
 void AddAssetBundle(std::string_view name, const std::shared_ptr<lantern::Bundle>& asset);
+// Which bundles were handed out while it lives: LoadAssetBundle notes every
+// bundle it returns, cached or newly opened, and so does a picture lookup
+// that finds its picture in a loaded bundle. A scene change keeps one over
+// the loading of the new scene, so that leaving the loading screen releases
+// only what nothing asked for meanwhile. Records may overlap.
+class BundleUseRecord {
+ public:
+  BundleUseRecord();
+  ~BundleUseRecord();
+  BundleUseRecord(const BundleUseRecord&) = delete;
+  BundleUseRecord& operator=(const BundleUseRecord&) = delete;
+  bool Used(const lantern::Bundle& bundle) const { return used_.count(&bundle) > 0; }
+
+ private:
+  friend void NoteBundleUse(const lantern::Bundle& bundle);
+  std::set<const lantern::Bundle*> used_;
+  BundleUseRecord* next_;
+};
+// Notes `bundle` in every live BundleUseRecord.
+void NoteBundleUse(const lantern::Bundle& bundle);
 // Unloads that bundle, keeping what was already taken from it alive.
 void UnLoadAssetBundle(std::string_view name);
 // Unloads every loaded bundle together with what was taken from them.
