@@ -15,18 +15,19 @@
 
 namespace lantern::server {
 
-// How long a connection may keep a worker. A client must not reuse a
-// kept-alive connection that may be about to reach kKeepAliveSeconds idle:
-// the server may then close it just as the request arrives. The game client
-// stops reusing connections well before that (engine/http's Options).
+// How long a connection may hold a worker.
 //
-// A sender that pauses longer than this between two reads of a request loses
-// its connection, and the request is not handled; a few seconds, so that a
-// client on a loaded machine is not cut off within a request.
+// A sender that pauses longer than kReadTimeoutSeconds between two reads of a
+// request loses its connection, and the request is not handled; a few
+// seconds, so that a client on a loaded machine is not cut off within one.
 inline constexpr time_t kReadTimeoutSeconds = 5;
 inline constexpr time_t kWriteTimeoutSeconds = 5;
-// A kept-alive connection is released after this long idle, or after this
-// many requests (the last reply says "Connection: close").
+// A kept-alive connection is released after kKeepAliveSeconds idle, or after
+// kKeepAliveRequests requests (the last reply says "Connection: close"). A
+// client must stop reusing a connection well before it has been idle that
+// long: the server may close it just as a request arrives, and the client
+// cannot tell whether the request was read. The game client does so
+// (Options::max_reuse_idle_seconds in engine/http).
 inline constexpr time_t kKeepAliveSeconds = 5;
 inline constexpr size_t kKeepAliveRequests = 1000;
 
