@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -17,6 +18,7 @@
 #include "engine/log/log.h"
 #include "engine/loop/engine.h"
 #include "engine/scene/world.h"
+#include "engine/util/poll_until.h"
 #include "game/base/define.h"
 #include "game/base/system_data.h"
 #include "game/net/game_http.h"
@@ -141,6 +143,32 @@ TEST_F(PipelineTest, RepliesOfTheGameServerReachTheirHandlersAndKeepTheRndCode) 
   auto last = lantern::json::Parse(handled.back());
   EXPECT_EQ(SystemData::Rnd_Code, (*last.value)["rnd_code"].AsInt());
   EXPECT_EQ(popups->LoadingPage, 2) << "on success the handlers release the holds";
+}
+
+// The server releases a kept-alive connection sooner than the client stops
+// reusing it (here, not in play): the next request still reaches the server
+// exactly once and is answered.
+TEST_F(PipelineTest, ARequestAfterTheServerReleasedAnIdleConnectionIsAnsweredOnce) {
+  server = std::make_unique<TestServer>();
+  lantern::server::ConnectionLimits limits;
+  limits.keep_alive = std::chrono::milliseconds(200);
+  server->UseConnectionLimits(limits);
+  Define::Project::server = server->base_url();
+  ASSERT_TRUE(Finish(Send(Packet::CreateNew("Ann", Handler()))));
+  // Waits out the server's idle time, which is what is tested here.
+  const auto idle_since = std::chrono::steady_clock::now();
+  lantern::PollUntil(
+      [&] { return std::chrono::steady_clock::now() - idle_since >= std::chrono::milliseconds(400); });
+  ASSERT_TRUE(Finish(Send(Packet::SetManName("Bo", Handler()))));
+  ASSERT_EQ(handled.size(), 2u);
+  for (const std::string& body : handled) {
+    auto reply = lantern::json::Parse(body);
+    ASSERT_TRUE(reply.ok()) << body;
+    EXPECT_EQ((*reply.value)["error_code"].AsString(), "200") << body;
+  }
+  EXPECT_EQ(server->Show(SystemData::DeviceUDID)["player"]["manname"].AsString(), "Bo");
+  const std::string players = server->Admin({"players"});
+  EXPECT_EQ(std::count(players.begin(), players.end(), '\n'), 1) << players;
 }
 
 TEST_F(PipelineTest, AnUpdateDemandNeverReachesTheHandlerAndOpensTheStoreAfterTheTip) {
