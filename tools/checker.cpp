@@ -103,6 +103,17 @@ struct Checker {
     }
     for (auto& f : lantern::CheckDocument(*doc.value, "Prefeb/" + name)) Fault(f);
     Figures(*doc.value, "Prefeb/" + name);
+    LocalizedLabels(*doc.value, (*doc.value)["name"].AsString(), "Prefeb/" + name);
+  }
+
+  // Every label a document localizes names a text held in all three
+  // languages: a missing one shows "Not found KEY" in its place.
+  void LocalizedLabels(const Value& node, const std::string& path, const std::string& where) {
+    for (const Value& c : node["components"].AsArray())
+      if (c["type"].AsString() == "TextLocalization")
+        NeedKey(c["PKey"].AsInt(), "label " + path + " in " + where);
+    for (const Value& child : node["children"].AsArray())
+      LocalizedLabels(child, path + "/" + child["name"].AsString(), where);
   }
 
   void Figures(const Value& doc, const std::string& where) {
@@ -128,6 +139,8 @@ struct Checker {
       for (auto& f : lantern::CheckSceneDocument(*doc.value, where)) Fault(f);
       Figures(*doc.value, where);
       TrashSpots(*doc.value, where);
+      for (const Value& o : (*doc.value)["objects"].AsArray())
+        LocalizedLabels(o, o["name"].AsString(), where);
     }
   }
 

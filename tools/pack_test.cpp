@@ -112,6 +112,9 @@ TEST_F(PackTest, CheckNamesEachFaultOfABrokenCopy) {
           "{\"pkey\":6001010,\"Type\":3,\"ShowType\":\"dance\"");
   // A trash spot listed under another spot's name.
   Replace(assets / "scenes/Main.scene", "\"Trash/ObjTrash/3\",", "\"Trash/ObjTrash/7\",");
+  // Labels that name no text, in a scene and in a template.
+  Replace(assets / "scenes/Main.scene", "\"PKey\": 9300212}", "\"PKey\": 9300299}");
+  Replace(assets / "templates/Panel_Intro.prefab", "\"PKey\": 9306022", "\"PKey\": 9306099");
   // A position under a key the loader does not read.
   Replace(assets / "scenes/Main.scene", "\"pivot\": [1, 0], \"pos\": [-30, 30]",
           "\"pivot\": [1, 0], \"position\": [-30, 30]");
@@ -139,6 +142,9 @@ TEST_F(PackTest, CheckNamesEachFaultOfABrokenCopy) {
            "Scenes/Main.scene: trash spot 3 is \"Trash/ObjTrash/7\", not named after its index",
            "ActionData row 6001010 is above 6001000 but is played in the house (dance)",
            "Scenes/Main.scene: MainCanvas/BtnSetting.rect: unknown key 'position'",
+           "localization key 9300299 (label MainCanvas/PanelStoryBorad/PanelStoryDetail/Base/BtnRead in "
+           "Scenes/Main.scene) is missing",
+           "localization key 9306099 (label Panel_Intro/Base/Page4/Text in Prefeb/Panel_Intro) is missing",
        }) {
     EXPECT_NE(all.find(expected), std::string::npos) << "missing: " << expected << "\nfaults:\n" << all;
   }
