@@ -1,7 +1,8 @@
 // The story board end to end: the headless client against a local server. A
 // player past the tutorial opens the board from the house, plays the stage
 // whose cost is held (paid once, the next stage opens) and cannot pay for the
-// next one without its item.
+// next one without its item; a player who has finished every main stage still
+// finds every chapter on the board and reads the last stage again.
 #include "house_e2e_fixture.h"
 #include "server/test_server.h"
 
@@ -120,6 +121,53 @@ TEST_F(StoryBoardE2E, AStoryReusingTheBundleTheHouseHeldShowsEveryPicture) {
             0)
       << output;
   EXPECT_EQ(output.find("Sprite not found"), std::string::npos) << output;
+}
+
+// Finishing the last main stage opens only a side stage: no main stage is
+// left open, and the board still lists every chapter at the next login.
+TEST_F(StoryBoardE2E, EveryMainStageFinishedKeepsEveryChapterListed) {
+  for (const char* stage : {"1001020", "1001030", "1001040", "1001050", "1002010", "1002020"})
+    Admin({"set-stage", udid, stage, "2"});
+  Admin({"set-stage", udid, "1201010", "1"});  // what paying for 1002020 opens
+  Hold("2013030", 0);                          // reading again costs nothing
+
+  ASSERT_EQ(Play(house_e2e::kToHouse +
+                 "advance 61\n"  // both clocks, as after a pause
+                 "tap @OnClickStory 10\n"
+                 "wait 1\n"
+                 "expect-text **/BtnChapter_0/Text \"Prologue\"\n"
+                 "expect-text **/BtnChapter_1/Text \"Chapter 1\"\n"
+                 "expect-text **/BtnChapter_2/Text \"Chapter 2\"\n"
+                 "expect-hidden **/BtnChapter_3\n"
+                 "tap **/BtnChapter_2 10\n"
+                 "wait 1\n"
+                 "expect-usable **/BtnStage_1002010\n"
+                 "expect-usable **/BtnStage_1002020\n" +
+                 Shot("board_all_finished") +
+                 "tap **/BtnStage_1002020 10\n"
+                 "wait-shown **/PanelStoryDetail 10\n"
+                 "wait 0.5\n"
+                 "expect-hidden **/BtnPay\n"
+                 "expect-text **/BtnRead \"Read again\"\n"
+                 "expect-usable **/BtnRead\n" +
+                 Shot("last_stage_read_again") +
+                 "tap **/BtnRead 10\n"
+                 "wait-scene Story 30\n"
+                 "tap @OnClickSkip 20\n"
+                 "wait-scene Main 30\n"
+                 "tap-if @OnClickClose 5\n"
+                 "tap @OnClickStory 10\n"
+                 "wait 1\n"
+                 "expect-text **/BtnChapter_2/Text \"Chapter 2\"\n"
+                 "quit\n"),
+            0)
+      << output;
+  EXPECT_EQ(output.find("_送出完成關卡"), std::string::npos) << "reading again pays nothing";
+  // The server still holds the story as it was.
+  json::Value shown = server.Show(udid);
+  EXPECT_EQ(Count(shown["stages"], "stage_id", 1002020, "status"), 2);
+  EXPECT_EQ(Count(shown["stages"], "stage_id", 1201010, "status"), 1);
+  EXPECT_NE(output.find("_目前主線進度: Chapter.1100020 Stage.1002020"), std::string::npos) << output;
 }
 
 }  // namespace

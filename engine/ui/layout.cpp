@@ -78,6 +78,12 @@ void SetCanvasPosition(Object* o, Vec2 p) {
   o->transform.localPosition.y += (p.y - pivot.y) / (s.y != 0 ? s.y : 1);
 }
 
+Rect Intersect(const Rect& a, const Rect& b) {
+  float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+  return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+}
+
 Rect SafeArea() {
   return safeAreaSource ? safeAreaSource() : Rect{0, 0, kCanvasWidth, kCanvasHeight};
 }

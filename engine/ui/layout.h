@@ -19,6 +19,9 @@ struct Rect {
 
 constexpr float kCanvasWidth = 1080, kCanvasHeight = 1920;
 
+// The part two rectangles share (of zero size when they do not meet).
+Rect Intersect(const Rect& a, const Rect& b);
+
 // The object's rectangle on the canvas (scales of it and its parents
 // applied). An object without a rect fills its parent's rectangle; a root
 // fills the canvas.

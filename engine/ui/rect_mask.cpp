@@ -10,16 +10,6 @@ namespace lantern {
 
 LANTERN_TYPE(RectMask) {}
 
-namespace {
-
-Rect Intersect(const Rect& a, const Rect& b) {
-  float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-  float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
-  return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
-}
-
-}  // namespace
-
 bool MaskClip(const Object* o, Rect* clip, bool* clipped) {
   *clipped = false;
   Rect r{0, 0, kCanvasWidth, kCanvasHeight};

@@ -121,7 +121,11 @@ void SystemData::SaveAllStages(const std::vector<PacketDefine::Stage>& stages) {
   for (auto& s : stages) {
     if (s.status <= 0) continue;
     PlayerData.Stages[s.stage_id] = static_cast<Define::StageStatu>(s.status);
-    if (s.status == int(Define::StageStatu::UnLock)) CheckStageProgress(s.stage_id);
+    // Open and finished stages both count as reached: once the last main
+    // stage is finished none is left open, and the furthest stage (the
+    // chapters the board lists, the tutorial check) must not fall back to
+    // the first one at the next login.
+    CheckStageProgress(s.stage_id);
   }
   lantern::Log::Info("_目前主線進度: Chapter." + std::to_string(PlayerData.myStory.lastChapter) + " Stage." +
                      std::to_string(PlayerData.myStory.lastStage));

@@ -74,6 +74,7 @@ class SystemData : public lantern::Component {
   // Item counts of "chkitems", except Energy, Coin and Cash (the profile's).
   static void SaveAllItems(const std::vector<PacketDefine::Item>& items);
   // Stage states of "getstagestatus"; a Lock entry never lowers a stage.
+  // Every open or finished main stage moves the furthest reached stage.
   static void SaveAllStages(const std::vector<PacketDefine::Stage>& stages);
   // Moves the furthest reached main-story stage forward to `id` when it is one.
   static void CheckStageProgress(int id);

@@ -87,9 +87,45 @@ TEST_F(Data, AllStagesNeverLowerAStageAndLogTheProgress) {
   EXPECT_EQ(st[1000040], Define::StageStatu::Finish);
   EXPECT_EQ(st[1001010], Define::StageStatu::UnLock);
   EXPECT_TRUE(log.Contains("_目前主線進度: Chapter.1100010 Stage.1001010"));
-  // A finished stage does not move the furthest stage.
-  SystemData::SaveAllStages({{1001020, 2}});
-  EXPECT_EQ(SystemData::PlayerData.myStory.lastStage, 1001010);
+}
+
+// The furthest stage and chapter a fresh login reads from the stage list: the
+// furthest main stage the player has opened or finished, whatever the server
+// still keeps open.
+TEST_F(Data, AllStagesReadTheFurthestChapterFromOpenAndFinishedStages) {
+  using Stages = std::vector<PacketDefine::Stage>;
+  Stages every_main_stage_finished;
+  for (int id : {1000010, 1000020, 1000030, 1000040, 1000050, 1000060, 1000070, 1001010, 1001020, 1001030,
+                 1001040, 1001050, 1002010, 1002020})
+    every_main_stage_finished.push_back({id, 2});
+  Stages last_finished_then_side_stage_open = every_main_stage_finished;
+  last_finished_then_side_stage_open.push_back({1201010, 1});
+  struct Case {
+    const char* what;
+    Stages stages;
+    int expect_stage, expect_chapter;
+  } cases[] = {
+      {"the last main stage finished, a side stage open", last_finished_then_side_stage_open, 1002020,
+       1100020},
+      {"every main stage finished, nothing open", every_main_stage_finished, 1002020, 1100020},
+      {"inside chapter 1", {{1000070, 2}, {1001010, 2}, {1001020, 1}}, 1001020, 1100010},
+      {"a chapter's last stage finished, the next not out yet",
+       {{1001040, 2}, {1001050, 2}},
+       1001050,
+       1100010},
+      {"finished and open out of order", {{1001030, 1}, {1002010, 2}, {1001020, 2}}, 1002010, 1100020},
+      {"only side stages",
+       {{1201010, 2}, {1001101, 2}},
+       Define::Project::FirstStageID,
+       Define::Project::FirstChapterID},
+      {"a new player", {{1000010, 1}}, Define::Project::FirstStageID, Define::Project::FirstChapterID},
+  };
+  for (const Case& c : cases) {
+    SystemData::PlayerData = PlayerData();
+    SystemData::SaveAllStages(c.stages);
+    EXPECT_EQ(SystemData::PlayerData.myStory.lastStage, c.expect_stage) << c.what;
+    EXPECT_EQ(SystemData::PlayerData.myStory.lastChapter, c.expect_chapter) << c.what;
+  }
 }
 
 TEST_F(Data, AllItemsLeaveTheProfileCurrenciesAlone) {

@@ -204,9 +204,9 @@ bool SysMain::CheckTutorial() {
   int L = story.lastStage;
   int T = story.GetTutorial();
   if (L > C || (L == C && T == -1)) return false;
-  // The furthest stage is read from the unlocked stages only: with none left
-  // (every stage finished) it stays at its default, which is no progress to
-  // lead on from. A new player always has the first stage unlocked.
+  // Inside the tutorial run there is always a stage open to lead on to (a new
+  // player has the first one); with none open (stages finished by hand)
+  // there is nothing to lead on from.
   if (!HasUnlockedMainStage()) {
     Log::Info("Check Tutorial: no main-story stage is unlocked");
     return false;

@@ -91,8 +91,8 @@ TEST_F(FlowTest, CheckTutorialDecisionTable) {
       {"mark below furthest kept", 1000050, 1000030, Define::StageStatu::UnLock, true, 1000030, false, 0},
       {"mark at furthest, unlocked", 1000050, 1000050, Define::StageStatu::UnLock, true, 1000050, true, 0},
       {"fresh install", Define::Project::FirstStageID, 0, Define::StageStatu::UnLock, true, 1000010, true, 0},
-      // Nothing left unlocked (every stage finished): the default furthest
-      // stage is no progress, so nothing restarts.
+      // Nothing left open inside the tutorial run (stages finished by hand):
+      // nothing restarts.
       {"no stage unlocked, mark -1", Define::Project::FirstStageID, -1, Define::StageStatu::Finish, false, 0,
        false, 0},
       {"no stage unlocked, mark kept", 1000050, 1000050, Define::StageStatu::Finish, false, 0, false, 0},

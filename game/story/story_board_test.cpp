@@ -75,22 +75,7 @@ TEST_F(StoryBoardTest, StageButtonsShowLockUnlockAndFinish) {
 // inside its own cell, so neighbouring titles never run into each other.
 TEST_F(StoryBoardTest, ChapterTitlesFitTheirCellsInEveryLanguage) {
   namespace json = lantern::json;
-  // The board alone of the Main scene, under its canvas, so its paths hold.
-  json::Value main = *json::Parse(lantern::ReadFileText(Source() / "assets/scenes/Main.scene")).value;
-  json::Value canvas;
-  for (auto& o : main["objects"].AsArray())
-    if (o["name"].AsString() == "MainCanvas") canvas = o;
-  json::Array board;
-  for (auto& o : canvas["children"].AsArray())
-    if (o["name"].AsString() == "PanelStoryBorad") board.push_back(o);
-  canvas.Set("children", json::Value(board));
-  json::Value scene(json::Object{});
-  scene.Set("objects", json::Value(json::Array{canvas}));
-  lantern::World::Get().SetSceneSource([scene](const std::string& name) -> std::optional<json::Value> {
-    if (name == "Main") return scene;
-    return std::nullopt;
-  });
-  ASSERT_TRUE(lantern::World::Get().LoadSceneNow("Main"));
+  ASSERT_TRUE(LoadMainSceneWith({"PanelStoryBorad"}));
   auto* panel =
       lantern::World::Get().FindObject("MainCanvas/PanelStoryBorad")->GetComponent<PanelStoryBorad>();
   ASSERT_TRUE(panel);

@@ -1,5 +1,8 @@
 #include "game/story/tutorial.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/log/log.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"
@@ -27,6 +30,7 @@ LANTERN_TYPE(G_CircleMask) {
   t.Field("myText", &G_CircleMask::myText);
   t.Field("myBtn", &G_CircleMask::myBtn);
   t.Field("myTextBox", &G_CircleMask::myTextBox);
+  t.Field("myArrow", &G_CircleMask::myArrow);
   t.Method("OnClickNext", &G_CircleMask::OnClickNext);
 }
 
@@ -70,18 +74,6 @@ Vec2 ScreenPoint(const Object* o, float dy = 0) {
   return lantern::Camera::WorldToCanvas({p.x, p.y + dy, 0});
 }
 
-Vec2 CanvasCentre(const Object* o) {
-  return lantern::CanvasRect(o).Center();
-}
-
-// The hole round a button of the interface, with a margin, and the text.
-void PointAt(G_CircleMask* mask, const Object* o, int text) {
-  lantern::Rect r = lantern::CanvasRect(o);
-  mask->SetSize(r.w + 80, r.h + 80);
-  mask->SetRectPos(r.Center().x, r.Center().y, 0);
-  mask->SetText(text);
-}
-
 void SetAlpha(lantern::SpriteRenderer* s, float a) {
   if (s) s->color.a = a;
 }
@@ -105,9 +97,80 @@ void TutorialReveal::Start() {
 
 // ---- G_CircleMask
 
+// ---- the spotlight's layout
+
+namespace {
+
+float Area(const lantern::Rect& r) {
+  return r.w * r.h;
+}
+
+float Shared(const lantern::Rect& a, const lantern::Rect& b) {
+  return Area(lantern::Intersect(a, b));
+}
+
+float Covered(const lantern::Rect& r, const std::vector<lantern::Rect>& keepClear) {
+  float sum = 0;
+  for (const auto& k : keepClear) sum += Shared(r, k);
+  return sum;
+}
+
+// Covering the hole or the arrow, or leaving the screen, weighs far more
+// than covering something to read: those are never done while any place
+// avoids them.
+constexpr float kHeavy = 1000;
+// Between the arrow's point and the hole's edge.
+constexpr float kArrowGap = 6;
+
+}  // namespace
+
+SpotlightLayout LayOutSpotlight(const lantern::Rect& hole, Vec2 arrowSize, Vec2 boxSize, float preferredBoxY,
+                                const std::vector<lantern::Rect>& keepClear, const lantern::Rect& screen) {
+  const float aw = arrowSize.x, ah = arrowSize.y;
+  const Vec2 c = hole.Center();
+  const float top = hole.y + hole.h, right = hole.x + hole.w;
+  // An arrow turned to a side lies across it: its length along the side's normal.
+  SpotlightLayout sides[] = {
+      {ArrowSide::Above, {c.x, top + kArrowGap}, {c.x - aw / 2, top + kArrowGap, aw, ah}, {}},
+      {ArrowSide::Below, {c.x, hole.y - kArrowGap}, {c.x - aw / 2, hole.y - kArrowGap - ah, aw, ah}, {}},
+      {ArrowSide::Left, {hole.x - kArrowGap, c.y}, {hole.x - kArrowGap - ah, c.y - aw / 2, ah, aw}, {}},
+      {ArrowSide::Right, {right + kArrowGap, c.y}, {right + kArrowGap, c.y - aw / 2, ah, aw}, {}},
+  };
+  // The box's heights from the preferred one outwards, inside the screen.
+  const float low = screen.y + boxSize.y / 2, high = screen.y + screen.h - boxSize.y / 2;
+  std::vector<float> heights;
+  auto clampY = [&](float y) { return low > high ? screen.y + screen.h / 2 : std::clamp(y, low, high); };
+  heights.push_back(clampY(preferredBoxY));
+  for (float d = 10; d <= screen.h; d += 10) {
+    heights.push_back(clampY(preferredBoxY + d));
+    heights.push_back(clampY(preferredBoxY - d));
+  }
+  const float boxX = screen.x + screen.w / 2;
+
+  SpotlightLayout best;
+  float bestCost = std::numeric_limits<float>::infinity();
+  for (SpotlightLayout& s : sides) {
+    float arrowCost = kHeavy * (Area(s.arrow) - Shared(s.arrow, screen)) + Covered(s.arrow, keepClear);
+    if (arrowCost >= bestCost) continue;
+    for (float y : heights) {
+      lantern::Rect box{boxX - boxSize.x / 2, y - boxSize.y / 2, boxSize.x, boxSize.y};
+      float cost = arrowCost + kHeavy * (Shared(box, hole) + Shared(box, s.arrow)) + Covered(box, keepClear);
+      if (cost < bestCost) {
+        bestCost = cost;
+        best = s;
+        best.boxCentre = {boxX, y};
+        if (cost == 0) return best;
+      }
+    }
+  }
+  return best;
+}
+
+// ---- G_CircleMask
+
 void G_CircleMask::SetSize(float x, float y) {
   if (Object* r = myRect.get()) r->rect.sizeDelta = {x, y};
-  PlaceText();
+  Place();
 }
 
 void G_CircleMask::SetPos(float x, float y, float z) {
@@ -117,11 +180,29 @@ void G_CircleMask::SetPos(float x, float y, float z) {
 
 void G_CircleMask::SetRectPos(float x, float y, float) {
   if (Object* r = myRect.get()) lantern::SetCanvasPosition(r, {x, y});
-  PlaceText();
+  Place();
 }
 
 void G_CircleMask::SetText(int id) {
   if (lantern::Text* t = myText.get()) t->text = Localization::GetString(id);
+}
+
+void G_CircleMask::KeepClear(std::vector<Object*> objects) {
+  keepClear_.assign(objects.begin(), objects.end());
+  Place();
+}
+
+void G_CircleMask::Spotlight(Vec2 at, Vec2 size, int text, std::vector<Object*> readable) {
+  KeepClear(std::move(readable));
+  SetSize(size.x, size.y);
+  SetRectPos(at.x, at.y, 0);
+  SetText(text);
+}
+
+void G_CircleMask::PointAt(const Object* target, int text, std::vector<Object*> readable) {
+  // The button and a margin round it.
+  lantern::Rect r = lantern::CanvasRect(target);
+  Spotlight(r.Center(), {r.w + 80, r.h + 80}, text, std::move(readable));
 }
 
 void G_CircleMask::SetBtnActive(bool active) {
@@ -138,13 +219,28 @@ void G_CircleMask::Show(bool on) {
   gameObject()->SetActive(on);
 }
 
-void G_CircleMask::PlaceText() {
-  // The text sits in the half of the screen the hole leaves free.
-  Object* box = myTextBox.get();
+void G_CircleMask::Place() {
+  // The text sits in the half of the screen the hole leaves free, unless
+  // that covers what is to be read; the arrow above the hole, likewise.
   Object* hole = myRect.get();
-  if (!box || !hole) return;
-  bool holeLow = CanvasCentre(hole).y < lantern::kCanvasHeight / 2;
-  lantern::SetCanvasPosition(box, {lantern::kCanvasWidth / 2, holeLow ? 1480.f : 440.f});
+  if (!hole) return;
+  Object* box = myTextBox.get();
+  Object* arrow = myArrow.get();
+  lantern::Rect h = lantern::CanvasRect(hole);
+  std::vector<lantern::Rect> clear;
+  for (const auto& ref : keepClear_)
+    if (const Object* o = ref.get(); o && o->activeInHierarchy()) clear.push_back(lantern::CanvasRect(o));
+  Vec2 boxSize = box ? lantern::RectSize(box) : Vec2{};
+  Vec2 arrowSize = arrow ? lantern::RectSize(arrow) : Vec2{};
+  float preferred = h.Center().y < lantern::kCanvasHeight / 2 ? 1480.f : 440.f;
+  layout_ = LayOutSpotlight(h, arrowSize, boxSize, preferred, clear, lantern::SafeArea());
+  if (box) lantern::SetCanvasPosition(box, layout_.boxCentre);
+  if (arrow) {
+    // Turned about its point, counter-clockwise, from pointing down.
+    static constexpr float kTurn[] = {0, 180, 90, -90};
+    arrow->transform.localRotation = kTurn[int(layout_.side)];
+    lantern::SetCanvasPosition(arrow, layout_.arrowTip);
+  }
 }
 
 // ---- Tutorial
@@ -289,11 +385,8 @@ Task Tutorial::Tutorial1000030() {
     co_return;
   }
   HoldMan(man);
-  lantern::Vec3 at = man->gameObject()->WorldPosition();
   mask->Show(true);
-  mask->SetSize(300, 420);
-  mask->SetPos(at.x, at.y + 1.45f, 0);
-  mask->SetText(9001041);
+  mask->Spotlight(ScreenPoint(man->gameObject(), 1.45f), {300, 420}, 9001041);
   co_await lantern::EndOfFrame();
   // Until the tap panel is open on him (or he is gone).
   lantern::Ref<SpineCtrl> held(man);
@@ -308,7 +401,7 @@ Task Tutorial::Tutorial1000030() {
     if (it != panel->btnAct.end()) eat = it->second;
   }
   if (eat && House() && House()->spineMan) {
-    PointAt(mask, eat, 9001042);
+    mask->PointAt(eat, 9001042);
     co_await lantern::EndOfFrame();
     // Eat opens the feeding panel and closes the tap panel.
     co_await lantern::WaitUntil([] {
@@ -318,7 +411,7 @@ Task Tutorial::Tutorial1000030() {
   }
   if (TutorialFeatures::FeedingShown()) {
     if (Object* send = TutorialFeatures::FirstFoodSend()) {
-      PointAt(mask, send, 9001043);
+      mask->PointAt(send, 9001043, TutorialFeatures::FoodReadable());
       // The dish given also closes the feeding panel, for this step only.
       auto closing = TutorialFeatures::CloseFeedingOnSend(this);
       co_await lantern::EndOfFrame();
@@ -345,23 +438,18 @@ Task Tutorial::Tutorial1000040() {
       // A brew from an earlier try is still on: the pot opens when it is collected.
       Log::Info("Tutorial 1000040: a brew is already on");
     } else {
-      Vec2 at = ScreenPoint(boiler, -0.8f);
       mask->Show(true);
-      mask->SetSize(380, 380);
-      mask->SetRectPos(at.x, at.y, 0);
-      mask->SetText(9001061);
+      mask->Spotlight(ScreenPoint(boiler, -0.8f), {380, 380}, 9001061);
       co_await lantern::EndOfFrame();
       co_await lantern::WaitUntil([] { return TutorialFeatures::AlchemyShown(); });
       if (auto recipe = TutorialFeatures::RecipePos()) {
-        Vec2 c = *recipe;
-        mask->SetSize(900, 140);  // the width of a recipe entry
-        mask->SetRectPos(c.x, c.y, 0);
-        mask->SetText(9001062);
+        // The width of a recipe entry; the player checks its materials and costs.
+        mask->Spotlight(*recipe, {900, 140}, 9001062, TutorialFeatures::RecipeReadable());
         mask->SetBtnActive(true);
         co_await lantern::EndOfFrame();
         co_await lantern::WaitUntil([this] { return !myMask || myMask->isNext; });
         if (Object* accept = TutorialFeatures::AlchemyAccept()) {
-          PointAt(mask, accept, 9001063);
+          mask->PointAt(accept, 9001063, TutorialFeatures::RecipeReadable());
           co_await lantern::EndOfFrame();
           co_await lantern::WaitUntil([] { return !TutorialFeatures::AlchemyBaseShown(); });
         }
@@ -441,15 +529,13 @@ Task Tutorial::Tutorial1000070() {
   // Only an offered request has a popup to accept; none offered (or none
   // at all) leaves just the tips.
   if (mask && bird && TutorialFeatures::Bird() && TutorialFeatures::QuestOffered()) {
-    Vec2 at = ScreenPoint(bird);
     mask->Show(true);
-    mask->SetSize(300, 350);
-    mask->SetRectPos(at.x, at.y, 0);
-    mask->SetText(9001091);
+    mask->Spotlight(ScreenPoint(bird), {300, 350}, 9001091);
     co_await lantern::EndOfFrame();
     co_await lantern::WaitUntil([] { return TutorialFeatures::QuestPopupReady(); });
     if (Object* accept = TutorialFeatures::QuestAccept()) {
-      PointAt(mask, accept, 9001092);
+      // The whole request stays readable: what it asks, its rewards and when the offer ends.
+      mask->PointAt(accept, 9001092, TutorialFeatures::QuestReadable());
       auto hiding = TutorialFeatures::HideQuestOnAccept(this);
       co_await lantern::WaitUntil([] { return !TutorialFeatures::QuestPopupShown(); });
       hiding.Reset();

@@ -17,6 +17,7 @@
 #include "engine/scene/object.h"
 #include "engine/scene/ref.h"
 #include "engine/ui/button.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/text.h"
 
 class BaseInteractive;
@@ -30,6 +31,26 @@ class TutorialReveal : public lantern::Component {
   void Start() override;
 };
 
+// Where the spotlight's arrow sits: at a side of the hole, pointing into it.
+enum class ArrowSide { Above, Below, Left, Right };
+
+struct SpotlightLayout {
+  ArrowSide side = ArrowSide::Above;
+  lantern::Vec2 arrowTip;  // the arrow's point, just outside the hole
+  lantern::Rect arrow;     // the rectangle the arrow covers on the screen
+  lantern::Vec2 boxCentre;
+};
+
+// Lays the arrow (drawn pointing down, `arrowSize` upright) and the text box
+// (`boxSize`, across the middle of `screen`) round the hole: both inside
+// `screen`, the box off the hole and the arrow, neither over a rectangle of
+// `keepClear`. The arrow goes above the hole if it can, else below, left or
+// right; the box as near height `preferredBoxY` as it can. Where no place
+// is clear, the one that covers the least.
+SpotlightLayout LayOutSpotlight(const lantern::Rect& hole, lantern::Vec2 arrowSize, lantern::Vec2 boxSize,
+                                float preferredBoxY, const std::vector<lantern::Rect>& keepClear,
+                                const lantern::Rect& screen);
+
 // The spotlight: the screen dimmed and blocked except for a hole, a text that
 // explains, an arrow at the hole and an optional "next" button.
 class G_CircleMask : public lantern::Component {
@@ -38,6 +59,7 @@ class G_CircleMask : public lantern::Component {
   lantern::Ref<lantern::Text> myText;
   lantern::Ref<lantern::Button> myBtn;      // "next"
   lantern::Ref<lantern::Object> myTextBox;  // the text's frame, kept clear of the hole
+  lantern::Ref<lantern::Object> myArrow;    // drawn pointing down, its pivot at its point
   bool isNext = false;
 
   void SetSize(float x, float y);
@@ -46,13 +68,26 @@ class G_CircleMask : public lantern::Component {
   // The hole at a canvas position, unchanged.
   void SetRectPos(float x, float y, float z);
   void SetText(int id);
+  // What the player is to read while the hole is shown (the texts and item
+  // slots of the panel it points into): the arrow and the text box are laid
+  // out clear of them, wherever the hole goes next, until the next call.
+  void KeepClear(std::vector<lantern::Object*> objects);
+  // The hole at a canvas point with the text `text`, the arrow and the text
+  // box kept off `readable`.
+  void Spotlight(lantern::Vec2 at, lantern::Vec2 size, int text, std::vector<lantern::Object*> readable = {});
+  // The hole round an object of the interface, with a margin.
+  void PointAt(const lantern::Object* target, int text, std::vector<lantern::Object*> readable = {});
   // Showing the button also clears isNext.
   void SetBtnActive(bool active);
   void OnClickNext();
   void Show(bool on);
+  // Where the arrow and the text box are now.
+  const SpotlightLayout& Layout() const { return layout_; }
 
  private:
-  void PlaceText();
+  void Place();
+  std::vector<lantern::Ref<lantern::Object>> keepClear_;
+  SpotlightLayout layout_;
 };
 
 class Tutorial : public lantern::Component {

@@ -1,5 +1,7 @@
 #include "game/story/tutorial_features.h"
 
+#include "engine/ui/enabled.h"
+#include "engine/ui/text.h"
 #include "game/features/panel_alchemy.h"
 #include "game/features/panel_give_item.h"
 #include "game/features/panel_request.h"
@@ -7,6 +9,7 @@
 #include "game/features/sys_gift.h"
 #include "game/features/sys_quest.h"
 #include "game/house/sprite_ctrl.h"
+#include "game/ui/g_item.h"
 
 namespace TutorialFeatures {
 
@@ -22,6 +25,17 @@ bool Shown(const lantern::Object* o) {
 }
 PanelGiveItem* Feeding() {
   return SysGift::instance ? SysGift::instance->UIGiveItem.get() : nullptr;
+}
+// The shown texts and item slots under `root`, leaving out what lies under `skip`.
+void CollectReadable(lantern::Object* root, const lantern::Object* skip, std::vector<lantern::Object*>& out) {
+  if (!root || root == skip || !root->activeInHierarchy()) return;
+  if (lantern::EnabledComponent<lantern::Text>(root) || root->GetComponent<G_Item>()) out.push_back(root);
+  for (auto& c : root->children()) CollectReadable(c.get(), skip, out);
+}
+std::vector<lantern::Object*> Readable(lantern::Object* root, const lantern::Object* skip = nullptr) {
+  std::vector<lantern::Object*> out;
+  CollectReadable(root, skip, out);
+  return out;
 }
 // The send button of the first food row.
 lantern::Button* FoodSend() {
@@ -44,6 +58,9 @@ AddedClick CloseFeedingOnSend(lantern::Component* owner) {
     if (PanelGiveItem* f = Feeding()) f->OnClickClose();
   });
   return AddedClick(button, token);
+}
+std::vector<lantern::Object*> FoodReadable() {
+  return Readable(Feeding() ? Feeding()->GetFoodPos() : nullptr);
 }
 void CloseFeeding() {
   if (FeedingShown()) Feeding()->OnClickClose();
@@ -68,6 +85,13 @@ lantern::Object* AlchemyAccept() {
 }
 bool AlchemyBaseShown() {
   return AlchemyShown() && Shown(Alchemy()->tranBase.get());
+}
+
+std::vector<lantern::Object*> RecipeReadable() {
+  PanelAlchemy* a = Alchemy();
+  if (!a) return {};
+  const lantern::Object* list = a->scrollAlchemy ? a->scrollAlchemy->gameObject() : nullptr;
+  return Readable(a->gameObject(), list);
 }
 
 lantern::Object* Bird() {
@@ -104,6 +128,10 @@ bool QuestDeciding() {
 }
 void HideQuestPopup() {
   if (QuestPopupShown()) Request()->OnClickHide();
+}
+
+std::vector<lantern::Object*> QuestReadable() {
+  return Readable(Request() ? Request()->gameObject() : nullptr);
 }
 
 lantern::Object* QuestAccept() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "engine/event/event.h"
 #include "engine/scene/math.h"
@@ -37,6 +38,8 @@ class AddedClick {
 
 // ---- feeding
 bool FeedingShown();
+// What the dish step has the player read: the first food row.
+std::vector<lantern::Object*> FoodReadable();
 // The send button of the first food row, or none.
 lantern::Object* FirstFoodSend();
 // Closes the feeding panel when that button is tapped, until Reset.
@@ -53,6 +56,9 @@ bool AlchemyShown();
 std::optional<lantern::Vec2> RecipePos();
 lantern::Object* AlchemyAccept();
 bool AlchemyBaseShown();
+// What the recipe steps have the player read: the level and the chosen
+// recipe's detail (its materials, time and costs), not the list of recipes.
+std::vector<lantern::Object*> RecipeReadable();
 
 // ---- the bird's requests
 // The bird in the house, or none.
@@ -68,6 +74,9 @@ lantern::Object* QuestAccept();
 // Whether an acceptance is on its way to the server.
 bool QuestDeciding();
 void HideQuestPopup();
+// What the request step has the player read: every text and item slot of
+// the popup (what the bird asks, the rewards, when the offer ends).
+std::vector<lantern::Object*> QuestReadable();
 // Hides the request popup when Accept is tapped, until Reset.
 AddedClick HideQuestOnAccept(lantern::Component* owner);
 

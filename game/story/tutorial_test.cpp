@@ -2,15 +2,28 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
+
 #include "engine/render/offscreen.h"
+#include "engine/render/text_block.h"
+#include "engine/scene/document.h"
 #include "engine/scene/world.h"
 #include "engine/ui/blocker.h"
 #include "engine/ui/button.h"
 #include "engine/ui/hit_testing.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/layout_group.h"
 #include "game/base/local_store.h"
+#include "game/content/game.h"
+#include "game/features/feature_hooks.h"
+#include "game/features/panel_alchemy.h"
+#include "game/features/panel_request.h"
+#include "game/features/sys_alchemy.h"
+#include "game/features/sys_quest.h"
 #include "game/net/panel_input_name.h"
+#include "game/story/tutorial_features.h"
 #include "game/ui/panels.h"
 #include "game/ui/ui_test_fixture.h"
 
@@ -223,3 +236,211 @@ TEST_F(TutorialTest, TheMaskDimsAndBlocksTheHousesUiOutsideItsHole) {
 }
 
 }  // namespace
+
+// ---- the spotlight's layout
+
+float SharedArea(const lantern::Rect& a, const lantern::Rect& b) {
+  lantern::Rect r = lantern::Intersect(a, b);
+  return r.w * r.h;
+}
+
+bool Inside(const lantern::Rect& r, const lantern::Rect& screen) {
+  return SharedArea(r, screen) == r.w * r.h;
+}
+
+// The arrow on a side of the hole and the box across the screen, each off the
+// hole, off each other and off what is to be read, inside the screen.
+TEST(SpotlightLayoutTest, TheArrowAndTheBoxKeepOffTheHoleAndWhatIsToBeRead) {
+  const lantern::Vec2 arrow{96, 120}, box{920, 300};
+  const lantern::Rect full{0, 0, 1080, 1920};
+  struct Case {
+    const char* what;
+    lantern::Rect hole;
+    std::vector<lantern::Rect> keepClear;
+    lantern::Rect screen;
+    ArrowSide side;
+    float boxY;
+  } cases[] = {
+      {"nothing in the way", {400, 300, 200, 200}, {}, full, ArrowSide::Above, 1480},
+      {"a line right above the hole",
+       {400, 300, 200, 200},
+       {{100, 520, 880, 56}},
+       full,
+       ArrowSide::Below,
+       1480},
+      {"the hole at the top edge", {400, 1800, 200, 120}, {}, full, ArrowSide::Below, 440},
+      {"lines above and below",
+       {400, 300, 200, 200},
+       {{100, 520, 880, 56}, {100, 150, 880, 56}},
+       full,
+       ArrowSide::Left,
+       1480},
+      // The preferred height covers a title: the nearest free height.
+      {"a title where the box would go",
+       {400, 300, 200, 200},
+       {{0, 1300, 1080, 300}},
+       full,
+       ArrowSide::Above,
+       1750},
+      // A screen whose top is not safe: the box stays below its edge.
+      {"a shorter safe screen",
+       {400, 300, 200, 200},
+       {{0, 1300, 1080, 300}},
+       {0, 0, 1080, 1800},
+       ArrowSide::Above,
+       1150},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    float preferred = c.hole.Center().y < 960 ? 1480 : 440;
+    SpotlightLayout l = LayOutSpotlight(c.hole, arrow, box, preferred, c.keepClear, c.screen);
+    lantern::Rect b{l.boxCentre.x - box.x / 2, l.boxCentre.y - box.y / 2, box.x, box.y};
+    EXPECT_EQ(l.side, c.side);
+    EXPECT_FLOAT_EQ(l.boxCentre.y, c.boxY);
+    EXPECT_TRUE(Inside(l.arrow, c.screen));
+    EXPECT_TRUE(Inside(b, c.screen));
+    EXPECT_EQ(SharedArea(l.arrow, c.hole), 0);
+    EXPECT_EQ(SharedArea(b, c.hole), 0);
+    EXPECT_EQ(SharedArea(b, l.arrow), 0);
+    for (const auto& k : c.keepClear) {
+      EXPECT_EQ(SharedArea(l.arrow, k), 0);
+      EXPECT_EQ(SharedArea(b, k), 0);
+    }
+    // The arrow's point is at the hole, on its side.
+    lantern::Rect near{c.hole.x - 7, c.hole.y - 7, c.hole.w + 14, c.hole.h + 14};
+    EXPECT_TRUE(near.Contains(l.arrowTip));
+    EXPECT_FALSE(c.hole.Contains(l.arrowTip));
+  }
+}
+
+// The request popup and the pot's panel as the Main scene lays them out, with
+// the spotlight of the overlay pointing into them as the steps do: the arrow
+// and the text box leave every text and item slot the step has the player
+// read uncovered, in each language.
+class SpotlightTest : public UITest {
+ protected:
+  void SetUp() override {
+    UITest::SetUp();
+    namespace json = lantern::json;
+    ASSERT_TRUE(LoadMainSceneWith({"PanelRequest", "PanelAlchemy"}));
+
+    std::istringstream lines(lantern::ReadFileText(Source() / "assets/sheets/LocalizationData.json"));
+    for (std::string line; std::getline(lines, line);) {
+      auto row = json::Parse(line);
+      if (!row.ok() || !(*row.value)["pkey"].IsNumber()) continue;
+      texts[int((*row.value)["pkey"].AsInt())] = {(*row.value)["zh_CHT"].AsString(),
+                                                  (*row.value)["zh_CHS"].AsString(),
+                                                  (*row.value)["en_US"].AsString()};
+    }
+    Game::sheetQuest.Merge(lantern::ReadFileText(Source() / "assets/sheets/QuestData.json"));
+    Game::sheetAlchemy.Merge(lantern::ReadFileText(Source() / "assets/sheets/AlchemyData.json"));
+    FeatureHooks::SendToSever = [](PacketA) { return lantern::SequenceHandle(); };
+
+    // The controllers the steps reach the panels through, never started.
+    lantern::Object* systems = World::Get().FindScene("Main")->CreateRoot("Systems");
+    systems->SetActive(false);
+    quest = systems->AddComponent<SysQuest>();
+    quest->UI = World::Get().FindObject("MainCanvas/PanelRequest")->GetComponent<PanelRequest>();
+    SysQuest::instance = quest;
+    alchemy = systems->AddComponent<SysAlchemy>();
+    alchemy->UI = World::Get().FindObject("MainCanvas/PanelAlchemy")->GetComponent<PanelAlchemy>();
+    SysAlchemy::instance = alchemy;
+
+    // The overlay's spotlight without its step.
+    json::Value prefab =
+        *json::Parse(lantern::ReadFileText(Source() / "assets/templates/Tutorial/1000070.prefab")).value;
+    prefab.Set("components", json::Value(json::Array{}));
+    lantern::Object* overlay = lantern::Instantiate(prefab, UIManager::instance->gameObject());
+    ASSERT_TRUE(overlay);
+    mask = overlay->GetComponentInChildren<G_CircleMask>(true);
+    ASSERT_TRUE(mask);
+    mask->Show(true);
+  }
+  // Every rectangle that is to be read is clear of the arrow and the text box,
+  // and the arrow's point is at the hole.
+  void ExpectClear(const std::vector<lantern::Object*>& readable) {
+    lantern::Rect hole = lantern::CanvasRect(mask->myRect.get());
+    lantern::Rect box = lantern::CanvasRect(mask->myTextBox.get());
+    lantern::Rect arrow = mask->Layout().arrow;
+    lantern::Rect screen = lantern::SafeArea();
+    EXPECT_TRUE(Inside(arrow, screen));
+    EXPECT_TRUE(Inside(box, screen));
+    EXPECT_EQ(SharedArea(arrow, hole), 0);
+    EXPECT_EQ(SharedArea(box, hole), 0);
+    EXPECT_EQ(SharedArea(box, arrow), 0);
+    lantern::Vec2 tip = lantern::CanvasPivot(mask->myArrow.get());
+    EXPECT_FLOAT_EQ(tip.x, mask->Layout().arrowTip.x) << "the arrow drawn where it was laid out";
+    EXPECT_FLOAT_EQ(tip.y, mask->Layout().arrowTip.y);
+    for (lantern::Object* o : readable) {
+      SCOPED_TRACE(o->name());
+      lantern::Rect r = lantern::CanvasRect(o);
+      EXPECT_EQ(SharedArea(arrow, r), 0) << "under the arrow";
+      EXPECT_EQ(SharedArea(box, r), 0) << "under the text box";
+      // The rectangle bounds what is drawn: the text fits it.
+      if (auto* t = o->GetComponent<lantern::Text>(); t && !t->text.empty()) {
+        lantern::Vec2 size = lantern::measureText(*t, r.w);
+        EXPECT_LE(size.x, r.w + 1) << t->text;
+        EXPECT_LE(size.y, r.h + 1) << t->text;
+      }
+    }
+  }
+  static bool Holds(const std::vector<lantern::Object*>& list, const lantern::Object* o) {
+    return std::find(list.begin(), list.end(), o) != list.end();
+  }
+
+  static inline const std::string kLanguages[] = {Define::Language::Eng, Define::Language::Cht,
+                                                  Define::Language::Chs};
+  SysQuest* quest = nullptr;
+  SysAlchemy* alchemy = nullptr;
+  G_CircleMask* mask = nullptr;
+};
+
+// The canvas is the same at every window size (the window scales it to fit),
+// so one layout holds for all of them.
+TEST_F(SpotlightTest, TheRequestStaysReadableWhileTheArrowPointsAtAccept) {
+  lantern::render::InstallTextMeasure();
+  for (const std::string& language : kLanguages) {
+    SCOPED_TRACE(language);
+    Localization::UseLanguage(language);
+    PanelRequest* popup = quest->UI.get();
+    popup->SetTimeLeft(3600);
+    popup->SetEnable(7000010, 0);
+    Run(1);  // the opening
+    ASSERT_TRUE(TutorialFeatures::QuestPopupReady());
+    EXPECT_EQ(popup->TextTimeLeft->text, Localization::Format(Localization::GetString(9000484), {0, 59, 59}));
+    lantern::Object* accept = TutorialFeatures::QuestAccept();
+    ASSERT_TRUE(accept);
+    std::vector<lantern::Object*> readable = TutorialFeatures::QuestReadable();
+    ASSERT_TRUE(Holds(readable, popup->TextTimeLeft->gameObject())) << "the offer's end is read";
+    ASSERT_TRUE(Holds(readable, popup->Title->gameObject()));
+    ASSERT_TRUE(Holds(readable, popup->Require->gameObject()));
+    mask->PointAt(accept, 9001092, readable);
+    ExpectClear(readable);
+    popup->OnClickHide();
+    Run(1);
+  }
+}
+
+TEST_F(SpotlightTest, TheRecipesMaterialsAndCostsStayReadableWhileTheArrowPointsAtTheRecipeAndBrew) {
+  lantern::render::InstallTextMeasure();
+  PanelAlchemy* panel = alchemy->UI.get();
+  alchemy->Recipes = std::vector<int>{2010010};
+  panel->Init();
+  panel->SetEnable({2010010}, [](int) {});
+  Run(1);
+  for (const std::string& language : kLanguages) {
+    SCOPED_TRACE(language);
+    Localization::UseLanguage(language);
+    panel->RefreshDetial(2010010);
+    EXPECT_EQ(panel->Title->text, Localization::GetString(2010010));
+    std::vector<lantern::Object*> readable = TutorialFeatures::RecipeReadable();
+    ASSERT_TRUE(Holds(readable, panel->Items[0]->gameObject())) << "the material";
+    ASSERT_TRUE(Holds(readable, panel->Energy->gameObject())) << "the costs";
+    auto recipe = TutorialFeatures::RecipePos();
+    ASSERT_TRUE(recipe);
+    mask->Spotlight(*recipe, {900, 140}, 9001062, readable);
+    ExpectClear(readable);
+    mask->PointAt(TutorialFeatures::AlchemyAccept(), 9001063, readable);
+    ExpectClear(readable);
+  }
+}

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "engine/assets/asset_folders.h"
 #include "engine/assets/read_file.h"
@@ -79,6 +82,27 @@ class UITest : public ::testing::Test {
     testing_support::ResetGameForTest();
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
+  }
+
+  // Loads the Main scene with only the named panels under its canvas (so
+  // their paths hold); false when it does not load.
+  bool LoadMainSceneWith(const std::vector<std::string>& panels) {
+    namespace json = lantern::json;
+    json::Value main = *json::Parse(lantern::ReadFileText(Source() / "assets/scenes/Main.scene")).value;
+    json::Value canvas;
+    for (auto& o : main["objects"].AsArray())
+      if (o["name"].AsString() == "MainCanvas") canvas = o;
+    json::Array kept;
+    for (auto& o : canvas["children"].AsArray())
+      if (std::find(panels.begin(), panels.end(), o["name"].AsString()) != panels.end()) kept.push_back(o);
+    canvas.Set("children", json::Value(kept));
+    json::Value scene(json::Object{});
+    scene.Set("objects", json::Value(json::Array{canvas}));
+    lantern::World::Get().SetSceneSource([scene](const std::string& name) -> std::optional<json::Value> {
+      if (name == "Main") return scene;
+      return std::nullopt;
+    });
+    return lantern::World::Get().LoadSceneNow("Main") != nullptr;
   }
 
   void Run(double seconds) { lantern::Engine::Get().RunFrames(int(seconds * 60 + 0.5) + 1); }
