@@ -211,9 +211,14 @@ TEST_F(HouseE2E, TheTableAndTheKitchenPotShowWhatTheManDoesAndComeBackAfterwards
   ASSERT_EQ(Play(kToHouse + "wait-shown **/Kitchen/KitchenPot 10\n"
                             "tap @OnClickBook 10\n"
                             "wait-log \"Receive FinishAction\" 10\n"
-                            "tap-if @OnClickClose 5\n"
-                            // The reading may have brought home a material.
-                            "tap-if **/Panel_GetItem/Base/BtnClose 5\n"
+                            // The tip of the collected reading, and the material
+                            // it may have brought home (one time in four), shown
+                            // over the tip: each closed by name, since a close by
+                            // method could close the book itself.
+                            "wait-shown **/Panel_TipBox 10\n"
+                            "tap-if **/Panel_GetItem/Base/BtnClose 3\n"
+                            "tap **/Panel_TipBox/Base/BtnClose 10\n"
+                            "tap-if **/Panel_GetItem/Base/BtnClose 3\n"
                             "wait-shown **/G_Action_6000020 10\n"
                             "tap **/G_Action_6000020/BtnAction 10\n"
                             "wait-log \"Receive StartAction\" 10\n"

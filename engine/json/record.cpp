@@ -5,10 +5,17 @@
 
 #include <simdjson.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+#include <system_error>
 
 namespace lantern::json::detail {
 
@@ -106,6 +113,23 @@ std::string_view TrimRight(std::string_view s) {
   return s;
 }
 
+// The parser's front end misreads some numbers of more than 19 digits (a
+// fraction after "0." comes out orders of magnitude off); such a number,
+// already checked by the parser, is read again from its text, rounded to the
+// nearest double as the parser does for the others.
+double ExactDouble(std::string_view raw, double parsed) {
+  raw = TrimRight(raw);
+  size_t digits = 0;
+  for (char ch : raw) {
+    if (ch == 'e' || ch == 'E') break;
+    digits += ch >= '0' && ch <= '9';
+  }
+  if (digits <= 19) return parsed;
+  double d = parsed;
+  auto [end, err] = std::from_chars(raw.data(), raw.data() + raw.size(), d);
+  return err == std::errc() && end == raw.data() + raw.size() ? d : parsed;
+}
+
 // Finds the field entry for a key: the entry after the last one matched is
 // tried first (keys usually come in declaration order), and the raw key text
 // is compared in place; only a key written with escapes is unescaped.
@@ -182,13 +206,14 @@ Value ToValue(od::value& v, Context& ctx) {
       return Value(b);
     }
     case od::json_type::number: {
+      std::string_view raw = v.raw_json_token();
       od::number n;
       if (auto err = v.get_number().get(n)) {
         FailOn(ctx, err);
         return {};
       }
       if (n.is_int64()) return Value(n.get_int64());
-      return Value(n.as_double());
+      return Value(ExactDouble(raw, n.as_double()));
     }
     case od::json_type::string: {
       std::string_view s;
@@ -463,9 +488,10 @@ void DecodeValue(double& out, Cursor& c, Context& ctx) {
   od::json_type t;
   if (!KindOf(c, ctx, t) || t == od::json_type::null) return;
   if (t != od::json_type::number) return WrongKind(ctx, "a number", t);
+  std::string_view raw = c.v.raw_json_token();
   double d;
   if (auto err = c.v.get_double().get(d)) return FailOn(ctx, err);
-  out = d;
+  out = ExactDouble(raw, d);
 }
 
 void DecodeValue(float& out, Cursor& c, Context& ctx) {
@@ -555,6 +581,485 @@ void DecodeValue(Value& out, Cursor& c, Context& ctx) {
   if (!ctx.failed() && !v.IsNull()) out = std::move(v);
 }
 
+// ---------------------------------------------------------------------------
+// The line reader: one object on one line, read byte by byte without the
+// parser. It accepts only what it can read with certainty the way the parser
+// and the strict rules read it, and says no to everything else (the caller
+// then decodes the line with the parser, which decides). It never rejects a
+// line on its own.
+
+struct LineReader {
+  const char* p;
+  const char* end;
+  const char* readable;  // bytes up to here may be loaded (never acted on past `end`)
+  TextArena* arena;
+  std::string* scratch;  // unescaped text of a string with escapes
+  bool utf8;             // the whole text is known to be UTF-8
+  int depth = 0;
+};
+
+namespace {
+
+constexpr int kMaxLineDepth = 32;
+
+// JSON's blanks but the line feed: a line feed ends the line, so an object
+// that goes on past one is never the reader's.
+inline bool IsJsonSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r';
+}
+
+inline void SkipSpace(LineReader& r) {
+  while (r.p < r.end && IsJsonSpace(*r.p)) ++r.p;
+}
+
+// True when the next bytes are `word` (a literal of 4 or 5 letters); moves
+// past it.
+inline bool Literal(LineReader& r, std::string_view word) {
+  if (static_cast<size_t>(r.end - r.p) < word.size()) return false;
+  uint32_t have, want;
+  std::memcpy(&have, r.p, 4);
+  std::memcpy(&want, word.data(), 4);
+  if (have != want || (word.size() == 5 && r.p[4] != word[4])) return false;
+  r.p += word.size();
+  return true;
+}
+
+// Whether n bytes at a and b are the same; for short keys, where a call to
+// memcmp costs more than the comparison.
+inline bool SameBytes(const char* a, const char* b, size_t n) {
+  for (; n >= 8; a += 8, b += 8, n -= 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a, 8);
+    std::memcpy(&y, b, 8);
+    if (x != y) return false;
+  }
+  for (; n; ++a, ++b, --n) {
+    if (*a != *b) return false;
+  }
+  return true;
+}
+
+inline bool IsNull(LineReader& r) {
+  return r.p < r.end && *r.p == 'n' && Literal(r, "null");
+}
+
+// The span of a JSON number token at r.p, checked against the JSON grammar;
+// `whole` tells whether it has neither a fraction nor an exponent. False when
+// the bytes there are no number.
+bool NumberToken(LineReader& r, std::string_view& token, bool& whole) {
+  const char* s = r.p;
+  const char* q = s;
+  if (q < r.end && *q == '-') ++q;
+  if (q >= r.end) return false;
+  if (*q == '0') {
+    ++q;
+  } else if (*q >= '1' && *q <= '9') {
+    while (q < r.end && *q >= '0' && *q <= '9') ++q;
+  } else {
+    return false;
+  }
+  whole = true;
+  if (q < r.end && *q == '.') {
+    whole = false;
+    ++q;
+    const char* digits = q;
+    while (q < r.end && *q >= '0' && *q <= '9') ++q;
+    if (q == digits) return false;
+  }
+  if (q < r.end && (*q == 'e' || *q == 'E')) {
+    whole = false;
+    ++q;
+    if (q < r.end && (*q == '+' || *q == '-')) ++q;
+    const char* digits = q;
+    while (q < r.end && *q >= '0' && *q <= '9') ++q;
+    // A longer exponent (valid JSON) is one the parser may refuse.
+    if (q == digits || q - digits > 3) return false;
+  }
+  token = std::string_view(s, static_cast<size_t>(q - s));
+  r.p = q;
+  return true;
+}
+
+// A whole number of at most 18 digits (so it cannot overflow), not "-0",
+// read in one pass; false for anything else (a fraction or an exponent
+// included).
+bool LineInteger(LineReader& r, int64_t& out) {
+  const char* q = r.p;
+  bool negative = q < r.end && *q == '-';
+  if (negative) ++q;
+  const char* digits = q;
+  int64_t v = 0;
+  while (q < r.end && *q >= '0' && *q <= '9') {
+    v = v * 10 + (*q - '0');
+    ++q;
+    if (q - digits > 18) return false;
+  }
+  size_t n = static_cast<size_t>(q - digits);
+  if (n == 0 || (n > 1 && *digits == '0') || (negative && v == 0)) return false;
+  if (q < r.end && (*q == '.' || *q == 'e' || *q == 'E')) return false;
+  out = negative ? -v : v;
+  r.p = q;
+  return true;
+}
+
+inline int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Four hex digits after "\u" at q; moves q past them.
+bool Hex4(const char*& q, const char* end, uint32_t& out) {
+  if (end - q < 4) return false;
+  out = 0;
+  for (int i = 0; i < 4; ++i) {
+    int d = HexDigit(q[i]);
+    if (d < 0) return false;
+    out = out * 16 + static_cast<uint32_t>(d);
+  }
+  q += 4;
+  return true;
+}
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+// Appends what the escape at q (a backslash) stands for and moves q past it.
+// False on an escape the reader leaves to the parser: an unknown one, a lone
+// surrogate, \u0000, or one cut off by `end`.
+bool ReadEscape(const char*& q, const char* end, std::string& out) {
+  if (end - q < 2) return false;
+  char e = q[1];
+  q += 2;
+  switch (e) {
+    case '"': out.push_back('"'); return true;
+    case '\\': out.push_back('\\'); return true;
+    case '/': out.push_back('/'); return true;
+    case 'b': out.push_back('\b'); return true;
+    case 'f': out.push_back('\f'); return true;
+    case 'n': out.push_back('\n'); return true;
+    case 'r': out.push_back('\r'); return true;
+    case 't': out.push_back('\t'); return true;
+    case 'u': {
+      uint32_t cp = 0;
+      if (!Hex4(q, end, cp) || cp == 0 || (cp >= 0xDC00 && cp <= 0xDFFF)) return false;
+      if (cp >= 0xD800 && cp <= 0xDBFF) {
+        uint32_t low = 0;
+        if (end - q < 6 || q[0] != '\\' || q[1] != 'u') return false;
+        q += 2;
+        if (!Hex4(q, end, low) || low < 0xDC00 || low > 0xDFFF) return false;
+        cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+      }
+      AppendUtf8(out, cp);
+      return true;
+    }
+    default: return false;
+  }
+}
+
+// Eight bytes at once: which of them are a quote, a backslash or a control
+// character. The lowest byte flagged is always one of them (a borrow can
+// flag a byte above it, never below).
+inline uint64_t SpecialBytes(uint64_t w) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  auto zeroByte = [](uint64_t x) { return (x - kOnes) & ~x & kHigh; };
+  uint64_t quote = zeroByte(w ^ (kOnes * '"'));
+  uint64_t slash = zeroByte(w ^ (kOnes * '\\'));
+  uint64_t control = (w - kOnes * 0x20) & ~w & kHigh;
+  return quote | slash | control;
+}
+
+// The text of the JSON string at r.p (which is a quote): its bytes where they
+// lie when it has no escape, else unescaped in the scratch text. False when
+// the reader cannot vouch for it (a control character, bytes that are not
+// UTF-8, an escape left to the parser, no closing quote).
+bool LineString(LineReader& r, std::string_view& out) {
+  const char* body = r.p + 1;
+  const char* q = body;
+  const char* run = body;  // the plain bytes not yet copied, once there is an escape
+  bool escaped = false;
+  for (;;) {
+#if defined(__SSE2__)
+    // Sixteen bytes at once up to the first quote, backslash or control
+    // character.
+    const __m128i quote = _mm_set1_epi8('"'), slash = _mm_set1_epi8('\\'), low = _mm_set1_epi8(0x1F);
+    while (r.readable - q >= 16) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+      __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, slash)),
+                                     _mm_cmpeq_epi8(_mm_max_epu8(v, low), low));
+      if (auto mask = static_cast<unsigned>(_mm_movemask_epi8(special))) {
+        q += std::countr_zero(mask);
+        break;
+      }
+      q += 16;
+    }
+#else
+    if constexpr (std::endian::native == std::endian::little) {
+      while (r.readable - q >= 8) {
+        uint64_t w;
+        std::memcpy(&w, q, 8);
+        if (uint64_t special = SpecialBytes(w)) {
+          q += std::countr_zero(special) / 8;
+          break;
+        }
+        q += 8;
+      }
+    }
+#endif
+    if (q >= r.end) return false;
+    auto c = static_cast<unsigned char>(*q);
+    if (c == '"') break;
+    if (c == '\\') {
+      // The text is unescaped into the scratch text from here on, run by run.
+      if (!escaped) r.scratch->clear();
+      escaped = true;
+      r.scratch->append(run, static_cast<size_t>(q - run));
+      if (!ReadEscape(q, r.end, *r.scratch)) return false;
+      run = q;
+      continue;
+    }
+    if (c < 0x20) return false;
+    ++q;  // near the end of what may be read: byte by byte
+  }
+  // Escapes are ASCII, so the bytes as written are UTF-8 when the text is.
+  if (!r.utf8 && !simdjson::validate_utf8(body, static_cast<size_t>(q - body))) return false;
+  r.p = q + 1;
+  if (!escaped) {
+    out = std::string_view(body, static_cast<size_t>(q - body));
+    return true;
+  }
+  r.scratch->append(run, static_cast<size_t>(q - run));
+  out = *r.scratch;
+  return true;
+}
+
+// Skips a value of a key the record does not declare: plain values only.
+bool SkipLineValue(LineReader& r) {
+  if (r.p >= r.end) return false;
+  char c = *r.p;
+  if (c == '"') {
+    std::string_view s;
+    return LineString(r, s);
+  }
+  if (c == 't') return Literal(r, "true");
+  if (c == 'f') return Literal(r, "false");
+  if (c == 'n') return Literal(r, "null");
+  std::string_view token;
+  bool whole = false;
+  return NumberToken(r, token, whole);
+}
+
+// The field entry for the key at r.p (a quote), as FindField finds it: the
+// entry after the last one matched first. `count` for an undeclared key;
+// false for a key the reader leaves to the parser (escapes, not ASCII).
+bool LineKey(LineReader& r, const FieldEntry* fields, size_t count, size_t hint, size_t& idx) {
+  const char* body = r.p + 1;
+  // Keys usually come in declaration order: the expected name is compared
+  // in place, followed by its closing quote.
+  if (hint < count) {
+    std::string_view name = fields[hint].name;
+    if (static_cast<size_t>(r.end - body) > name.size() && body[name.size()] == '"' &&
+        SameBytes(body, name.data(), name.size())) {
+      r.p = body + name.size() + 1;
+      idx = hint;
+      return true;
+    }
+  }
+  const char* q = body;
+  while (q < r.end && *q != '"') {
+    auto c = static_cast<unsigned char>(*q);
+    if (c == '\\' || c < 0x20 || c >= 0x80) return false;
+    ++q;
+  }
+  if (q >= r.end) return false;
+  std::string_view key(body, static_cast<size_t>(q - body));
+  r.p = q + 1;
+  idx = count;
+  for (size_t i = 0; i < count; ++i) {
+    if (fields[i].name.size() == key.size() && SameBytes(fields[i].name.data(), key.data(), key.size())) {
+      idx = i;
+      break;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool LineObject(LineReader& r, void* record, const FieldEntry* fields, size_t count) {
+  if (IsNull(r)) return true;
+  if (r.p >= r.end || *r.p != '{' || ++r.depth > kMaxLineDepth) return false;
+  ++r.p;
+  SkipSpace(r);
+  if (r.p < r.end && *r.p == '}') {
+    ++r.p;
+    --r.depth;
+    return true;
+  }
+  size_t hint = 0;
+  for (;;) {
+    if (r.p >= r.end || *r.p != '"') return false;
+    size_t idx = count;
+    if (!LineKey(r, fields, count, hint, idx)) return false;
+    SkipSpace(r);
+    if (r.p >= r.end || *r.p != ':') return false;
+    ++r.p;
+    SkipSpace(r);
+    if (idx == count) {
+      if (!SkipLineValue(r)) return false;
+    } else {
+      hint = idx + 1;
+      if (!fields[idx].line(record, r)) return false;
+    }
+    SkipSpace(r);
+    if (r.p >= r.end) return false;
+    if (*r.p == '}') {
+      ++r.p;
+      --r.depth;
+      return true;
+    }
+    if (*r.p != ',') return false;
+    ++r.p;
+    SkipSpace(r);
+  }
+}
+
+bool LineArray(LineReader& r, void* target, void (*reset)(void*), bool (*element)(void*, LineReader&)) {
+  if (IsNull(r)) return true;
+  if (r.p >= r.end || *r.p != '[' || ++r.depth > kMaxLineDepth) return false;
+  ++r.p;
+  reset(target);
+  SkipSpace(r);
+  if (r.p < r.end && *r.p == ']') {
+    ++r.p;
+    --r.depth;
+    return true;
+  }
+  for (;;) {
+    if (!element(target, r)) return false;
+    SkipSpace(r);
+    if (r.p >= r.end) return false;
+    if (*r.p == ']') {
+      ++r.p;
+      --r.depth;
+      return true;
+    }
+    if (*r.p != ',') return false;
+    ++r.p;
+    SkipSpace(r);
+  }
+}
+
+const char* DecodeLineAt(const char* begin, const char* end, const char* readable, TextArena* arena,
+                         bool utf8, void* record, const FieldEntry* fields, size_t count) {
+  thread_local std::string scratch;
+  LineReader r{begin, end, readable, arena, &scratch, utf8};
+  SkipSpace(r);
+  if (r.p >= r.end || *r.p != '{') return nullptr;  // null or another kind: the parser says why
+  if (!LineObject(r, record, fields, count)) return nullptr;
+  SkipSpace(r);
+  return r.p == r.end || *r.p == '\n' ? r.p : nullptr;
+}
+
+bool DecodeLine(std::string_view line, TextArena* arena, bool utf8, void* record, const FieldEntry* fields,
+                size_t count) {
+  const char* end = line.data() + line.size();
+  return DecodeLineAt(line.data(), end, end, arena, utf8, record, fields, count) == end;
+}
+
+bool LineValue(int64_t& out, LineReader& r) {
+  if (IsNull(r)) return true;
+  return LineInteger(r, out);
+}
+
+bool LineValue(int32_t& out, LineReader& r) {
+  if (IsNull(r)) return true;
+  int64_t v = 0;
+  if (!LineInteger(r, v) || v < std::numeric_limits<int32_t>::min() ||
+      v > std::numeric_limits<int32_t>::max())
+    return false;
+  out = static_cast<int32_t>(v);
+  return true;
+}
+
+bool LineValue(double& out, LineReader& r) {
+  if (IsNull(r)) return true;
+  std::string_view token;
+  bool whole = false;
+  if (!NumberToken(r, token, whole) || token.size() > 40) return false;
+  // Both this and the parser round to the nearest double.
+  double d = 0;
+  auto [end, err] = std::from_chars(token.data(), token.data() + token.size(), d);
+  if (err != std::errc() || end != token.data() + token.size() || !std::isfinite(d)) return false;
+  out = d;
+  return true;
+}
+
+bool LineValue(float& out, LineReader& r) {
+  double d = std::numeric_limits<double>::quiet_NaN();
+  if (!LineValue(d, r)) return false;
+  if (std::isnan(d)) return true;  // null
+  if (std::fabs(d) > double(std::numeric_limits<float>::max())) return false;
+  out = static_cast<float>(d);
+  return true;
+}
+
+bool LineValue(bool& out, LineReader& r) {
+  if (r.p >= r.end) return false;
+  switch (*r.p) {
+    case 't':
+      if (!Literal(r, "true")) return false;
+      out = true;
+      return true;
+    case 'f':
+      if (!Literal(r, "false")) return false;
+      out = false;
+      return true;
+    case 'n': return Literal(r, "null");
+    default: {
+      int64_t v = 0;  // 0 and 1 flags
+      if (!LineInteger(r, v)) return false;
+      out = v != 0;
+      return true;
+    }
+  }
+}
+
+bool LineValue(std::string& out, LineReader& r) {
+  if (IsNull(r)) return true;
+  if (r.p >= r.end || *r.p != '"') return false;  // a number as its text is left to the parser
+  std::string_view s;
+  if (!LineString(r, s)) return false;
+  out.assign(s);
+  return true;
+}
+
+bool LineValue(Text& out, LineReader& r) {
+  if (IsNull(r)) return true;
+  if (r.p >= r.end || *r.p != '"') return false;
+  std::string_view s;
+  if (!LineString(r, s)) return false;
+  out = r.arena ? Text::InArena(r.arena->Copy(s), s.size()) : Text(s);
+  return true;
+}
+
 void EncodeValue(std::string& out, int32_t v) {
   char buf[16];
   auto r = std::to_chars(buf, buf + sizeof buf, v);
@@ -591,3 +1096,11 @@ void EncodeKey(std::string& out, std::string_view name, bool first) {
 }
 
 }  // namespace lantern::json::detail
+
+namespace lantern::json {
+
+bool IsUtf8(std::string_view text) {
+  return simdjson::validate_utf8(text.data(), text.size());
+}
+
+}  // namespace lantern::json

@@ -60,6 +60,8 @@ namespace detail {
 
 // A JSON value being read; defined next to the parser in record.cpp.
 struct Cursor;
+// The plain-byte reader of one-line objects (DecodeStrictLine); in record.cpp.
+struct LineReader;
 
 // Collects warnings with the path of the value they concern, and the first
 // fatal error.
@@ -104,6 +106,9 @@ struct FieldEntry {
   std::string_view name;
   void (*decode)(void* record, Cursor& value, Context& ctx);
   void (*encode)(const void* record, std::string& out);
+  // Reads the member's value with the line reader; false when the reader
+  // cannot vouch for it (the parser then decides).
+  bool (*line)(void* record, LineReader& reader);
 };
 
 template <class M, class C>
@@ -137,6 +142,16 @@ void DecodeArray(Cursor& c, Context& ctx, void* target, void (*reset)(void*),
 bool DecodeRoot(std::string_view text, size_t readableAfter, Context& ctx, void* record,
                 const FieldEntry* fields, size_t count);
 std::vector<std::string> UndeclaredKeys(std::string_view text, const FieldEntry* fields, size_t count);
+// See DecodeStrictLine.
+bool DecodeLine(std::string_view line, TextArena* arena, bool utf8, void* record, const FieldEntry* fields,
+                size_t count);
+// See DecodeStrictLineAt.
+const char* DecodeLineAt(const char* begin, const char* end, const char* readable, TextArena* arena,
+                         bool utf8, void* record, const FieldEntry* fields, size_t count);
+// The line reader's forms of DecodeObject and DecodeArray: false when it
+// cannot vouch for the value.
+bool LineObject(LineReader& r, void* record, const FieldEntry* fields, size_t count);
+bool LineArray(LineReader& r, void* target, void (*reset)(void*), bool (*element)(void*, LineReader&));
 // See DecodeStrictStream: `next(user, offset)` gives the record of the object
 // that begins at `offset`.
 bool DecodeStream(std::string_view text, TextArena* arena, const FieldEntry* fields, size_t count, void* user,
@@ -150,6 +165,18 @@ void DecodeValue(bool& out, Cursor& c, Context& ctx);
 void DecodeValue(std::string& out, Cursor& c, Context& ctx);
 void DecodeValue(Text& out, Cursor& c, Context& ctx);
 void DecodeValue(Value& out, Cursor& c, Context& ctx);
+
+bool LineValue(int32_t& out, LineReader& r);
+bool LineValue(int64_t& out, LineReader& r);
+bool LineValue(float& out, LineReader& r);
+bool LineValue(double& out, LineReader& r);
+bool LineValue(bool& out, LineReader& r);
+bool LineValue(std::string& out, LineReader& r);
+bool LineValue(Text& out, LineReader& r);
+// Any JSON is left to the parser.
+inline bool LineValue(Value&, LineReader&) {
+  return false;
+}
 
 void EncodeValue(std::string& out, int32_t v);
 void EncodeValue(std::string& out, int64_t v);
@@ -185,6 +212,18 @@ void DecodeValue(std::vector<T>& out, Cursor& c, Context& ctx);
 template <class K, class V>
 void DecodeValue(std::map<K, V>& out, Cursor& c, Context& ctx);
 template <class T>
+requires IsRecord<T>::value bool LineValue(T& record, LineReader& r);
+template <class E>
+requires std::is_enum_v<E>
+bool LineValue(E& out, LineReader& r);
+template <class T>
+bool LineValue(std::vector<T>& out, LineReader& r);
+// Maps (a key given twice fails) are left to the parser.
+template <class K, class V>
+bool LineValue(std::map<K, V>&, LineReader&) {
+  return false;
+}
+template <class T>
 requires IsRecord<T>::value void EncodeValue(std::string& out, const T& record);
 template <class E>
 requires std::is_enum_v<E>
@@ -203,10 +242,12 @@ struct RecordTable {
   static void DecodeField(void* record, Cursor& c, Context& ctx);
   template <size_t I>
   static void EncodeField(const void* record, std::string& out);
+  template <size_t I>
+  static bool LineField(void* record, LineReader& r);
 
   template <size_t... I>
   static constexpr std::array<FieldEntry, kCount> Make(std::index_sequence<I...>) {
-    return {{FieldEntry{std::get<I>(kFields).name, &DecodeField<I>, &EncodeField<I>}...}};
+    return {{FieldEntry{std::get<I>(kFields).name, &DecodeField<I>, &EncodeField<I>, &LineField<I>}...}};
   }
   static constexpr std::array<FieldEntry, kCount> kEntries = Make(std::make_index_sequence<kCount>{});
 };
@@ -252,6 +293,33 @@ void DecodeValue(std::map<K, V>& out, Cursor& c, Context& ctx) {
         if (!m.emplace(std::move(pair.Key), std::move(pair.Value)).second) {
           cx.Fail("a key occurs twice in the map");
         }
+      });
+}
+
+template <class T>
+requires IsRecord<T>::value bool LineValue(T& record, LineReader& r) {
+  return LineObject(r, &record, RecordTable<T>::kEntries.data(), RecordTable<T>::kCount);
+}
+
+template <class E>
+requires std::is_enum_v<E>
+bool LineValue(E& out, LineReader& r) {
+  using U = std::conditional_t<(sizeof(E) > 4), int64_t, int32_t>;
+  U raw = static_cast<U>(out);
+  if (!LineValue(raw, r)) return false;
+  out = static_cast<E>(raw);
+  return true;
+}
+
+template <class T>
+bool LineValue(std::vector<T>& out, LineReader& r) {
+  return LineArray(
+      r, &out, [](void* p) { static_cast<std::vector<T>*>(p)->clear(); },
+      [](void* p, LineReader& e) {
+        auto& v = *static_cast<std::vector<T>*>(p);
+        if (v.capacity() == 0) v.reserve(std::max<size_t>(1, 32 / sizeof(T)));
+        v.emplace_back();
+        return LineValue(v.back(), e);
       });
 }
 
@@ -310,6 +378,12 @@ template <class T>
 template <size_t I>
 void RecordTable<T>::EncodeField(const void* record, std::string& out) {
   EncodeValue(out, static_cast<const T*>(record)->*(std::get<I>(kFields).member));
+}
+
+template <class T>
+template <size_t I>
+bool RecordTable<T>::LineField(void* record, LineReader& r) {
+  return LineValue(static_cast<T*>(record)->*(std::get<I>(kFields).member), r);
 }
 
 // Separator-free variadic for-each (up to 256 names).
@@ -404,6 +478,39 @@ bool DecodeStrictStream(std::string_view text, TextArena* arena, Next& next) {
                                 return record;
                               });
 }
+
+// Decodes one object that lies on one line, in the plain forms sheet files
+// use (numbers, true/false/null, texts, arrays and records of them), with a
+// reader of its own instead of the parser, which costs more per value than
+// such lines need. True when it decoded the line, and then exactly as
+// DecodeStrict would have; false when it cannot vouch for the line (a form it
+// does not read, such as a number where a text is declared, a text with an
+// escape it leaves to the parser, a value of the wrong kind, broken JSON): then
+// `out` may hold part of the line, and DecodeStrict on a default record
+// decides. With an `arena`, Text members keep their bytes there. `utf8`: the
+// caller has checked that the whole text holds UTF-8 (IsUtf8), so its texts
+// need no check of their own.
+template <class T>
+requires kIsRecord<T>
+bool DecodeStrictLine(std::string_view line, T& out, TextArena* arena = nullptr, bool utf8 = false) {
+  return detail::DecodeLine(line, arena, utf8, &out, detail::RecordTable<T>::kEntries.data(),
+                            detail::RecordTable<T>::kCount);
+}
+
+// DecodeStrictLine for the line that begins at `begin` in a text that ends
+// at `end` (the line ends at the first line feed or at `end`): the end of
+// the line when it decoded, nullptr when the reader cannot vouch for it.
+// Bytes up to `readable` (at least `end`) may be read.
+template <class T>
+requires kIsRecord<T>
+const char* DecodeStrictLineAt(const char* begin, const char* end, const char* readable, T& out,
+                               TextArena* arena, bool utf8) {
+  return detail::DecodeLineAt(begin, end, readable, arena, utf8, &out,
+                              detail::RecordTable<T>::kEntries.data(), detail::RecordTable<T>::kCount);
+}
+
+// Whether the text is well-formed UTF-8 (as JSON texts must be).
+bool IsUtf8(std::string_view text);
 
 // The keys of the JSON object in `text` that record T does not declare, in
 // text order (nested objects are not looked into). Empty when every key is

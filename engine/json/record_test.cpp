@@ -143,6 +143,18 @@ TEST(JsonRecord, NumbersGoIntoTheDeclaredType) {
   EXPECT_TRUE(r.value.flag);
 }
 
+// Numbers of more than 19 digits read as the nearest double, in a number
+// member and in any JSON (the parser's own reading of "0.1234…" with that
+// many digits is off by orders of magnitude).
+TEST(JsonRecord, NumbersOfManyDigitsReadAsTheNearestDouble) {
+  auto r = Decode<Reply>(
+      R"({"d": 0.12345678901234567890123, "f": 0.1111111111111111111111111110e-3, "extra": [0.12345678901234567890123]})");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.value.d, 0.12345678901234567890123);
+  EXPECT_EQ(r.value.f, static_cast<float>(0.1111111111111111111111111110e-3));
+  EXPECT_EQ(Write(r.value.extra), "[0.12345678901234568]");
+}
+
 TEST(JsonRecord, WrongKindsKeepTheDefaultAndWarnWithThePath) {
   struct Case {
     const char* text;

@@ -150,6 +150,14 @@ class Sheet : public SheetInterface {
   // `arena` (none: each owns its own).
   using DelegateDecode = bool (*)(std::string_view line_, size_t readableAfter_, int32_t& pkey_, T& row_,
                                   lantern::json::TextArena* arena_);
+  // Reads the line that begins at `begin` (it ends at the next line feed or
+  // at `end`) without the parser, if it is of the plain forms, into `row`, a
+  // default row: the end of the line, or nullptr when it cannot vouch for
+  // the line (delegateDecode then decides). Bytes up to `readable` may be
+  // read; `utf8`: the whole text is known to be UTF-8.
+  using DelegateDecodePlain = const char* (*)(const char* begin_, const char* end_, const char* readable_,
+                                              bool utf8_, int32_t& pkey_, T& row_,
+                                              lantern::json::TextArena* arena_);
   using Row = std::pair<int32_t, T>;
   // Decodes many lines in one pass into the rows `rows` hands out (each with
   // its key); true when every object of `lines` decoded. Bytes after
@@ -158,11 +166,12 @@ class Sheet : public SheetInterface {
                                       SheetRowSink<Row>& rows_);
 
   Sheet(std::string sheetName_, DelegateParse delegateParse_, DelegateDecode delegateDecode_ = nullptr,
-        DelegateDecodeMany delegateDecodeMany_ = nullptr)
+        DelegateDecodeMany delegateDecodeMany_ = nullptr, DelegateDecodePlain delegateDecodePlain_ = nullptr)
       : sheetName(std::move(sheetName_)),
         delegateParse(std::move(delegateParse_)),
         delegateDecode(delegateDecode_),
-        delegateDecodeMany(delegateDecodeMany_) {}
+        delegateDecodeMany(delegateDecodeMany_),
+        delegateDecodePlain(delegateDecodePlain_) {}
 
   std::string GetName() const override { return sheetName; }
 
@@ -232,6 +241,7 @@ class Sheet : public SheetInterface {
   DelegateParse delegateParse;
   DelegateDecode delegateDecode;
   DelegateDecodeMany delegateDecodeMany;
+  DelegateDecodePlain delegateDecodePlain;
   // Texts of at least twice this size are decoded in parts on several cores;
   // a smaller part costs more to hand to a thread than it saves.
   size_t minPartBytes = size_t(4) << 20;
@@ -270,29 +280,29 @@ class Sheet : public SheetInterface {
   // lines before it stay, and nothing after it is taken.
   void MergeDecoded(std::string_view text) {
     std::vector<std::string_view> parts = SplitSheetParts(text, kMaxParts, minPartBytes);
-    struct Run {
-      size_t first = 0;     // the part's first slot in datas
-      size_t decoded = 0;   // rows decoded, from `first` on
-      bool failed = false;  // stopped at a bad line
-    };
     std::vector<Run> runs(parts.size());
     // One arena per part, so that no two threads write to one.
     std::vector<lantern::json::TextArena> arenas(parts.size());
     size_t base = datas.size();
     size_t slots = 0;
+    // A text read in one part by the plain reader gets slots for the lines
+    // it is likely to hold and more as they come, instead of a pass that
+    // counts its lines; parts on several threads each get one per line.
+    const bool grow = parts.size() == 1 && delegateDecodePlain;
     for (size_t i = 0; i < parts.size(); ++i) {
       runs[i].first = base + slots;
-      slots += CountLineFeeds(parts[i]) + 1;
+      slots += grow ? LikelyLines(parts[i]) : CountLineFeeds(parts[i]) + 1;
     }
-    size_t need = base + slots;
-    if (need > datas.capacity()) datas.reserve(std::max(need, datas.capacity() + datas.capacity() / 2));
-    datas.resize(need);
+    EnsureSlots(base + slots);
     const char* textEnd = text.data() + text.size();
     auto decodePart = [&](size_t i) {
       Run& run = runs[i];
       arenas[i].ExpectBytes(parts[i].size());
       std::string_view lines = parts[i];
-      if (delegateDecodeMany) lines = DecodeInOnePass(run.first, run.decoded, lines, textEnd, arenas[i]);
+      if (delegateDecodePlain) lines = DecodePlainLines(run, lines, textEnd, arenas[i], grow);
+      if (grow && !lines.empty()) EnsureSlots(run.first + run.decoded + CountLineFeeds(lines) + 1);
+      if (delegateDecodeMany && !run.failed)
+        lines = DecodeInOnePass(run.first, run.decoded, lines, textEnd, arenas[i]);
       ForEachSheetLine(lines, [&](std::string_view line, size_t) {
         if (run.failed) return;
         Row& slot = datas[run.first + run.decoded];
@@ -311,7 +321,7 @@ class Sheet : public SheetInterface {
       throw;
     }
     for (auto& arena : arenas) texts_.Adopt(std::move(arena));
-    index_.Reserve(base + slots);
+    index_.Reserve(datas.size());
     size_t kept = base;
     bool failed = false;
     for (const Run& run : runs) {
@@ -332,6 +342,84 @@ class Sheet : public SheetInterface {
     datas.erase(datas.begin() + static_cast<std::ptrdiff_t>(kept), datas.end());
     if (failed) throw ExceptionSheetParse(sheetName);
   }
+
+  // The rows one part of a text decodes into.
+  struct Run {
+    size_t first = 0;     // the part's first slot in datas
+    size_t decoded = 0;   // rows decoded, from `first` on
+    bool failed = false;  // stopped at a bad line
+  };
+
+  // Decodes the lines of `part` with the plain reader into the run's slots;
+  // a line it cannot vouch for is decoded by delegateDecode on its own (a bad
+  // one ends the run). Returns the lines left for the parser: none, or all
+  // from the line where too many have needed it for the plain reader to pay.
+  std::string_view DecodePlainLines(Run& run, std::string_view part, const char* textEnd,
+                                    lantern::json::TextArena& arena, bool grow) {
+    const char* p = part.data();
+    const char* end = p + part.size();
+    size_t plain = 0, parsed = 0;
+    // The text is checked for UTF-8 a block of whole lines at a time, just
+    // before they are read, so that it is read from memory once.
+    const char* checkedTo = p;
+    bool utf8 = false;
+    while (p < end) {
+      if (*p == '\n') {  // an empty piece
+        ++p;
+        continue;
+      }
+      if (p >= checkedTo) {
+        const char* stop = static_cast<size_t>(end - p) > kUtf8Block ? p + kUtf8Block : end;
+        const void* feed = stop == end ? nullptr : std::memchr(stop, '\n', static_cast<size_t>(end - stop));
+        checkedTo = stop == end ? end : feed ? static_cast<const char*>(feed) : end;
+        utf8 = lantern::json::IsUtf8(std::string_view(p, static_cast<size_t>(checkedTo - p)));
+      }
+      if (grow && run.first + run.decoded == datas.size()) EnsureSlots(datas.size() + datas.size() / 2 + 64);
+      Row& slot = datas[run.first + run.decoded];
+      const char* lineEnd = delegateDecodePlain(p, end, textEnd, utf8, slot.first, slot.second, &arena);
+      if (lineEnd) {
+        ++plain;
+      } else {
+        slot = Row{};  // it may hold part of the line
+        if (parsed >= kParsedLinesBeforeGivingUp && parsed * 4 > plain)
+          return std::string_view(p, static_cast<size_t>(end - p));
+        ++parsed;
+        const void* feed = std::memchr(p, '\n', static_cast<size_t>(end - p));
+        lineEnd = feed ? static_cast<const char*>(feed) : end;
+        size_t readableAfter = static_cast<size_t>(textEnd - lineEnd);
+        if (!delegateDecode(std::string_view(p, static_cast<size_t>(lineEnd - p)), readableAfter, slot.first,
+                            slot.second, &arena)) {
+          run.failed = true;
+          return {};
+        }
+      }
+      ++run.decoded;
+      p = lineEnd == end ? end : lineEnd + 1;
+    }
+    return {};
+  }
+  // At least `count` rows in datas (new ones default rows).
+  void EnsureSlots(size_t count) {
+    if (count <= datas.size()) return;
+    if (count > datas.capacity()) datas.reserve(std::max(count, datas.capacity() + datas.capacity() / 2));
+    datas.resize(count);
+  }
+
+  // How many lines a text likely holds, from the line feeds of its first
+  // block (all of them in a small text), with some room to spare.
+  static size_t LikelyLines(std::string_view text) {
+    constexpr size_t kSample = size_t(64) << 10;
+    if (text.size() <= kSample) return CountLineFeeds(text) + 1;
+    size_t feeds = CountLineFeeds(text.substr(0, kSample));
+    return static_cast<size_t>(static_cast<double>(feeds) * static_cast<double>(text.size()) / kSample *
+                               1.1) +
+           64;
+  }
+
+  // Lines the plain reader may leave to the parser before the rest of the
+  // part goes to the parser's one pass (when they are a fifth of the lines).
+  static constexpr size_t kParsedLinesBeforeGivingUp = 16;
+  static constexpr size_t kUtf8Block = size_t(64) << 10;
 
   // Hands out the slots of a run to a one-pass decode, one per line, as long
   // as each object begins where its line's text does.

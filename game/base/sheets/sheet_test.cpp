@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "game/base/sheets/sheets.h"
@@ -177,6 +180,41 @@ TEST(Sheet, ManyLinesInOnePassFollowTheLineRules) {
   }
 }
 
+// Lines the plain reader leaves to the parser, many of them: each is decoded
+// by the parser on its own until they are too many, and the rest of the text
+// then in one pass of the parser; the rows are those of the line rules
+// either way, and a bad line late in the text still raises where it lies.
+TEST(Sheet, ManyLinesLeftToTheParserFollowTheLineRules) {
+  for (int every : {1, 2, 3, 7}) {
+    for (bool badAtEnd : {false, true}) {
+      std::string text;
+      for (int k = 0; k < 400; ++k) {
+        std::string key = std::to_string(k % 50 == 49 ? k / 50 : k);  // some keys repeat
+        if (k % every == 0) {
+          text += "{\"pkey\":" + key + ",\"en_US\":" + std::to_string(k) + "}\n";  // a number as its text
+        } else {
+          text += "{\"pkey\":" + key + ",\"en_US\":\"line " + std::to_string(k) + "\"}\n";
+        }
+      }
+      if (badAtEnd) text += "{\"pkey\":9999,\"en_US\":[1]}\n{\"pkey\":10000}\n";
+      bool failed = false;
+      auto expected = RowsLineByLine(text, failed);
+      SheetLocalizationData sheet;
+      bool raised = false;
+      try {
+        sheet.Merge(text);
+      } catch (const ExceptionSheetParse&) {
+        raised = true;
+      }
+      std::vector<std::pair<int32_t, std::string>> rows;
+      for (auto& [key, row] : sheet) rows.emplace_back(key, row.en_US.str());
+      EXPECT_EQ(raised, badAtEnd) << every;
+      EXPECT_EQ(failed, badAtEnd) << every;
+      EXPECT_EQ(rows, expected) << every;
+    }
+  }
+}
+
 // A bad line in the middle of a file, with rows after it: rows are read in
 // place in the file, and a line never runs on into the next one.
 TEST(Sheet, BadLineBeforeMoreRowsRaises) {
@@ -336,3 +374,73 @@ TEST(SheetRows, EveryFieldTypeDecodes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rows of a sheet file merged at once (the plain reader, with the parser
+// where it cannot vouch) and line by line with the parser alone, written
+// back as JSON.
+template <class SheetT>
+void ExpectSameRowsBothWays(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(text.empty()) << file;
+  SheetT merged("x.json");
+  merged.Merge(text);
+  SheetT byLine("x.json");
+  ForEachSheetLine(text, [&](std::string_view line, size_t) {
+    auto parsed = SheetT::ToParse(line);
+    ASSERT_TRUE(parsed) << file << ": " << line;
+    byLine.Put(std::move(*parsed->data));
+  });
+  ASSERT_EQ(merged.Count(), byLine.Count()) << file;
+  for (size_t i = 0; i < merged.datas.size(); ++i) {
+    EXPECT_EQ(merged.datas[i].first, byLine.datas[i].first) << file;
+    EXPECT_EQ(lantern::json::Encode(merged.datas[i].second), lantern::json::Encode(byLine.datas[i].second))
+        << file << " row " << i;
+  }
+}
+
+template <class Row>
+class NamedSheet : public RowSheet<Row> {
+ public:
+  explicit NamedSheet(std::string name) : RowSheet<Row>(std::move(name)) {}
+};
+
+}  // namespace
+
+TEST(SheetRows, EverySampleSheetReadsTheSameAsLineByLineWithTheParser) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(LANTERN_SOURCE_DIR) / "assets/sheets";
+#define LANTERN_CHECK_SAMPLE(Row)                                \
+  if (fs::exists(dir / std::string(SheetDefine::Row::filename))) \
+    ExpectSameRowsBothWays<NamedSheet<SheetDefine::Row>>(dir / std::string(SheetDefine::Row::filename));
+  LANTERN_CHECK_SAMPLE(LocalizationData)
+  LANTERN_CHECK_SAMPLE(ChapterData)
+  LANTERN_CHECK_SAMPLE(StageData)
+  LANTERN_CHECK_SAMPLE(ItemsData)
+  LANTERN_CHECK_SAMPLE(DialogueRole)
+  LANTERN_CHECK_SAMPLE(DialogueScene)
+  LANTERN_CHECK_SAMPLE(QuestData)
+  LANTERN_CHECK_SAMPLE(AlchemyData)
+  LANTERN_CHECK_SAMPLE(PlayerLevelData)
+  LANTERN_CHECK_SAMPLE(WitchShopData)
+  LANTERN_CHECK_SAMPLE(CatLvData)
+  LANTERN_CHECK_SAMPLE(LoveLevelData)
+  LANTERN_CHECK_SAMPLE(ActionData)
+  LANTERN_CHECK_SAMPLE(DailyGiftData)
+  LANTERN_CHECK_SAMPLE(HouseLvData)
+  LANTERN_CHECK_SAMPLE(ShopPackData)
+  LANTERN_CHECK_SAMPLE(TalkWithData)
+#undef LANTERN_CHECK_SAMPLE
+  size_t chapters = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(fs::path(LANTERN_SOURCE_DIR) / "assets")) {
+    std::string name = entry.path().filename().string();
+    if (name.rfind("Dialogue", 0) == 0 && name != "DialogueRole.json" && name != "DialogueScene.json" &&
+        entry.path().extension() == ".json") {
+      ExpectSameRowsBothWays<NamedSheet<SheetDefine::DialogueChapter>>(entry.path());
+      ++chapters;
+    }
+  }
+  EXPECT_GT(chapters, 0u);
+}

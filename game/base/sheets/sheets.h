@@ -17,9 +17,11 @@ class RowSheet : public Sheet<T> {
   using typename Sheet<T>::Parse;
   using typename Sheet<T>::Row;
   RowSheet()
-      : Sheet<T>(std::string(T::filename), &RowSheet::ToParse, &RowSheet::DecodeRow, &RowSheet::DecodeRows) {}
+      : Sheet<T>(std::string(T::filename), &RowSheet::ToParse, &RowSheet::DecodeRow, &RowSheet::DecodeRows,
+                 &RowSheet::DecodePlainRow) {}
   explicit RowSheet(std::string sheetName_)
-      : Sheet<T>(std::move(sheetName_), &RowSheet::ToParse, &RowSheet::DecodeRow, &RowSheet::DecodeRows) {}
+      : Sheet<T>(std::move(sheetName_), &RowSheet::ToParse, &RowSheet::DecodeRow, &RowSheet::DecodeRows,
+                 &RowSheet::DecodePlainRow) {}
 
   // Decodes one line as one JSON object into a row keyed by its pkey; false
   // when the line is not such an object. Sheets are content, so a value of
@@ -27,6 +29,12 @@ class RowSheet : public Sheet<T> {
   // instead of quietly reading as zero.
   static bool DecodeRow(std::string_view line_, size_t readableAfter_, int32_t& pkey_, T& row_,
                         lantern::json::TextArena* arena_);
+
+  // Decodes a line of the plain forms without the parser (see
+  // Sheet::DelegateDecodePlain); nullptr when it cannot vouch for the line
+  // (DecodeRow then decides, on a default row).
+  static const char* DecodePlainRow(const char* begin_, const char* end_, const char* readable_, bool utf8_,
+                                    int32_t& pkey_, T& row_, lantern::json::TextArena* arena_);
 
   // Decodes many lines in one pass: each object into the row `rows_` hands
   // out for it, keyed by its pkey.
@@ -53,6 +61,15 @@ bool RowSheet<T>::DecodeRow(std::string_view line_, size_t readableAfter_, int32
   if (!lantern::json::DecodeStrict(line_, row_, readableAfter_, arena_)) return false;
   pkey_ = row_.pkey;
   return true;
+}
+
+template <class T>
+const char* RowSheet<T>::DecodePlainRow(const char* begin_, const char* end_, const char* readable_,
+                                        bool utf8_, int32_t& pkey_, T& row_,
+                                        lantern::json::TextArena* arena_) {
+  const char* lineEnd = lantern::json::DecodeStrictLineAt(begin_, end_, readable_, row_, arena_, utf8_);
+  if (lineEnd) pkey_ = row_.pkey;
+  return lineEnd;
 }
 
 template <class T>
