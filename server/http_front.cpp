@@ -32,6 +32,16 @@ constexpr char kJson[] = "application/json";
 // little; store connections are borrowed per request, not per worker).
 constexpr size_t kWorkers = 128;
 
+// Set by a handler whose reply says "Connection: close" (httplib itself
+// would go on reading the connection); the connection loop of the same
+// worker thread then closes it after the reply.
+thread_local bool close_after_reply = false;
+
+void CloseAfterReply(httplib::Response& res) {
+  res.set_header("Connection", "close");
+  close_after_reply = true;
+}
+
 // One accepted connection as httplib's request parser reads and writes it.
 // A read waits at most the read timeout for more bytes and gives up at once
 // when the server stops; a write waits at most the write timeout (a reply
@@ -155,9 +165,10 @@ class Listener : public httplib::Server {
     bool ok = false;
     for (size_t left = limits_.keep_alive_requests; left > 0 && conn.AwaitRequest(); --left) {
       bool closed = false;
+      close_after_reply = false;
       // The last request allowed gets "Connection: close" in its reply.
       ok = process_request(conn, left == 1, closed, nullptr);
-      if (!ok || closed) break;
+      if (!ok || closed || close_after_reply) break;
     }
     ::shutdown(sock, SHUT_RDWR);
     ::close(sock);
@@ -240,9 +251,12 @@ void Configure(httplib::Server& s, const ConnectionLimits& limits, WorkerPool** 
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
   });
   s.set_payload_max_length(kHttpBodyLimit);
-  // Also the socket timeouts of accepted connections.
+  // The connection loop applies the limits; httplib takes them for the
+  // sockets' own timeouts and the "Keep-Alive" header of replies.
   s.set_read_timeout(limits.read_timeout);
   s.set_write_timeout(limits.write_timeout);
+  s.set_keep_alive_timeout(std::chrono::ceil<std::chrono::seconds>(limits.keep_alive).count());
+  s.set_keep_alive_max_count(limits.keep_alive_requests);
 }
 
 int Bind(Listener& s, const std::string& host, int port) {
@@ -259,7 +273,8 @@ void WaitRunning(const httplib::Server& s) {
 
 void Refuse(httplib::Response& res, int status, const char* text) {
   res.status = status;
-  res.set_header("Connection", "close");
+  // What follows on the connection cannot be trusted to start a request.
+  CloseAfterReply(res);
   res.set_content(text, "text/plain");
 }
 
@@ -338,7 +353,7 @@ bool HttpFront::Start(const std::string& host, int port, int patch_port, std::st
     }
     HttpReply r = game_.Handle(req.matches[1].str(), body, clock, zone);
     res.status = r.status;
-    if (workers_ && workers_->Crowded()) res.set_header("Connection", "close");
+    if (workers_ && workers_->Crowded()) CloseAfterReply(res);
     res.set_content(r.body, kJson);
   });
   http_->set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {

@@ -205,14 +205,23 @@ TEST(HttpLimitsTest, BadAndOversizedLengthsAreRefusedAtOnce) {
       {"2097152", "413"},
       {"1048577", "413"},
   };
+  // What follows the refused head is a whole request of its own: the server
+  // must not read it as one (it cannot know where the refused body ends), so
+  // the connection is closed after the refusal, well before its idle time.
+  const std::string form = LoginForm("smuggled-dev");
+  const std::string next = PostHead("createprofile", form.size()) + form;
   for (const Case& c : cases) {
     int fd = Connect(server.port());
     ASSERT_GE(fd, 0);
     auto start = Clock::now();
-    Send(fd, std::string("POST /login HTTP/1.1\r\nHost: x\r\nContent-Length: ") + c.length + "\r\n\r\nctrl=");
-    std::string reply = ReadUntilClosed(fd, 5.0, nullptr, "\r\n\r\n");
+    Send(fd,
+         std::string("POST /login HTTP/1.1\r\nHost: x\r\nContent-Length: ") + c.length + "\r\n\r\n" + next);
+    bool closed = false;
+    std::string reply = ReadUntilClosed(fd, 3.0, &closed);
     double took = std::chrono::duration<double>(Clock::now() - start).count();
     EXPECT_EQ(reply.rfind(std::string("HTTP/1.1 ") + c.status, 0), 0u) << c.length << ": " << reply;
+    EXPECT_EQ(reply.find("HTTP/1.1", 1), std::string::npos) << c.length << ": " << reply;
+    EXPECT_TRUE(closed) << c.length;
     EXPECT_LT(took, 0.5) << c.length;
     ::close(fd);
   }

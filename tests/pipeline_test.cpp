@@ -113,6 +113,16 @@ class PipelineTest : public ::testing::Test {
   std::vector<std::string> handled, opened;
 };
 
+// The client's and the server's connection limits are set on two sides that
+// cannot see each other: the client must stop reusing a kept-alive connection
+// with a margin for a loaded machine before the server may close it as idle.
+TEST(ConnectionLimits, TheClientStopsReusingAConnectionWellBeforeTheServerClosesIt) {
+  // libcurl counts idle time in whole seconds: a limit of N reuses a
+  // connection idle for up to N + 1 s.
+  const long client_reuses_up_to = lantern::http::Options{}.max_reuse_idle_seconds + 1;
+  EXPECT_LE(client_reuses_up_to + 2, lantern::server::kKeepAliveSeconds);
+}
+
 TEST_F(PipelineTest, RepliesOfTheGameServerReachTheirHandlersAndKeepTheRndCode) {
   server = std::make_unique<TestServer>();
   Define::Project::server = server->base_url();
