@@ -75,6 +75,54 @@ TEST_F(StoryBoardE2E, AHeldCostPlaysOnceAndAMissingOneCannotBePaid) {
   EXPECT_EQ(Count(shown["items"], "item_id", 2019980, "nums"), 400);
 }
 
+// The man's bundle, open in the house since his action book showed his
+// portrait, is asked for again as the next stage of the chapter just read
+// comes up: the loading screen leaves it open, and the story shows every
+// picture of him.
+TEST_F(StoryBoardE2E, AStoryReusingTheBundleTheHouseHeldShowsEveryPicture) {
+  Hold("2013030", 1);
+  const char* keep = std::getenv("LANTERN_SHOT_DIR");
+  const std::string shots = keep ? std::string(keep) : (server.root() / "shots").string();
+  fs::create_directories(shots);
+  const std::string toStage =
+      "tap-if @OnClickClose 5\n"
+      "tap @OnClickStory 10\n"
+      "tap **/BtnChapter_1 10\n"
+      "wait 2.2\n";
+  ASSERT_EQ(Play("wait-scene Login 30\ntap @SendLogin 10\nwait-scene Main 30\n" + toStage +
+                 "tap **/BtnStage_1001010 10\n"
+                 "tap **/BtnRead 10\n"
+                 "wait-scene Story 30\n"
+                 "tap @OnClickSkip 20\n"
+                 "tap-if @OnClickChose 10\n"  // its choice stops the fast-forward
+                 "tap-if @OnClickSkip 10\n"
+                 "wait-scene Main 30\n"
+                 "tap-if @OnClickClose 5\n"
+                 "tap @OnClickBook 10\n"
+                 "wait 1\n"
+                 "screenshot " +
+                 shots + "/reuse_book.png\n" + "tap **/PanelAction/Base/BtnClose 10\n" + toStage +
+                 "tap **/BtnStage_1001020 10\n"
+                 "tap **/BtnPay 10\n"
+                 "wait-scene Story 30\n"
+                 "wait-text \"fresh bread\" 30\n"
+                 "wait 1\n"
+                 "screenshot " +
+                 shots +
+                 "/reuse_story.png\n"
+                 "expect-no-log \"Sprite not found\"\n"
+                 "tap @OnClickSkip 20\n"
+                 "wait-scene Main 30\n"
+                 "wait 1\n"
+                 "screenshot " +
+                 shots +
+                 "/reuse_house.png\n"
+                 "quit\n"),
+            0)
+      << output;
+  EXPECT_EQ(output.find("Sprite not found"), std::string::npos) << output;
+}
+
 // Finishing the last main stage opens only a side stage: no main stage is
 // left open, and the board still lists every chapter at the next login.
 TEST_F(StoryBoardE2E, EveryMainStageFinishedKeepsEveryChapterListed) {

@@ -145,14 +145,22 @@ class StoryE2E : public ::testing::Test {
     }
   }
   bool InHouse() const { return World::Get().IsLoaded("Main") && SystemData::SceneName == "Main"; }
+  // Draws a frame (its pictures are looked up as it is drawn), kept as a
+  // named `file` in $LANTERN_SHOT_DIR when that is set.
+  void Draw(const std::string& file) {
+    lantern::OffscreenCanvas canvas;
+    ASSERT_TRUE(canvas.ok());
+    SDL_Surface* shot = canvas.Render();
+    ASSERT_TRUE(shot);
+    if (const char* dir = std::getenv("LANTERN_SHOT_DIR"); dir && !file.empty())
+      lantern::SavePng(shot, std::string(dir) + "/" + file, nullptr);
+  }
   // The story that has come up finds every picture it loaded (the roles and
   // places its rows call for) and every picture its panel shows, after a
   // little play and a drawn frame.
   void ExpectEveryPictureFound(const lantern::LogCapture& log) {
     Engine::Get().RunFrames(30);
-    lantern::OffscreenCanvas canvas;
-    ASSERT_TRUE(canvas.ok());
-    ASSERT_TRUE(canvas.Render());
+    Draw("");
     std::set<std::string> names;
     for (auto& [name, picture] : SysStory::instance->RoleSprite) names.insert(name);
     for (auto& [scene, picture] : SysStory::instance->SceneSprite)
@@ -295,13 +303,7 @@ TEST_F(StoryE2E, AStoryReusingABundleTheHouseHeldKeepsItOpenThroughTheLoadingScr
   ASSERT_TRUE(InHouse());
   ASSERT_TRUE(Step("tap @OnClickBook 10"));
   Engine::Get().RunFrames(30);
-  {
-    lantern::OffscreenCanvas canvas;
-    ASSERT_TRUE(canvas.ok());
-    ASSERT_TRUE(canvas.Render());
-    if (const char* dir = std::getenv("LANTERN_SHOT_DIR"))
-      lantern::SavePng(canvas.Render(), std::string(dir) + "/story_e2e_house_book.png", nullptr);
-  }
+  Draw("story_e2e_house_book.png");
   ASSERT_TRUE(ToolKit::Bundle.count("role3"));
   std::shared_ptr<lantern::Bundle> held = ToolKit::Bundle["role3"];
   ASSERT_TRUE(held && held->IsLoaded()) << "the book's portrait comes from the man's bundle";
@@ -317,23 +319,13 @@ TEST_F(StoryE2E, AStoryReusingABundleTheHouseHeldKeepsItOpenThroughTheLoadingScr
   ExpectEveryPictureFound(log);
   EXPECT_TRUE(held->IsLoaded()) << "released while the story uses it";
   EXPECT_EQ(ToolKit::LoadAssetBundle("role3").get(), held.get()) << "read again instead of reused";
-  {
-    lantern::OffscreenCanvas canvas;
-    ASSERT_TRUE(canvas.ok());
-    if (const char* dir = std::getenv("LANTERN_SHOT_DIR"))
-      lantern::SavePng(canvas.Render(), std::string(dir) + "/story_e2e_reused_bundle.png", nullptr);
-  }
+  Draw("story_e2e_reused_bundle.png");
   Step("tap-if @OnClickSkip 2");
   TapThrough();
   ASSERT_TRUE(InHouse());
   EXPECT_FALSE(held->IsLoaded()) << "the story's end releases what it asked for";
-  {
-    lantern::OffscreenCanvas canvas;
-    ASSERT_TRUE(canvas.ok());
-    Engine::Get().RunFrames(30);
-    if (const char* dir = std::getenv("LANTERN_SHOT_DIR"))
-      lantern::SavePng(canvas.Render(), std::string(dir) + "/story_e2e_house_after.png", nullptr);
-  }
+  Engine::Get().RunFrames(30);
+  Draw("story_e2e_house_after.png");
 }
 
 TEST_F(StoryE2E, AStageWhoseChapterBundleIsMissingGoesBackToTheHouseWithAnError) {
