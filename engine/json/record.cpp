@@ -901,6 +901,23 @@ bool LineKey(LineReader& r, const FieldEntry* fields, size_t count, size_t hint,
   return true;
 }
 
+// After a member of an object or an element of an array: the closing
+// `close` (then `done`, one level up) or a comma before the next one.
+bool AfterMember(LineReader& r, char close, bool& done) {
+  SkipSpace(r);
+  if (r.p >= r.end) return false;
+  if (*r.p == close) {
+    ++r.p;
+    --r.depth;
+    done = true;
+    return true;
+  }
+  if (*r.p != ',') return false;
+  ++r.p;
+  SkipSpace(r);
+  return true;
+}
+
 }  // namespace
 
 bool LineObject(LineReader& r, void* record, const FieldEntry* fields, size_t count) {
@@ -914,6 +931,7 @@ bool LineObject(LineReader& r, void* record, const FieldEntry* fields, size_t co
     return true;
   }
   size_t hint = 0;
+  bool done = false;
   for (;;) {
     if (r.p >= r.end || *r.p != '"') return false;
     size_t idx = count;
@@ -928,16 +946,8 @@ bool LineObject(LineReader& r, void* record, const FieldEntry* fields, size_t co
       hint = idx + 1;
       if (!fields[idx].line(record, r)) return false;
     }
-    SkipSpace(r);
-    if (r.p >= r.end) return false;
-    if (*r.p == '}') {
-      ++r.p;
-      --r.depth;
-      return true;
-    }
-    if (*r.p != ',') return false;
-    ++r.p;
-    SkipSpace(r);
+    if (!AfterMember(r, '}', done)) return false;
+    if (done) return true;
   }
 }
 
@@ -952,18 +962,11 @@ bool LineArray(LineReader& r, void* target, void (*reset)(void*), bool (*element
     --r.depth;
     return true;
   }
+  bool done = false;
   for (;;) {
     if (!element(target, r)) return false;
-    SkipSpace(r);
-    if (r.p >= r.end) return false;
-    if (*r.p == ']') {
-      ++r.p;
-      --r.depth;
-      return true;
-    }
-    if (*r.p != ',') return false;
-    ++r.p;
-    SkipSpace(r);
+    if (!AfterMember(r, ']', done)) return false;
+    if (done) return true;
   }
 }
 

@@ -129,6 +129,20 @@ std::vector<std::pair<int32_t, std::string>> RowsLineByLine(std::string_view tex
   return rows;
 }
 
+// The rows of a text merged at once; `raised` when the merge raised.
+std::vector<std::pair<int32_t, std::string>> RowsMerged(std::string_view text, bool& raised) {
+  SheetLocalizationData sheet;
+  raised = false;
+  try {
+    sheet.Merge(text);
+  } catch (const ExceptionSheetParse&) {
+    raised = true;
+  }
+  std::vector<std::pair<int32_t, std::string>> rows;
+  for (auto& [key, row] : sheet) rows.emplace_back(key, row.en_US.str());
+  return rows;
+}
+
 // Lines among many rows are decoded in one pass of the parser where it can
 // vouch for them, and line by line where it cannot: either way a text yields
 // the rows, and raises where, the line rules say.
@@ -165,15 +179,8 @@ TEST(Sheet, ManyLinesInOnePassFollowTheLineRules) {
     for (const std::string& text : {before + line + "\n" + after, before + line, line + "\n" + after}) {
       bool failed = false;
       auto expected = RowsLineByLine(text, failed);
-      SheetLocalizationData sheet;
       bool raised = false;
-      try {
-        sheet.Merge(text);
-      } catch (const ExceptionSheetParse&) {
-        raised = true;
-      }
-      std::vector<std::pair<int32_t, std::string>> rows;
-      for (auto& [key, row] : sheet) rows.emplace_back(key, row.en_US.str());
+      auto rows = RowsMerged(text, raised);
       EXPECT_EQ(raised, failed) << line.substr(0, 80);
       EXPECT_EQ(rows, expected) << line.substr(0, 80);
     }
@@ -199,15 +206,8 @@ TEST(Sheet, ManyLinesLeftToTheParserFollowTheLineRules) {
       if (badAtEnd) text += "{\"pkey\":9999,\"en_US\":[1]}\n{\"pkey\":10000}\n";
       bool failed = false;
       auto expected = RowsLineByLine(text, failed);
-      SheetLocalizationData sheet;
       bool raised = false;
-      try {
-        sheet.Merge(text);
-      } catch (const ExceptionSheetParse&) {
-        raised = true;
-      }
-      std::vector<std::pair<int32_t, std::string>> rows;
-      for (auto& [key, row] : sheet) rows.emplace_back(key, row.en_US.str());
+      auto rows = RowsMerged(text, raised);
       EXPECT_EQ(raised, badAtEnd) << every;
       EXPECT_EQ(failed, badAtEnd) << every;
       EXPECT_EQ(rows, expected) << every;
