@@ -193,10 +193,13 @@ void G_CircleMask::KeepClear(std::vector<Object*> objects) {
 }
 
 void G_CircleMask::Spotlight(Vec2 at, Vec2 size, int text, std::vector<Object*> readable) {
-  KeepClear(std::move(readable));
-  SetSize(size.x, size.y);
-  SetRectPos(at.x, at.y, 0);
+  keepClear_.assign(readable.begin(), readable.end());
+  if (Object* r = myRect.get()) {
+    r->rect.sizeDelta = {size.x, size.y};
+    lantern::SetCanvasPosition(r, at);
+  }
   SetText(text);
+  Place();  // once, with the hole and what to keep clear both set
 }
 
 void G_CircleMask::PointAt(const Object* target, int text, std::vector<Object*> readable) {

@@ -304,14 +304,7 @@ class Sheet : public SheetInterface {
       if (delegateDecodeMany && !run.failed)
         lines = DecodeInOnePass(run.first, run.decoded, lines, textEnd, arenas[i]);
       ForEachSheetLine(lines, [&](std::string_view line, size_t) {
-        if (run.failed) return;
-        Row& slot = datas[run.first + run.decoded];
-        size_t readableAfter = static_cast<size_t>(textEnd - (line.data() + line.size()));
-        if (delegateDecode(line, readableAfter, slot.first, slot.second, &arenas[i])) {
-          ++run.decoded;
-        } else {
-          run.failed = true;
-        }
+        if (!run.failed) DecodeByParser(run, line, textEnd, arenas[i]);
       });
     };
     try {
@@ -379,6 +372,7 @@ class Sheet : public SheetInterface {
       const char* lineEnd = delegateDecodePlain(p, end, textEnd, utf8, slot.first, slot.second, &arena);
       if (lineEnd) {
         ++plain;
+        ++run.decoded;
       } else {
         slot = Row{};  // it may hold part of the line
         if (parsed >= kParsedLinesBeforeGivingUp && parsed * 4 > plain)
@@ -386,18 +380,26 @@ class Sheet : public SheetInterface {
         ++parsed;
         const void* feed = std::memchr(p, '\n', static_cast<size_t>(end - p));
         lineEnd = feed ? static_cast<const char*>(feed) : end;
-        size_t readableAfter = static_cast<size_t>(textEnd - lineEnd);
-        if (!delegateDecode(std::string_view(p, static_cast<size_t>(lineEnd - p)), readableAfter, slot.first,
-                            slot.second, &arena)) {
-          run.failed = true;
+        if (!DecodeByParser(run, std::string_view(p, static_cast<size_t>(lineEnd - p)), textEnd, arena))
           return {};
-        }
       }
-      ++run.decoded;
       p = lineEnd == end ? end : lineEnd + 1;
     }
     return {};
   }
+  // Decodes one line with the parser into the run's next slot, a default
+  // row; false, and the run has failed, when the line yields no row.
+  bool DecodeByParser(Run& run, std::string_view line, const char* textEnd, lantern::json::TextArena& arena) {
+    Row& slot = datas[run.first + run.decoded];
+    size_t readableAfter = static_cast<size_t>(textEnd - (line.data() + line.size()));
+    if (!delegateDecode(line, readableAfter, slot.first, slot.second, &arena)) {
+      run.failed = true;
+      return false;
+    }
+    ++run.decoded;
+    return true;
+  }
+
   // At least `count` rows in datas (new ones default rows).
   void EnsureSlots(size_t count) {
     if (count <= datas.size()) return;
