@@ -60,7 +60,13 @@ AddedClick CloseFeedingOnSend(lantern::Component* owner) {
   return AddedClick(button, token);
 }
 std::vector<lantern::Object*> FoodReadable() {
-  return Readable(Feeding() ? Feeding()->GetFoodPos() : nullptr);
+  PanelGiveItem* f = Feeding();
+  if (!f) return {};
+  // The man's state over the list, and of the list only the dish pointed at.
+  std::vector<lantern::Object*> out = Readable(f->gameObject(), f->transContent.get());
+  std::vector<lantern::Object*> dish = Readable(f->GetFoodPos());
+  out.insert(out.end(), dish.begin(), dish.end());
+  return out;
 }
 void CloseFeeding() {
   if (FeedingShown()) Feeding()->OnClickClose();

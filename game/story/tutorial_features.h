@@ -38,7 +38,8 @@ class AddedClick {
 
 // ---- feeding
 bool FeedingShown();
-// What the dish step has the player read: the first food row.
+// What the dish step has the player read: the man's love level, fullness
+// and stamina at the top of the feeding panel, and the first food row.
 std::vector<lantern::Object*> FoodReadable();
 // The send button of the first food row, or none.
 lantern::Object* FirstFoodSend();

@@ -19,8 +19,10 @@
 #include "game/content/game.h"
 #include "game/features/feature_hooks.h"
 #include "game/features/panel_alchemy.h"
+#include "game/features/panel_give_item.h"
 #include "game/features/panel_request.h"
 #include "game/features/sys_alchemy.h"
+#include "game/features/sys_gift.h"
 #include "game/features/sys_quest.h"
 #include "game/net/panel_input_name.h"
 #include "game/story/tutorial_features.h"
@@ -313,7 +315,7 @@ TEST(SpotlightLayoutTest, TheArrowAndTheBoxKeepOffTheHoleAndWhatIsToBeRead) {
   }
 }
 
-// The request popup and the pot's panel as the Main scene lays them out, with
+// The request popup, the pot's panel and the feeding panel as the Main scene lays them out, with
 // the spotlight of the overlay pointing into them as the steps do: the arrow
 // and the text box leave every text and item slot the step has the player
 // read uncovered, in each language.
@@ -322,7 +324,7 @@ class SpotlightTest : public UITest {
   void SetUp() override {
     UITest::SetUp();
     namespace json = lantern::json;
-    ASSERT_TRUE(LoadMainSceneWith({"PanelRequest", "PanelAlchemy"}));
+    ASSERT_TRUE(LoadMainSceneWith({"PanelRequest", "PanelAlchemy", "PanelGiveItem"}));
 
     std::istringstream lines(lantern::ReadFileText(Source() / "assets/sheets/LocalizationData.json"));
     for (std::string line; std::getline(lines, line);) {
@@ -334,6 +336,12 @@ class SpotlightTest : public UITest {
     }
     Game::sheetQuest.Merge(lantern::ReadFileText(Source() / "assets/sheets/QuestData.json"));
     Game::sheetAlchemy.Merge(lantern::ReadFileText(Source() / "assets/sheets/AlchemyData.json"));
+    Game::sheetItems.Merge(lantern::ReadFileText(Source() / "assets/sheets/ItemsData.json"));
+    Game::sheetLoveLv.Merge(lantern::ReadFileText(Source() / "assets/sheets/LoveLevelData.json"));
+    Items::FindRow = [](int id) -> std::optional<ItemRow> {
+      const auto* row = Game::sheetItems.Get(id);
+      return row ? std::optional<ItemRow>(*row) : std::nullopt;
+    };
     FeatureHooks::SendToSever = [](PacketA) { return lantern::SequenceHandle(); };
 
     // The controllers the steps reach the panels through, never started.
@@ -345,6 +353,9 @@ class SpotlightTest : public UITest {
     alchemy = systems->AddComponent<SysAlchemy>();
     alchemy->UI = World::Get().FindObject("MainCanvas/PanelAlchemy")->GetComponent<PanelAlchemy>();
     SysAlchemy::instance = alchemy;
+    gift = systems->AddComponent<SysGift>();
+    gift->UIGiveItem = World::Get().FindObject("MainCanvas/PanelGiveItem")->GetComponent<PanelGiveItem>();
+    SysGift::instance = gift;
 
     // The overlay's spotlight without its step.
     json::Value prefab =
@@ -392,6 +403,7 @@ class SpotlightTest : public UITest {
                                                   Define::Language::Chs};
   SysQuest* quest = nullptr;
   SysAlchemy* alchemy = nullptr;
+  SysGift* gift = nullptr;
   G_CircleMask* mask = nullptr;
 };
 
@@ -442,5 +454,36 @@ TEST_F(SpotlightTest, TheRecipesMaterialsAndCostsStayReadableWhileTheArrowPoints
     ExpectClear(readable);
     mask->PointAt(TutorialFeatures::AlchemyAccept(), 9001063, readable);
     ExpectClear(readable);
+  }
+}
+
+// The foods a new player holds, the first of them pointed at: the man's love
+// level, fullness and stamina at the top of the panel stay readable too.
+TEST_F(SpotlightTest, TheLoveLevelAndTheFirstDishStayReadableWhileTheArrowPointsAtFeed) {
+  lantern::render::InstallTextMeasure();
+  for (int food : {2010110, 2010120, 2010130, 2010140, 2010150})
+    SystemData::PlayerData.UpdateItemNums(food, 3);
+  SystemData::ManData.Love = 120;
+  SystemData::ManData.Hungry = 150;
+  PanelGiveItem* panel = gift->UIGiveItem.get();
+  for (const std::string& language : kLanguages) {
+    SCOPED_TRACE(language);
+    Localization::UseLanguage(language);
+    panel->OpenByEat();
+    Run(1);  // the portrait's fade
+    ASSERT_TRUE(TutorialFeatures::FeedingShown());
+    EXPECT_EQ(panel->textLoveTitle->text, Localization::GetString(9003000));
+    lantern::Object* send = TutorialFeatures::FirstFoodSend();
+    ASSERT_TRUE(send);
+    mask->PointAt(send, 9001043, TutorialFeatures::FoodReadable());
+    // The man's state and the dish, whether or not the step named them.
+    std::vector<lantern::Object*> read = TutorialFeatures::FoodReadable();
+    for (lantern::Text* t :
+         {panel->textLoveTitle.get(), panel->textLove.get(), panel->textHungry.get(), panel->textTired.get()})
+      read.push_back(t->gameObject());
+    read.push_back(panel->GetFoodPos()->Find("Name"));
+    ExpectClear(read);
+    panel->OnClickClose();
+    Run(1);
   }
 }
