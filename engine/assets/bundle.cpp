@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "engine/assets/crc32.h"
 #include "engine/assets/png_codec.h"
 #include "engine/assets/read_file.h"
 #include "engine/json/record.h"
@@ -295,18 +296,23 @@ std::vector<std::string> Bundle::AssetNames() const {
 }
 
 std::string Bundle::EntryFor(std::string_view name, AssetKind kind) const {
-  std::string base = std::string(kBundleAssetRoot) + std::string(StripRoot(name));
-  std::vector<std::string> candidates;
+  // The candidates are tried in one buffer, as the path and the path with
+  // each extension the kind may have.
   std::string_view ext = AssetExtension(kind);
+  std::string entry;
+  entry.reserve(kBundleAssetRoot.size() + name.size() + 6);
+  entry.append(kBundleAssetRoot).append(StripRoot(name));
   if (kind == AssetKind::Text) {
-    candidates = {base, base + ".json", base + ".txt"};
-  } else if (EndsWith(base, ext)) {
-    candidates = {base};
+    const size_t base = entry.size();
+    for (std::string_view suffix :
+         {std::string_view(), std::string_view(".json"), std::string_view(".txt")}) {
+      entry.resize(base);
+      entry.append(suffix);
+      if (entries_.count(entry)) return entry;
+    }
   } else {
-    candidates = {base + std::string(ext)};
-  }
-  for (auto& c : candidates) {
-    if (entries_.count(c)) return c;
+    if (!EndsWith(entry, ext)) entry.append(ext);
+    if (entries_.count(entry)) return entry;
   }
   // Not at that path: any entry of the kind whose own file name matches, so
   // content may sort pictures into sub-folders.
@@ -348,7 +354,7 @@ std::string_view Bundle::CheckedInPlace(const Span& span) const {
 #endif
   // The check libzip makes at the end of a read, made here over the bytes
   // where they lie.
-  if (libdeflate_crc32(0, bytes.data(), bytes.size()) != span.crc) return {};
+  if (Crc32(0, bytes.data(), bytes.size()) != span.crc) return {};
   return bytes;
 }
 
@@ -373,7 +379,7 @@ bool Bundle::ReadFromDirectory(size_t index, std::string& out, InPlace* inPlace)
   // Without a length out, the data must inflate to exactly the size given.
   bool ok = libdeflate_deflate_decompress(inflater.get(), data_.data() + span.offset, span.packed, out.data(),
                                           out.size(), nullptr) == LIBDEFLATE_SUCCESS &&
-            libdeflate_crc32(0, out.data(), out.size()) == span.crc;
+            Crc32(0, out.data(), out.size()) == span.crc;
   if (!ok) out.clear();
   return ok;
 }
@@ -422,8 +428,8 @@ std::shared_ptr<Asset> Bundle::Decode(const std::string& entry, std::string_view
   std::string own = kind == AssetKind::Text ? std::string(StripRoot(name)) : StemOf(entry, ext);
   auto makeText = [&](auto* type) -> std::shared_ptr<Asset> {
     using T = std::remove_pointer_t<decltype(type)>;
-    if (inPlace.holder) return std::make_shared<T>(own, inPlace.bytes, std::move(inPlace.holder));
-    return std::make_shared<T>(own, std::move(bytes));
+    if (inPlace.holder) return std::make_shared<T>(std::move(own), inPlace.bytes, std::move(inPlace.holder));
+    return std::make_shared<T>(std::move(own), std::move(bytes));
   };
   switch (kind) {
     case AssetKind::Text: return makeText(static_cast<TextAsset*>(nullptr));
