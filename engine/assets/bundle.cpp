@@ -259,7 +259,7 @@ BundleOpenResult Bundle::OpenHeld(std::shared_ptr<Bundle> b, bool libzipOnly) {
   for (zip_int64_t i = 0; i < n; ++i) {
     const char* nm = zip_get_name(b->archive_, static_cast<zip_uint64_t>(i), 0);
     if (!nm) continue;
-    std::string entry(nm);
+    std::string_view entry(nm);
     if (entry.empty() || entry.back() == '/') continue;  // folders
     if (b->entries_.emplace(entry, static_cast<size_t>(i)).second) b->order_.push_back(entry);
   }
@@ -287,10 +287,9 @@ std::vector<std::string> Bundle::AssetNames() const {
   std::lock_guard lock(mu_);
   std::vector<std::string> out;
   if (!loaded_) return out;
-  for (auto& e : order_) {
-    if (std::string_view(e).substr(0, kBundleAssetRoot.size()) == kBundleAssetRoot) {
-      out.push_back(e.substr(kBundleAssetRoot.size()));
-    }
+  for (std::string_view e : order_) {
+    if (e.substr(0, kBundleAssetRoot.size()) == kBundleAssetRoot)
+      out.emplace_back(e.substr(kBundleAssetRoot.size()));
   }
   return out;
 }
@@ -317,8 +316,8 @@ std::string Bundle::EntryFor(std::string_view name, AssetKind kind) const {
   // Not at that path: any entry of the kind whose own file name matches, so
   // content may sort pictures into sub-folders.
   if (kind != AssetKind::Text && name.find('/') == std::string_view::npos) {
-    for (auto& e : order_) {
-      if (EndsWith(e, ext) && StemOf(e, ext) == name) return e;
+    for (std::string_view e : order_) {
+      if (EndsWith(e, ext) && StemOf(e, ext) == name) return std::string(e);
     }
   }
   return {};
@@ -513,9 +512,9 @@ std::vector<std::shared_ptr<Sprite>> Bundle::LoadAllSprites() {
   {
     std::lock_guard lock(mu_);
     if (!loaded_) return {};
-    for (auto& e : order_) {
-      if (std::string_view(e).substr(0, kBundleAssetRoot.size()) == kBundleAssetRoot && EndsWith(e, ".png")) {
-        pngs.push_back(e.substr(kBundleAssetRoot.size()));
+    for (std::string_view e : order_) {
+      if (e.substr(0, kBundleAssetRoot.size()) == kBundleAssetRoot && EndsWith(e, ".png")) {
+        pngs.emplace_back(e.substr(kBundleAssetRoot.size()));
       }
     }
   }

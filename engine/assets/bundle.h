@@ -131,8 +131,10 @@ class Bundle : public std::enable_shared_from_this<Bundle> {
   zip* archive_ = nullptr;
   bool loaded_ = false;
   mutable std::mutex mu_;
-  std::unordered_map<std::string, size_t> entries_;  // full entry name -> index
-  std::vector<std::string> order_;                   // entry names in archive order
+  // The names lie in the archive's bytes or in libzip's view of it, both
+  // kept while the bundle is loaded.
+  std::unordered_map<std::string_view, size_t> entries_;  // full entry name -> index
+  std::vector<std::string_view> order_;                   // entry names in archive order
   std::unordered_map<std::string, std::weak_ptr<Asset>> cache_;
   std::vector<std::weak_ptr<Asset>> taken_;  // everything handed out, for unload
 };
