@@ -11,6 +11,7 @@
 
 #include "engine/assets/png_codec.h"
 #include "engine/assets/read_file.h"
+#include "engine/json/record.h"
 #include "engine/json/value.h"
 
 namespace lantern {
@@ -86,14 +87,25 @@ uint32_t Le32(const char* p) {
   return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
 }
 
-// Where the bytes of each stored (uncompressed) entry lie in the archive,
-// read from its central directory, by entry index; entries that are
-// compressed, encrypted, zip64 or that do not add up are left out (their
-// offset stays npos) and are read through libzip. What is found here is
-// checked against libzip's view of the entry before it is used.
-std::vector<Bundle::StoredSpan> FindStoredSpans(std::string_view zip) {
+// Whether `length` bytes of extra fields are whole records (an id and a
+// length of two bytes each, then that many bytes), as libzip requires.
+bool ExtraFieldsWellFormed(const char* p, size_t length) {
+  size_t at = 0;
+  while (at + 4 <= length) at += 4 + Le16(p + at + 2);
+  return at == length;
+}
+
+// Reads the archive's central directory: every entry by index, with where
+// its data lies when it is stored or deflated, not encrypted, not zip64 and
+// its local header agrees (otherwise its offset stays npos). `whole` tells
+// whether the bundle can be read from the directory alone: every entry so
+// readable, the directory and its end record consistent (one disk, no gap,
+// the comment the last bytes) and every name UTF-8 as flagged or plain ASCII.
+// Anything else is left to libzip.
+std::vector<Bundle::Span> ReadDirectory(std::string_view zip, bool& whole) {
   constexpr size_t kEnd = 22, kCentral = 46, kLocal = 30;
-  std::vector<Bundle::StoredSpan> spans;
+  whole = false;
+  std::vector<Bundle::Span> spans;
   if (zip.size() < kEnd) return spans;
   // The end record is the last one with its signature (a comment may follow).
   size_t end = std::string_view::npos;
@@ -108,8 +120,11 @@ std::vector<Bundle::StoredSpan> FindStoredSpans(std::string_view zip) {
   const char* e = zip.data() + end;
   size_t count = Le16(e + 10), dirSize = Le32(e + 12), dirAt = Le32(e + 16);
   if (count == 0xFFFF || dirAt == 0xFFFFFFFF || dirAt > end || dirSize > end - dirAt) return spans;
+  bool consistent = Le16(e + 4) == 0 && Le16(e + 6) == 0 && Le16(e + 8) == count && dirAt + dirSize == end &&
+                    end + kEnd + Le16(e + 20) == zip.size();
   spans.resize(count);
   size_t at = dirAt;
+  size_t readable = 0;
   for (size_t i = 0; i < count; ++i) {
     if (end - at < kCentral || Le32(zip.data() + at) != 0x02014b50) return {};
     const char* c = zip.data() + at;
@@ -118,19 +133,44 @@ std::vector<Bundle::StoredSpan> FindStoredSpans(std::string_view zip) {
     size_t recordLen = kCentral + nameLen + Le16(c + 30) + Le16(c + 32);
     size_t local = Le32(c + 42);
     if (end - at < recordLen) return {};
-    Bundle::StoredSpan& span = spans[i];
+    Bundle::Span& span = spans[i];
     span.name = std::string_view(c + kCentral, nameLen);
     at += recordLen;
-    // Bit 0: encrypted. Sizes of 0xFFFFFFFF are in a zip64 record.
-    if (method != 0 || (flags & 1) || packed != size || size == 0xFFFFFFFF || local == 0xFFFFFFFF) continue;
+    // Bits 0 and 6: encrypted. Sizes of 0xFFFFFFFF are in a zip64 record.
+    if ((method != 0 && method != 8) || (flags & 0x41) || (method == 0 && packed != size) ||
+        size == 0xFFFFFFFF || packed == 0xFFFFFFFF || local == 0xFFFFFFFF || Le16(c + 34) != 0)
+      continue;
     if (local > dirAt || dirAt - local < kLocal || Le32(zip.data() + local) != 0x04034b50) continue;
     const char* l = zip.data() + local;
-    size_t data = local + kLocal + Le16(l + 26) + Le16(l + 28);
-    if (data > dirAt || dirAt - data < size) continue;
+    // The local header agrees with the directory as libzip requires: the
+    // same method, time and name, and needs no newer reader.
+    if (Le16(l + 8) != method || Le32(l + 10) != Le32(c + 12) || Le16(l + 4) > Le16(c + 6) ||
+        Le16(l + 26) != nameLen || dirAt - local - kLocal < nameLen ||
+        std::string_view(l + kLocal, nameLen) != span.name)
+      continue;
+    size_t localExtra = Le16(l + 28);
+    if (dirAt - local - kLocal - nameLen < localExtra ||
+        !ExtraFieldsWellFormed(l + kLocal + nameLen, localExtra) ||
+        !ExtraFieldsWellFormed(c + kCentral + nameLen, Le16(c + 30)))
+      continue;
+    // The local header repeats the checksum and sizes, or leaves them all 0
+    // for a data descriptor (its bit 3) after the data.
+    bool sameSizes = Le32(l + 14) == crc && Le32(l + 18) == packed && Le32(l + 22) == size;
+    bool deferred = (Le16(l + 6) & 8) && Le32(l + 14) == 0 && Le32(l + 18) == 0 && Le32(l + 22) == 0;
+    if (!sameSizes && !deferred) continue;
+    size_t data = local + kLocal + nameLen + localExtra;
+    if (data > dirAt || dirAt - data < packed) continue;
+    if (span.name.find('\0') != std::string_view::npos) continue;
+    bool ascii = std::all_of(span.name.begin(), span.name.end(), [](char ch) { return (ch & 0x80) == 0; });
+    if (!ascii && !((flags & 0x800) && json::IsUtf8(span.name))) continue;
     span.offset = data;
+    span.packed = packed;
     span.size = size;
     span.crc = crc;
+    span.method = method;
+    ++readable;
   }
+  whole = consistent && at == end && readable == count;
   return spans;
 }
 
@@ -165,10 +205,8 @@ Bundle::Bundle(std::string name, FileBytes file) : name_(std::move(name)) {
 }
 
 Bundle::~Bundle() {
-  if (archive_) {
-    zip_discard(archive_);
-    ++generation;
-  }
+  if (archive_) zip_discard(archive_);
+  if (loaded_) ++generation;
 }
 
 uint64_t Bundle::Generation() {
@@ -181,11 +219,25 @@ BundleOpenResult Bundle::Open(const std::string& path) {
   return OpenHeld(std::shared_ptr<Bundle>(new Bundle(BaseName(path), std::move(*file))));
 }
 
-BundleOpenResult Bundle::OpenMemory(std::string name, std::string bytes) {
-  return OpenHeld(std::shared_ptr<Bundle>(new Bundle(std::move(name), std::move(bytes))));
+BundleOpenResult Bundle::OpenMemory(std::string name, std::string bytes, bool libzipOnly) {
+  return OpenHeld(std::shared_ptr<Bundle>(new Bundle(std::move(name), std::move(bytes))), libzipOnly);
 }
 
-BundleOpenResult Bundle::OpenHeld(std::shared_ptr<Bundle> b) {
+BundleOpenResult Bundle::OpenHeld(std::shared_ptr<Bundle> b, bool libzipOnly) {
+  bool whole = false;
+  b->spans_ = ReadDirectory(b->data_, whole);
+  if (whole && !libzipOnly) {
+    // Read from the directory alone: opening costs no allocation per entry
+    // and no time conversion of each entry's date, which libzip makes.
+    for (size_t i = 0; i < b->spans_.size(); ++i) {
+      std::string_view entry = b->spans_[i].name;
+      if (entry.empty() || entry.back() == '/') continue;  // folders
+      if (b->entries_.emplace(entry, i).second) b->order_.emplace_back(entry);
+    }
+    b->loaded_ = true;
+    Register(b);
+    return {std::move(b), {}};
+  }
   zip_error_t zerr;
   zip_error_init(&zerr);
   zip_source_t* src = zip_source_buffer_create(b->data_.data(), b->data_.size(), 0, &zerr);
@@ -210,8 +262,8 @@ BundleOpenResult Bundle::OpenHeld(std::shared_ptr<Bundle> b) {
     if (entry.empty() || entry.back() == '/') continue;  // folders
     if (b->entries_.emplace(entry, static_cast<size_t>(i)).second) b->order_.push_back(entry);
   }
-  b->stored_ = FindStoredSpans(b->data_);
-  if (b->stored_.size() != static_cast<size_t>(n)) b->stored_.clear();
+  if (b->spans_.size() != static_cast<size_t>(n)) b->spans_.clear();
+  b->loaded_ = true;
   Register(b);
   return {std::move(b), {}};
 }
@@ -220,15 +272,20 @@ std::shared_ptr<AsyncResult<BundleOpenResult>> Bundle::OpenAsync(const std::stri
   return AsyncResult<BundleOpenResult>::Start([path] { return Open(path); });
 }
 
-bool Bundle::IsLoaded() const {
+bool Bundle::ReadsThroughLibzip() const {
   std::lock_guard lock(mu_);
   return archive_ != nullptr;
+}
+
+bool Bundle::IsLoaded() const {
+  std::lock_guard lock(mu_);
+  return loaded_;
 }
 
 std::vector<std::string> Bundle::AssetNames() const {
   std::lock_guard lock(mu_);
   std::vector<std::string> out;
-  if (!archive_) return out;
+  if (!loaded_) return out;
   for (auto& e : order_) {
     if (std::string_view(e).substr(0, kBundleAssetRoot.size()) == kBundleAssetRoot) {
       out.push_back(e.substr(kBundleAssetRoot.size()));
@@ -263,18 +320,22 @@ std::string Bundle::EntryFor(std::string_view name, AssetKind kind) const {
 
 bool Bundle::Contains(std::string_view name, AssetKind kind) const {
   std::lock_guard lock(mu_);
-  return archive_ && !EntryFor(name, kind).empty();
+  return loaded_ && !EntryFor(name, kind).empty();
 }
 
 std::string_view Bundle::StoredBytes(size_t index, const zip_stat_t& st) const {
-  if (index >= stored_.size()) return {};
-  const StoredSpan& span = stored_[index];
+  if (index >= spans_.size()) return {};
+  const Span& span = spans_[index];
   constexpr zip_uint64_t kNeed = ZIP_STAT_NAME | ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC |
                                  ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
-  if (span.offset == std::string_view::npos || (st.valid & kNeed) != kNeed) return {};
+  if (span.offset == std::string_view::npos || span.method != 0 || (st.valid & kNeed) != kNeed) return {};
   if (st.comp_method != ZIP_CM_STORE || st.encryption_method != ZIP_EM_NONE || st.size != span.size ||
       st.comp_size != span.size || st.crc != span.crc || span.name != st.name)
     return {};
+  return CheckedInPlace(span);
+}
+
+std::string_view Bundle::CheckedInPlace(const Span& span) const {
   std::string_view bytes = data_.substr(span.offset, span.size);
 #ifdef MADV_POPULATE_READ
   // Maps the entry's pages in one call instead of one fault per few pages.
@@ -291,11 +352,38 @@ std::string_view Bundle::StoredBytes(size_t index, const zip_stat_t& st) const {
   return bytes;
 }
 
+bool Bundle::ReadFromDirectory(size_t index, std::string& out, InPlace* inPlace) {
+  const Span& span = spans_[index];
+  if (span.size > kMaxBundleEntryBytes) return false;
+  if (span.method == 0) {
+    std::string_view bytes = span.size == 0 ? std::string_view() : CheckedInPlace(span);
+    if (span.size == 0 ? span.crc != 0 : bytes.empty()) return false;
+    if (inPlace) {
+      inPlace->bytes = bytes;
+      inPlace->holder = bytes_;
+    } else {
+      out.assign(bytes);
+    }
+    return true;
+  }
+  std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
+      libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+  if (!inflater) return false;
+  out.assign(span.size, '\0');
+  // Without a length out, the data must inflate to exactly the size given.
+  bool ok = libdeflate_deflate_decompress(inflater.get(), data_.data() + span.offset, span.packed, out.data(),
+                                          out.size(), nullptr) == LIBDEFLATE_SUCCESS &&
+            libdeflate_crc32(0, out.data(), out.size()) == span.crc;
+  if (!ok) out.clear();
+  return ok;
+}
+
 bool Bundle::ReadEntry(const std::string& entry, std::string& out, InPlace* inPlace) {
   std::lock_guard lock(mu_);
-  if (!archive_) return false;
+  if (!loaded_) return false;
   auto it = entries_.find(entry);
   if (it == entries_.end()) return false;
+  if (!archive_) return ReadFromDirectory(it->second, out, inPlace);
   zip_stat_t st;
   zip_stat_init(&st);
   if (zip_stat_index(archive_, it->second, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return false;
@@ -376,7 +464,7 @@ std::shared_ptr<Asset> Bundle::Load(std::string_view name, AssetKind kind) {
   std::string entry;
   {
     std::lock_guard lock(mu_);
-    if (!archive_) return nullptr;
+    if (!loaded_) return nullptr;
     entry = EntryFor(name, kind);
     if (entry.empty()) return nullptr;
     auto it = cache_.find(entry);
@@ -387,7 +475,7 @@ std::shared_ptr<Asset> Bundle::Load(std::string_view name, AssetKind kind) {
   auto asset = Decode(entry, name, kind);
   if (!asset) return nullptr;
   std::lock_guard lock(mu_);
-  if (!archive_) return nullptr;  // unloaded while decoding
+  if (!loaded_) return nullptr;  // unloaded while decoding
   auto& slot = cache_[entry];
   if (auto live = slot.lock(); live && live->alive()) return live;  // another thread won
   slot = asset;
@@ -418,7 +506,7 @@ std::vector<std::shared_ptr<Sprite>> Bundle::LoadAllSprites() {
   std::vector<std::string> pngs;
   {
     std::lock_guard lock(mu_);
-    if (!archive_) return {};
+    if (!loaded_) return {};
     for (auto& e : order_) {
       if (std::string_view(e).substr(0, kBundleAssetRoot.size()) == kBundleAssetRoot && EndsWith(e, ".png")) {
         pngs.push_back(e.substr(kBundleAssetRoot.size()));
@@ -441,11 +529,14 @@ std::shared_ptr<AsyncResult<std::shared_ptr<Asset>>> Bundle::LoadAsync(std::stri
 
 void Bundle::Unload(bool unloadObjects) {
   std::lock_guard lock(mu_);
-  if (!archive_) return;
-  zip_discard(archive_);
+  if (!loaded_) return;
+  if (archive_) zip_discard(archive_);
   archive_ = nullptr;
+  loaded_ = false;
+  entries_.clear();
+  order_.clear();
+  spans_.clear();
   bytes_.reset();
-  stored_.clear();
   data_ = {};
   if (unloadObjects) {
     for (auto& w : taken_) {

@@ -39,18 +39,22 @@ class Bundle : public std::enable_shared_from_this<Bundle> {
   // Opens the archive at `path` (read whole into memory). A missing file and
   // a file that is not a valid archive fail alike, with an error text.
   static BundleOpenResult Open(const std::string& path);
-  // Opens an archive held in memory; `name` is the bundle name.
-  static BundleOpenResult OpenMemory(std::string name, std::string bytes);
+  // Opens an archive held in memory; `name` is the bundle name. With
+  // `libzipOnly` every entry is read through libzip, as an archive that the
+  // bundle's own directory reader leaves to it is (for tests).
+  static BundleOpenResult OpenMemory(std::string name, std::string bytes, bool libzipOnly = false);
   // Open on a worker thread; poll done() once a frame.
   static std::shared_ptr<AsyncResult<BundleOpenResult>> OpenAsync(const std::string& path);
 
-  // Where a stored (uncompressed) entry's bytes lie in the archive; offset
-  // npos when the entry is not read in place.
-  struct StoredSpan {
+  // One entry of the archive's central directory: where its data lies and
+  // how it is packed; offset npos when it is not read from the directory.
+  struct Span {
     std::string_view name;
     size_t offset = std::string_view::npos;
-    size_t size = 0;
+    size_t packed = 0;  // bytes in the archive
+    size_t size = 0;    // bytes once read
     uint32_t crc = 0;
+    uint32_t method = 0;  // 0 stored, 8 deflated
   };
 
   ~Bundle();
@@ -58,6 +62,9 @@ class Bundle : public std::enable_shared_from_this<Bundle> {
   Bundle& operator=(const Bundle&) = delete;
 
   const std::string& name() const { return name_; }
+  // Whether the archive is read through libzip rather than from its
+  // directory alone (for tests).
+  bool ReadsThroughLibzip() const;
   // False once the bundle has been unloaded; it then hands out nothing.
   bool IsLoaded() const;
   // Entry names below "Assets/Asset/", in archive order.
@@ -91,7 +98,7 @@ class Bundle : public std::enable_shared_from_this<Bundle> {
   Bundle(std::string name, std::string bytes);
   Bundle(std::string name, FileBytes file);
   // Opens the archive in the bytes a new bundle holds.
-  static BundleOpenResult OpenHeld(std::shared_ptr<Bundle> b);
+  static BundleOpenResult OpenHeld(std::shared_ptr<Bundle> b, bool libzipOnly = false);
   // Finds the archive entry of an asset; empty when none.
   std::string EntryFor(std::string_view name, AssetKind kind) const;
   // An entry's bytes where they lie, and what keeps them there.
@@ -105,6 +112,11 @@ class Bundle : public std::enable_shared_from_this<Bundle> {
   bool ReadEntry(const std::string& entry, std::string& out, InPlace* inPlace = nullptr);
   // The checked bytes of stored entry `index` in place, or empty.
   std::string_view StoredBytes(size_t index, const zip_stat& st) const;
+  // The bytes of a stored entry where they lie once its checksum matches,
+  // or empty.
+  std::string_view CheckedInPlace(const Span& span) const;
+  // Reads entry `index` from the directory read at open, without libzip.
+  bool ReadFromDirectory(size_t index, std::string& out, InPlace* inPlace);
   std::shared_ptr<Asset> Decode(const std::string& entry, std::string_view name, AssetKind kind);
 
   std::string name_;
@@ -112,8 +124,12 @@ class Bundle : public std::enable_shared_from_this<Bundle> {
   // shared with the text assets that lie in them.
   std::shared_ptr<const void> bytes_;
   std::string_view data_;
-  std::vector<StoredSpan> stored_;  // by entry index; empty when unread
+  // By entry index; empty when unread. With every entry read from it (no
+  // archive_), it is the bundle's whole directory.
+  std::vector<Span> spans_;
+  // libzip's view, for archives the directory reader leaves to it.
   zip* archive_ = nullptr;
+  bool loaded_ = false;
   mutable std::mutex mu_;
   std::unordered_map<std::string, size_t> entries_;  // full entry name -> index
   std::vector<std::string> order_;                   // entry names in archive order

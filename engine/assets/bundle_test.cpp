@@ -227,14 +227,22 @@ TEST_F(BundleTest, WholeFilesReadEveryByteAndAMissingOneLeavesTheTextAlone) {
   // A file whose size the system does not tell is read to its end.
   EXPECT_NE(ReadFileText("/proc/self/status").find("Name:"), std::string::npos);
 
-  // Mapped or read, the same bytes; what cannot be mapped is read.
-  auto mapped = MapFileBytes(dir_ / "bytes");
+  // Mapped or read, the same bytes; a large file is mapped, a small one and
+  // what cannot be mapped is read.
+  std::string large(static_cast<size_t>(kMapFromBytes), 'x');
+  large.replace(0, bytes.size(), bytes);
+  std::ofstream(dir_ / "large", std::ios::binary) << large;
+  auto mapped = MapFileBytes(dir_ / "large");
   ASSERT_TRUE(mapped);
   EXPECT_TRUE(mapped->mapped());
-  EXPECT_EQ(mapped->view(), bytes);
+  EXPECT_EQ(mapped->view(), large);
   FileBytes moved = std::move(*mapped);
-  EXPECT_EQ(moved.view(), bytes);
+  EXPECT_EQ(moved.view(), large);
   EXPECT_EQ(mapped->size(), 0u);
+  auto small = MapFileBytes(dir_ / "bytes");
+  ASSERT_TRUE(small);
+  EXPECT_FALSE(small->mapped());
+  EXPECT_EQ(small->view(), bytes);
   auto empty = MapFileBytes(dir_ / "empty");
   ASSERT_TRUE(empty);
   EXPECT_FALSE(empty->mapped());
@@ -315,6 +323,65 @@ TEST_F(BundleTest, StoredTextsLieInTheBundleAndAreChecked) {
   ASSERT_TRUE(opened.ok()) << opened.error;
   EXPECT_FALSE(opened.bundle->LoadText("sheet/Small.json"));
   EXPECT_TRUE(opened.bundle->LoadText("sheet/Big.json"));
+}
+
+// Every entry a bundle hands out, read from its directory, as libzip
+// reads it: the texts of each entry, or nothing for both.
+void ExpectSameAsLibzip(const std::string& bytes, const std::string& what) {
+  auto own = Bundle::OpenMemory("own", bytes);
+  auto libzip = Bundle::OpenMemory("libzip", bytes, /*libzipOnly=*/true);
+  if (libzip.ok()) {
+    ASSERT_TRUE(own.ok()) << what << ": " << own.error;
+  }
+  if (!own.ok()) return;
+  std::vector<std::string> names = own.bundle->AssetNames();
+  if (libzip.ok()) {
+    EXPECT_EQ(names, libzip.bundle->AssetNames()) << what;
+  }
+  for (const auto& name : names) {
+    auto mine = own.bundle->LoadText(name);
+    auto theirs = libzip.ok() ? libzip.bundle->LoadText(name) : nullptr;
+    if (!mine) continue;  // refused: a damaged entry gives nothing
+    ASSERT_TRUE(theirs) << what << ": " << name << " read only from the directory";
+    EXPECT_EQ(mine->text(), theirs->text()) << what << ": " << name;
+  }
+}
+
+// Bundles are read from their central directory without libzip when every
+// entry is plain (stored or deflated). What that reader hands out must be
+// what libzip reads, for a sound archive and for one with any byte of its
+// headers changed; what it cannot vouch for is left to libzip.
+TEST_F(BundleTest, TheDirectoryReaderReadsWhatLibzipReads) {
+  std::string bytes = ReadFileText(MakeSample("plain"));
+  ExpectSameAsLibzip(bytes, "sound");
+  auto own = Bundle::OpenMemory("own", bytes);
+  ASSERT_TRUE(own.ok()) << own.error;
+  EXPECT_FALSE(own.bundle->ReadsThroughLibzip());
+  auto prefab = own.bundle->LoadTemplate("Panel_Card");
+  ASSERT_TRUE(prefab);
+  EXPECT_EQ(prefab->text(), "{\"name\":\"Panel_Card\"}");  // deflated, inflated
+  ASSERT_TRUE(own.bundle->LoadAtlas("Atlas_UI"));
+  ASSERT_TRUE(own.bundle->LoadSprite("role3_0_1"));  // in a sub-folder
+
+  // Each byte of every header (local headers, the directory, its end) set
+  // to a few other values.
+  std::vector<std::pair<size_t, size_t>> headers;
+  for (size_t at = bytes.find("PK\x03\x04"); at != std::string::npos; at = bytes.find("PK\x03\x04", at + 1))
+    headers.emplace_back(at, 30 + (static_cast<unsigned char>(bytes[at + 26]) | bytes[at + 27] << 8));
+  size_t dir = bytes.find("PK\x01\x02");
+  ASSERT_NE(dir, std::string::npos);
+  headers.emplace_back(dir, bytes.size() - dir);
+  for (auto [from, length] : headers) {
+    for (size_t at = from; at < from + length && at < bytes.size(); ++at) {
+      for (unsigned char v : {0x00, 0x01, 0x08, 0x7F, 0xFF}) {
+        if (static_cast<unsigned char>(bytes[at]) == v) continue;
+        std::string changed = bytes;
+        changed[at] = static_cast<char>(v);
+        ExpectSameAsLibzip(changed, "byte " + std::to_string(at) + " = " + std::to_string(v));
+        if (HasFatalFailure()) return;
+      }
+    }
+  }
 }
 
 TEST(PngCodec, RoundTripsAndRejectsJunk) {

@@ -28,30 +28,10 @@ FileBytes::~FileBytes() {
   map_ = nullptr;
 }
 
-std::optional<FileBytes> MapFileBytes(const std::filesystem::path& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat st {};
-  bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
-  void* map =
-      regular ? ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0) : MAP_FAILED;
-  ::close(fd);
-  if (map == MAP_FAILED) return ReadFileBytes(path);
-  FileBytes out;
-  out.map_ = map;
-  out.size_ = static_cast<size_t>(st.st_size);
-  return out;
-}
+namespace {
 
-std::optional<FileBytes> ReadFileBytes(const std::filesystem::path& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat st {};
-  // A folder opens like a file here; it is no file.
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return std::nullopt;
-  }
+// Reads the file open as `fd` (`st` its status) to its end, then closes it.
+std::optional<FileBytes> ReadOpenFile(int fd, const struct stat& st) {
   // A buffer of the file's size and one byte more, to see the end in the
   // same read; files whose size the system does not know (pipes, /proc) or
   // that grow meanwhile read on into a bigger one.
@@ -77,6 +57,41 @@ std::optional<FileBytes> ReadFileBytes(const std::filesystem::path& path) {
   }
   ::close(fd);
   return FileBytes(std::move(data), size);
+}
+
+}  // namespace
+
+std::optional<FileBytes> MapFileBytes(const std::filesystem::path& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  // A small file is read: mapping and unmapping it costs more than copying
+  // it (unmapping stops every thread of the process to flush its view).
+  bool large = S_ISREG(st.st_mode) && st.st_size >= kMapFromBytes;
+  void* map =
+      large ? ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0) : MAP_FAILED;
+  if (map == MAP_FAILED) return ReadOpenFile(fd, st);
+  ::close(fd);
+  FileBytes out;
+  out.map_ = map;
+  out.size_ = static_cast<size_t>(st.st_size);
+  return out;
+}
+
+std::optional<FileBytes> ReadFileBytes(const std::filesystem::path& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  // A folder opens like a file here; it is no file.
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  return ReadOpenFile(fd, st);
 }
 
 bool ReadWholeFile(const std::filesystem::path& path, std::string& out) {

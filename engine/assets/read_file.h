@@ -2,6 +2,8 @@
 // packed files are all read this way.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -36,7 +38,10 @@ class FileBytes {
 // The bytes read into a buffer; none when the file cannot be opened, is a
 // folder, or reading it fails.
 std::optional<FileBytes> ReadFileBytes(const std::filesystem::path& path);
-// The bytes mapped; a file that cannot be mapped (empty, a pipe) is read.
+// Files from this size on are mapped by MapFileBytes.
+constexpr off_t kMapFromBytes = off_t(1) << 20;
+// The bytes mapped; a file that cannot be mapped (empty, a pipe) or smaller
+// than kMapFromBytes is read.
 std::optional<FileBytes> MapFileBytes(const std::filesystem::path& path);
 
 // Fills `out` with every byte of the file; false (and `out` left as it was)

@@ -17,6 +17,8 @@ class ZipWriter {
   // Writes the archive, replacing any file at `path`; the error text or
   // empty on success.
   std::string WriteFile(const std::string& path) const;
+  // The archive's bytes into `out`; the error text or empty on success.
+  std::string Archive(std::string& out) const;
   size_t size() const { return entries_.size(); }
 
  private:

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "engine/log/log.h"
 
@@ -101,6 +102,11 @@ struct Transfer {
   Callback on_done;
   // Download to file.
   FILE* file = nullptr;
+  // The file's write buffer: the body goes to disk in whole blocks of 2 MB,
+  // which the system's file cache keeps as large pages, so that a bundle
+  // mapped later maps without a fault per page.
+  static constexpr size_t kFileBlock = size_t(2) << 20;
+  std::unique_ptr<char[]> file_buffer;
   std::string temp_path;
   std::string final_path;
   int write_errno = 0;  // set when writing the file failed
@@ -287,6 +293,8 @@ ExchangePtr HttpClient::Send(Request req) {
       return fail_early(Result::DataProcessingError,
                         "Cannot write " + req.download_path + ": " + std::strerror(errno));
     }
+    t->file_buffer.reset(new char[Transfer::kFileBlock]);
+    std::setvbuf(t->file, t->file_buffer.get(), _IOFBF, Transfer::kFileBlock);
   }
 
   CURL* e = impl_->TakeHandle();
