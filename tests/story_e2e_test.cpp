@@ -139,6 +139,7 @@ class StoryE2E : public ::testing::Test {
       } else if (Panel()) {
         // The typing shows the whole line's text at once and reveals it.
         if (Panel()->TalkSrc && !Panel()->TalkSrc->text.empty()) lines.insert(Panel()->TalkSrc->text);
+        if (Panel()->Talker && !Panel()->Talker->text.empty()) talkers.insert(Panel()->Talker->text);
         Step("tap-if @OnClickTalk 1");
       }
       Engine::Get().RunFrames(30);
@@ -182,6 +183,7 @@ class StoryE2E : public ::testing::Test {
   std::string savedServer;
   SysMain* main = nullptr;
   std::set<std::string> lines;
+  std::set<std::string> talkers;  // the name plates shown
   int choices = 0;
 };
 
@@ -263,6 +265,29 @@ TEST_F(StoryE2E, InEachChineseTheChoiceReadsItsOwnColumn) {
     EXPECT_EQ(Panel()->SceneName->text, c.place);
     TapThrough();
     ASSERT_TRUE(InHouse());
+  }
+}
+
+// The man's state as the server's login reply gives it to a player who has not
+// named him yet: his name plate shows the unnamed man's name in every
+// language, never the placeholder the server keeps.
+TEST_F(StoryE2E, BeforeHeIsNamedTheMansNamePlateShowsTheUnnamedName) {
+  auto login = PacketDefine::Decode<PacketDefine::LoginData>(lantern::json::Write(server->Login(kDevice)));
+  ASSERT_TRUE(login.ok());
+  ASSERT_EQ(login.user_profile.manname, ManData::PlaceholderName);
+  SystemData::instance->SaveLoginData(login);
+  for (const std::string& language : {Define::Language::Eng, Define::Language::Cht, Define::Language::Chs}) {
+    SCOPED_TRACE(language);
+    SystemData::instance->Language = language;
+    talkers.clear();
+    main->StartStory(kFirstStage);
+    ASSERT_TRUE(Engine::Get().RunUntil(
+        [this] { return SysStory::instance && SysStory::instance->NowpKey != 0 && Panel(); }, 600));
+    TapThrough();
+    ASSERT_TRUE(InHouse());
+    EXPECT_TRUE(talkers.count("Ann")) << "the witch's plate";
+    EXPECT_TRUE(talkers.count(Define::Project::OrginManName)) << "the man's plate";
+    EXPECT_FALSE(talkers.count(ManData::PlaceholderName));
   }
 }
 

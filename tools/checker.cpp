@@ -1,5 +1,6 @@
 #include "tools/checker.h"
 
+#include <array>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "game/content/game.h"
 #include "game/house/man_rules.h"
 #include "game/shell/game_types.h"
+#include "game/story/story_content.h"
 #include "tools/figure_check.h"
 
 namespace pack {
@@ -246,6 +248,33 @@ struct Checker {
       DecodeSheet(*sheet, text->text(), sheet->GetName());
     }
     ActionsLeaveTheHouseByTheirIds();
+    RandomNamesAreNotSpeakers();
+  }
+
+  // The dice of the naming screen draw from the random names: none may be
+  // the name a speaker of the story goes by in any language, or the player
+  // would share a neighbour's name.
+  void RandomNamesAreNotSpeakers() {
+    auto columns = [](const SheetDefine::LocalizationData& t) {
+      return std::array<std::string_view, 3>{t.en_US.view(), t.zh_CHT.view(), t.zh_CHS.view()};
+    };
+    std::set<std::string> speakers;
+    for (auto& [id, role] : Game::sheetRoles) {
+      speakers.insert(role.Name_zh_TW);
+      if (const auto* t = Game::sheetLocalization.Get(kRoleNameKey + id))
+        for (std::string_view name : columns(*t)) speakers.emplace(name);
+    }
+    for (auto [min, max] : {std::pair{Define::Project::GirlRandNameMin, Define::Project::GirlRandNameMax},
+                            std::pair{Define::Project::BoyRandNameMin, Define::Project::BoyRandNameMax}}) {
+      for (int32_t key = min; key < max; ++key) {
+        const auto* t = Game::sheetLocalization.Get(key);
+        if (!t) continue;  // a missing key is the ranges' fault of its own
+        for (std::string_view name : columns(*t))
+          if (!name.empty() && speakers.count(std::string(name)))
+            Fault("random name " + std::to_string(key) + " is \"" + std::string(name) +
+                  "\", the name of a speaker");
+      }
+    }
   }
 
   void ActionsLeaveTheHouseByTheirIds() {

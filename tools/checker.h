@@ -4,7 +4,8 @@
 // code asks for that the content lacks (bundle, sprite, atlas entry,
 // template, sound, localization key; see required_names.json), and a story
 // stage whose walk cannot reach an End row or can land on a ChoseSrc row,
-// and an action whose id and show type disagree about taking the man out.
+// an action whose id and show type disagree about taking the man out, and a
+// random name of the naming screen that is a speaker's name.
 #pragma once
 
 #include <string>

@@ -110,6 +110,9 @@ TEST_F(PackTest, CheckNamesEachFaultOfABrokenCopy) {
   // An outing played in the house.
   Replace(assets / "sheets/ActionData.json", "{\"pkey\":6001010,\"Type\":3,\"ShowType\":\"walk\"",
           "{\"pkey\":6001010,\"Type\":3,\"ShowType\":\"dance\"");
+  // A random name that is a neighbour's.
+  Replace(assets / "sheets/LocalizationData.json", "{\"pkey\":9101005,\"zh_CHT\":\"艾馬\"",
+          "{\"pkey\":9101005,\"zh_CHT\":\"湯瑪斯\"");
   // A trash spot listed under another spot's name.
   Replace(assets / "scenes/Main.scene", "\"Trash/ObjTrash/3\",", "\"Trash/ObjTrash/7\",");
   // Labels that name no text, in a scene and in a template.
@@ -141,6 +144,7 @@ TEST_F(PackTest, CheckNamesEachFaultOfABrokenCopy) {
            "Prefeb/SpineCat SpineCat: skeleton figures/SpineCat lacks the slot bags",
            "Scenes/Main.scene: trash spot 3 is \"Trash/ObjTrash/7\", not named after its index",
            "ActionData row 6001010 is above 6001000 but is played in the house (dance)",
+           "random name 9101005 is \"湯瑪斯\", the name of a speaker",
            "Scenes/Main.scene: MainCanvas/BtnSetting.rect: unknown key 'position'",
            "localization key 9300299 (label MainCanvas/PanelStoryBorad/PanelStoryDetail/Base/BtnRead in "
            "Scenes/Main.scene) is missing",
