@@ -688,14 +688,15 @@ bool LineInteger(LineReader& r, int64_t& out) {
   bool negative = q < r.end && *q == '-';
   if (negative) ++q;
   const char* digits = q;
+  // At most 19 digits are read: a 19th means the number is too long.
+  const char* stop = r.end - q > 19 ? q + 19 : r.end;
   int64_t v = 0;
-  while (q < r.end && *q >= '0' && *q <= '9') {
+  while (q < stop && static_cast<unsigned char>(*q - '0') < 10) {
     v = v * 10 + (*q - '0');
     ++q;
-    if (q - digits > 18) return false;
   }
   size_t n = static_cast<size_t>(q - digits);
-  if (n == 0 || (n > 1 && *digits == '0') || (negative && v == 0)) return false;
+  if (n == 0 || n > 18 || (n > 1 && *digits == '0') || (negative && v == 0)) return false;
   if (q < r.end && (*q == '.' || *q == 'e' || *q == 'E')) return false;
   out = negative ? -v : v;
   r.p = q;
@@ -786,50 +787,45 @@ inline uint64_t SpecialBytes(uint64_t w) {
   return quote | slash | control;
 }
 
-// The text of the JSON string at r.p (which is a quote): its bytes where they
-// lie when it has no escape, else unescaped in the scratch text. False when
-// the reader cannot vouch for it (a control character, bytes that are not
-// UTF-8, an escape left to the parser, no closing quote).
-bool LineString(LineReader& r, std::string_view& out) {
-  const char* body = r.p + 1;
-  const char* q = body;
-  const char* run = body;  // the plain bytes not yet copied, once there is an escape
-  bool escaped = false;
-  for (;;) {
+// Moves q to the first quote, backslash or control character, sixteen bytes
+// at a time (eight without SSE2) while that many may be read; near the end it
+// stops short, and the caller goes on byte by byte.
+inline const char* SkipPlainBytes(const char* q, const char* readable) {
 #if defined(__SSE2__)
-    // Sixteen bytes at once up to the first quote, backslash or control
-    // character.
-    const __m128i quote = _mm_set1_epi8('"'), slash = _mm_set1_epi8('\\'), low = _mm_set1_epi8(0x1F);
-    while (r.readable - q >= 16) {
-      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-      __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, slash)),
-                                     _mm_cmpeq_epi8(_mm_max_epu8(v, low), low));
-      if (auto mask = static_cast<unsigned>(_mm_movemask_epi8(special))) {
-        q += std::countr_zero(mask);
-        break;
-      }
-      q += 16;
-    }
+  const __m128i quote = _mm_set1_epi8('"'), slash = _mm_set1_epi8('\\'), low = _mm_set1_epi8(0x1F);
+  while (readable - q >= 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, slash)),
+                                   _mm_cmpeq_epi8(_mm_max_epu8(v, low), low));
+    if (auto mask = static_cast<unsigned>(_mm_movemask_epi8(special))) return q + std::countr_zero(mask);
+    q += 16;
+  }
 #else
-    if constexpr (std::endian::native == std::endian::little) {
-      while (r.readable - q >= 8) {
-        uint64_t w;
-        std::memcpy(&w, q, 8);
-        if (uint64_t special = SpecialBytes(w)) {
-          q += std::countr_zero(special) / 8;
-          break;
-        }
-        q += 8;
-      }
+  if constexpr (std::endian::native == std::endian::little) {
+    while (readable - q >= 8) {
+      uint64_t w;
+      std::memcpy(&w, q, 8);
+      if (uint64_t special = SpecialBytes(w)) return q + std::countr_zero(special) / 8;
+      q += 8;
     }
+  }
 #endif
+  return q;
+}
+
+// LineString from the first backslash on (at q): the text is unescaped into
+// the scratch text, run by run. Out of line, so that the plain case stays
+// small.
+[[gnu::noinline]] bool LineStringEscaped(LineReader& r, const char* q, std::string_view& out) {
+  const char* body = r.p + 1;
+  const char* run = body;  // the plain bytes not yet copied
+  r.scratch->clear();
+  for (;;) {
+    q = SkipPlainBytes(q, r.readable);
     if (q >= r.end) return false;
     auto c = static_cast<unsigned char>(*q);
     if (c == '"') break;
     if (c == '\\') {
-      // The text is unescaped into the scratch text from here on, run by run.
-      if (!escaped) r.scratch->clear();
-      escaped = true;
       r.scratch->append(run, static_cast<size_t>(q - run));
       if (!ReadEscape(q, r.end, *r.scratch)) return false;
       run = q;
@@ -841,12 +837,30 @@ bool LineString(LineReader& r, std::string_view& out) {
   // Escapes are ASCII, so the bytes as written are UTF-8 when the text is.
   if (!r.utf8 && !simdjson::validate_utf8(body, static_cast<size_t>(q - body))) return false;
   r.p = q + 1;
-  if (!escaped) {
-    out = std::string_view(body, static_cast<size_t>(q - body));
-    return true;
-  }
   r.scratch->append(run, static_cast<size_t>(q - run));
   out = *r.scratch;
+  return true;
+}
+
+// The text of the JSON string at r.p (which is a quote): its bytes where they
+// lie when it has no escape, else unescaped in the scratch text. False when
+// the reader cannot vouch for it (a control character, bytes that are not
+// UTF-8, an escape left to the parser, no closing quote).
+inline bool LineString(LineReader& r, std::string_view& out) {
+  const char* body = r.p + 1;
+  const char* q = body;
+  for (;;) {
+    q = SkipPlainBytes(q, r.readable);
+    if (q >= r.end) return false;
+    auto c = static_cast<unsigned char>(*q);
+    if (c == '"') break;
+    if (c == '\\') return LineStringEscaped(r, q, out);
+    if (c < 0x20) return false;
+    ++q;  // near the end of what may be read: byte by byte
+  }
+  if (!r.utf8 && !simdjson::validate_utf8(body, static_cast<size_t>(q - body))) return false;
+  r.p = q + 1;
+  out = std::string_view(body, static_cast<size_t>(q - body));
   return true;
 }
 
@@ -904,6 +918,11 @@ bool LineKey(LineReader& r, const FieldEntry* fields, size_t count, size_t hint,
 // After a member of an object or an element of an array: the closing
 // `close` (then `done`, one level up) or a comma before the next one.
 bool AfterMember(LineReader& r, char close, bool& done) {
+  if (r.p < r.end && *r.p == ',') {  // the usual case, without blanks
+    ++r.p;
+    SkipSpace(r);
+    return true;
+  }
   SkipSpace(r);
   if (r.p >= r.end) return false;
   if (*r.p == close) {
@@ -936,9 +955,14 @@ bool LineObject(LineReader& r, void* record, const FieldEntry* fields, size_t co
     if (r.p >= r.end || *r.p != '"') return false;
     size_t idx = count;
     if (!LineKey(r, fields, count, hint, idx)) return false;
-    SkipSpace(r);
-    if (r.p >= r.end || *r.p != ':') return false;
-    ++r.p;
+    // Sheets are written without blanks: the colon comes first.
+    if (r.p < r.end && *r.p == ':') {
+      ++r.p;
+    } else {
+      SkipSpace(r);
+      if (r.p >= r.end || *r.p != ':') return false;
+      ++r.p;
+    }
     SkipSpace(r);
     if (idx == count) {
       if (!SkipLineValue(r)) return false;
