@@ -680,6 +680,26 @@ bool NumberToken(LineReader& r, std::string_view& token, bool& whole) {
   return true;
 }
 
+// How many of the eight bytes of w (the first in its lowest byte) are
+// digits before the first that is not. A byte's high nibble must be 3 and
+// its low one at most 9 (adding 6 keeps the high nibble 3); the sums carry
+// across bytes only above a byte that is no digit.
+inline size_t LeadingDigits(uint64_t w) {
+  constexpr uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull, kSix = 0x0606060606060606ull;
+  constexpr uint64_t kThrees = 0x3333333333333333ull, kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  uint64_t m = ((w & kHigh) | (((w + kSix) & kHigh) >> 4)) ^ kThrees;  // a zero byte for a digit
+  uint64_t nonzero = (((m & kLow7) + kLow7) | m) & ~kLow7;
+  return nonzero ? static_cast<size_t>(std::countr_zero(nonzero)) / 8 : 8;
+}
+
+// The value of eight digit characters (the first in the lowest byte); zero
+// bytes count as leading zeros.
+inline uint64_t EightDigits(uint64_t w) {
+  w = ((w & 0x0F0F0F0F0F0F0F0Full) * 2561) >> 8;
+  w = ((w & 0x00FF00FF00FF00FFull) * 6553601) >> 16;
+  return ((w & 0x0000FFFF0000FFFFull) * 42949672960001ull) >> 32;
+}
+
 // A whole number of at most 18 digits (so it cannot overflow), not "-0",
 // read in one pass; false for anything else (a fraction or an exponent
 // included).
@@ -688,17 +708,32 @@ bool LineInteger(LineReader& r, int64_t& out) {
   bool negative = q < r.end && *q == '-';
   if (negative) ++q;
   const char* digits = q;
-  // At most 19 digits are read: a 19th means the number is too long.
-  const char* stop = r.end - q > 19 ? q + 19 : r.end;
-  int64_t v = 0;
-  while (q < stop && static_cast<unsigned char>(*q - '0') < 10) {
-    v = v * 10 + (*q - '0');
-    ++q;
+  // Unsigned: 19 digits, one too many, still fit.
+  uint64_t v = 0;
+  bool more = true;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Up to eight digits at once where the line has eight bytes left.
+    if (r.end - q >= 8) {
+      uint64_t w;
+      std::memcpy(&w, q, 8);
+      size_t lead = LeadingDigits(w);
+      if (lead > 0) v = EightDigits(lead == 8 ? w : w << (64 - 8 * lead));
+      q += lead;
+      more = lead == 8;
+    }
+  }
+  if (more) {
+    // At most 19 digits are read: a 19th means the number is too long.
+    const char* stop = r.end - digits > 19 ? digits + 19 : r.end;
+    while (q < stop && static_cast<unsigned char>(*q - '0') < 10) {
+      v = v * 10 + static_cast<uint64_t>(*q - '0');
+      ++q;
+    }
   }
   size_t n = static_cast<size_t>(q - digits);
   if (n == 0 || n > 18 || (n > 1 && *digits == '0') || (negative && v == 0)) return false;
   if (q < r.end && (*q == '.' || *q == 'e' || *q == 'E')) return false;
-  out = negative ? -v : v;
+  out = negative ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
   r.p = q;
   return true;
 }

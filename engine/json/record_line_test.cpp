@@ -79,11 +79,18 @@ TEST(JsonRecordLine, ReadsPlainLinesAsTheParserDoes) {
       {R"({"f":3,"d":5,"big":123456789012345678})", kRead},
       {R"({"flag":false,"kind":0})", kRead},
       {R"({"d":0.12345678901234567890123,"f":-1.5E+2})", kRead},
+      // Numbers of eight digits and around, read eight bytes at once.
+      {R"({"big":12345678,"pkey":1234567,"kind":7})", kRead},
+      {R"({"big":-123456789,"pkey":-12345678})", kRead},
+      {R"({"big":1234567890123456,"pkey":99999999})", kRead},
+      {R"({"big":100000000000000000})", kRead},
       // Forms left to the parser, which accepts them.
       {R"({"s":200})", kParser},                    // a number read as its text
       {R"({"pkey":3.0})", kParser},                 // a whole number with a fraction
       {R"({"big":1e3})", kParser},                  // or an exponent
       {R"({"big":1234567890123456789})", kParser},  // 19 digits
+      {R"({"big":9999999999999999999})", kParser},
+      {R"({"big":12345678e2,"pkey":1})", kParser},
       {R"({"pkey":-0})", kParser},
       {R"({"d":0.0E7198247555555555557509925790})", kParser},  // an exponent of many digits
       {R"({"s":"a\u0000b"})", kParser},
@@ -99,6 +106,7 @@ TEST(JsonRecordLine, ReadsPlainLinesAsTheParserDoes) {
       {R"({"flag":"yes"})", kParser},
       {R"({"ids":[1,"2"]})", kParser},
       {R"({"pkey":01})", kParser},
+      {R"({"pkey":012345678})", kParser},
       {R"({"pkey":1,})", kParser},
       {R"({"pkey":1} x)", kParser},
       {R"({"pkey":1}{"pkey":2})", kParser},
