@@ -59,16 +59,24 @@ std::optional<FileBytes> ReadOpenFile(int fd, const struct stat& st) {
   return FileBytes(std::move(data), size);
 }
 
+// Opens the file for reading and fills `st`; -1 when it cannot be opened or
+// is a folder (which opens like a file here, but is no file).
+int OpenForReading(const std::filesystem::path& path, struct stat& st) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 }  // namespace
 
 std::optional<FileBytes> MapFileBytes(const std::filesystem::path& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return std::nullopt;
-  }
+  int fd = OpenForReading(path, st);
+  if (fd < 0) return std::nullopt;
   // A small file is read: mapping and unmapping it costs more than copying
   // it (unmapping stops every thread of the process to flush its view).
   bool large = S_ISREG(st.st_mode) && st.st_size >= kMapFromBytes;
@@ -83,14 +91,9 @@ std::optional<FileBytes> MapFileBytes(const std::filesystem::path& path) {
 }
 
 std::optional<FileBytes> ReadFileBytes(const std::filesystem::path& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
   struct stat st {};
-  // A folder opens like a file here; it is no file.
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return std::nullopt;
-  }
+  int fd = OpenForReading(path, st);
+  if (fd < 0) return std::nullopt;
   return ReadOpenFile(fd, st);
 }
 
