@@ -229,17 +229,18 @@ TEST_F(AccountE2E, FirstStoryPlaysThroughToTheHouse) {
   std::string by_taps = std::string(kNewPlayer).substr(0, std::string(kNewPlayer).rfind("quit"));
   for (int i = 0; i < 48; ++i) by_taps += "tap-if @OnClickChose 0.05\ntap-if @OnClickTalk 0.5\nwait 0.5\n";
   // The tutorial may take her from the house into its next story at once, so
-  // arriving home is proven by the house's own first request, not by the
-  // scene that is current when the taps end.
-  by_taps += "wait-log \"Receive GetActionList\" 60\nquit\n";
+  // arriving home is proven by the house sending its first request, not by
+  // the scene that is current when the taps end, nor by that request's
+  // reply: the house may be gone before the reply comes, and a reply for a
+  // scene that is gone is dropped.
+  const std::string home = "wait-log \"Create packet ctrl:gettrainlist\" 30\nquit\n";
+  by_taps += home;
   ASSERT_EQ(Play(by_taps, 0), 0) << output;
   EXPECT_TRUE(Logged("Start Story:1000010")) << output;
   EXPECT_FALSE(Logged("ends early")) << output;
 
   std::string skipped = std::string(kNewPlayer).substr(0, std::string(kNewPlayer).rfind("quit"));
-  skipped +=
-      "tap @OnClickSkip 20\ntap @OnClickChose 20\ntap-if @OnClickSkip 5\nwait-log \"Receive GetActionList\" "
-      "60\nquit\n";
+  skipped += "tap @OnClickSkip 20\ntap @OnClickChose 20\ntap-if @OnClickSkip 5\n" + home;
   ASSERT_EQ(Play(skipped, 1), 0) << output;
   EXPECT_FALSE(Logged("ends early")) << output;
 }
