@@ -95,8 +95,6 @@ void TutorialReveal::Start() {
   for (Object* o : pieces) SetAlpha(SpriteOf(o), 0);
 }
 
-// ---- G_CircleMask
-
 // ---- the spotlight's layout
 
 namespace {
@@ -185,11 +183,6 @@ void G_CircleMask::SetRectPos(float x, float y, float) {
 
 void G_CircleMask::SetText(int id) {
   if (lantern::Text* t = myText.get()) t->text = Localization::GetString(id);
-}
-
-void G_CircleMask::KeepClear(std::vector<Object*> objects) {
-  keepClear_.assign(objects.begin(), objects.end());
-  Place();
 }
 
 void G_CircleMask::Spotlight(Vec2 at, Vec2 size, int text, std::vector<Object*> readable) {

@@ -68,12 +68,9 @@ class G_CircleMask : public lantern::Component {
   // The hole at a canvas position, unchanged.
   void SetRectPos(float x, float y, float z);
   void SetText(int id);
-  // What the player is to read while the hole is shown (the texts and item
-  // slots of the panel it points into): the arrow and the text box are laid
-  // out clear of them, wherever the hole goes next, until the next call.
-  void KeepClear(std::vector<lantern::Object*> objects);
-  // The hole at a canvas point with the text `text`, the arrow and the text
-  // box kept off `readable`.
+  // The hole at a canvas point with the text `text`; the arrow and the text
+  // box are laid out clear of `readable` (the texts and item slots the
+  // player is to read while the hole is shown), until the next call.
   void Spotlight(lantern::Vec2 at, lantern::Vec2 size, int text, std::vector<lantern::Object*> readable = {});
   // The hole round an object of the interface, with a margin.
   void PointAt(const lantern::Object* target, int text, std::vector<lantern::Object*> readable = {});
